@@ -1,0 +1,25 @@
+#pragma once
+// A store that lives as long as the process: for tests, and for a session
+// whose save file cannot be used.
+#include <map>
+#include <string>
+#include <variant>
+
+#include "engine/storage/KeyValueStore.h"
+
+namespace engine {
+
+class MemoryStore : public KeyValueStore {
+public:
+    bool hasKey(const std::string& key) const override;
+    int getInt(const std::string& key, int defaultValue = 0) const override;
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const override;
+    bool setInt(const std::string& key, int value) override;
+    bool setString(const std::string& key, const std::string& value) override;
+    bool deleteKey(const std::string& key) override;
+
+private:
+    std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+};
+
+}  // namespace engine
