@@ -1,0 +1,317 @@
+#include "engine/storage/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#include "engine/device/Log.h"
+
+namespace engine {
+namespace {
+
+// Long enough to ride out another connection's durable commit, short enough
+// that a save held by a stuck process does not freeze start-up for long.
+constexpr int kBusyTimeoutMs = 500;
+
+// `value` has no declared type on purpose: without an affinity SQLite keeps
+// each value's own kind, so a number stays a number and a text a text.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+
+std::string whatIsWrong(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB: return "is not a database";
+        case SQLITE_CORRUPT: return "is damaged";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "is locked by another process";
+        case SQLITE_READONLY: return "cannot be written (read-only)";
+        case SQLITE_CANTOPEN: return "cannot be opened";
+        case SQLITE_FULL: return "cannot grow, the disk is full";
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return "may not be accessed";
+        case SQLITE_IOERR: return "could not be read or written";
+        default: return std::string("cannot be used: ") + sqlite3_errstr(rc);
+    }
+}
+
+std::string describe(const std::filesystem::path& file, int rc, sqlite3* db) {
+    std::string s = "Save file " + file.string() + " " + whatIsWrong(rc);
+    const char* detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (detail && *detail) s += std::string(" (") + detail + ")";
+    return s;
+}
+
+// Resets a statement and drops its bindings when a call is done with it,
+// whatever path the call leaves by.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* s) : s_(s) {}
+    ~StatementUse() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+}  // namespace
+
+struct SqliteStore::Impl {
+    std::filesystem::path file;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    // Set after a failure has been logged, cleared by the next success: a full
+    // disk or a held lock is reported once, not on every save of every key.
+    // Reads and writes keep their own flag, since reads go on working while
+    // another process holds the write lock.
+    mutable bool readFailing = false;
+    bool writeFailing = false;
+
+    ~Impl() {
+        sqlite3_finalize(select);
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(remove);
+        if (db) sqlite3_close(db);
+    }
+
+    static void report(bool& failing, const std::string& what) {
+        if (failing) return;
+        failing = true;
+        logError(what + "; further failures are not logged until one works again");
+    }
+
+    // A failed statement in autocommit mode normally rolls itself back; make
+    // sure no half transaction stays open to block the next write.
+    void endAnyTransaction() {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    int bindKey(sqlite3_stmt* s, const std::string& key) const {
+        return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+
+    using Value = std::variant<std::monostate, int64_t, std::string>;
+
+    // nullopt when the read failed (already reported); monostate when the key
+    // is missing or holds a kind this store never writes.
+    std::optional<Value> read(const std::string& key) const {
+        StatementUse use(select);
+        int rc = bindKey(select, key);
+        if (rc == SQLITE_OK) rc = sqlite3_step(select);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            report(readFailing, "Could not read \"" + key + "\": " + describe(file, rc, db));
+            return std::nullopt;
+        }
+        readFailing = false;
+        if (rc == SQLITE_DONE) return Value{};
+        switch (sqlite3_column_type(select, 0)) {
+            case SQLITE_INTEGER: return Value{static_cast<int64_t>(sqlite3_column_int64(select, 0))};
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+                int size = sqlite3_column_bytes(select, 0);
+                return Value{text ? std::string(text, static_cast<size_t>(size)) : std::string()};
+            }
+            default: return Value{};
+        }
+    }
+
+    template <typename Bind>
+    bool write(sqlite3_stmt* s, const char* action, const std::string& key, Bind bindValue) {
+        std::string failure;
+        {
+            StatementUse use(s);
+            int rc = bindKey(s, key);
+            if (rc == SQLITE_OK) rc = bindValue(s);
+            if (rc == SQLITE_OK) rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE)
+                failure = std::string("Could not ") + action + " \"" + key + "\": " + describe(file, rc, db);
+        }
+        if (!failure.empty()) {
+            endAnyTransaction();
+            report(writeFailing, failure);
+            return false;
+        }
+        if (writeFailing) {
+            writeFailing = false;
+            logInfo("Save file " + file.string() + " takes saves again");
+        }
+        return true;
+    }
+};
+
+SqliteStore::SqliteStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SqliteStore::~SqliteStore() = default;
+
+const std::filesystem::path& SqliteStore::file() const { return impl_->file; }
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, std::string* problem) {
+    auto impl = std::make_unique<Impl>();
+    impl->file = file;
+    auto failWith = [&](int rc) -> std::unique_ptr<SqliteStore> {
+        if (problem) *problem = describe(file, rc, impl->db);
+        return nullptr;  // Impl closes the connection without writing anything
+    };
+
+    int rc = sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return failWith(rc);
+    sqlite3_extended_result_codes(impl->db, 1);
+    sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+    // SQLite quietly falls back to read-only when it may not write the file;
+    // every save would then fail, so say so now.
+    if (sqlite3_db_readonly(impl->db, "main") == 1) return failWith(SQLITE_READONLY);
+
+    auto exec = [&](const char* sql) { return sqlite3_exec(impl->db, sql, nullptr, nullptr, nullptr); };
+
+    // Read before anything is written: this is where a file that is not a
+    // database, or one held by another process, shows itself.
+    rc = exec("SELECT count(*) FROM sqlite_master");
+    if (rc != SQLITE_OK) return failWith(rc);
+
+    // A damaged file is left for the player (or us) to rescue, never written to.
+    std::string check;
+    rc = sqlite3_exec(
+        impl->db, "PRAGMA quick_check",
+        [](void* out, int, char** values, char**) {
+            auto* first = static_cast<std::string*>(out);
+            if (first->empty() && values[0]) *first = values[0];  // the first finding says enough
+            return 0;
+        },
+        &check, nullptr);
+    if (rc != SQLITE_OK) return failWith(rc);
+    if (check != "ok") {
+        if (problem) *problem = "Save file " + file.string() + " is damaged (" + check + ")";
+        return nullptr;
+    }
+
+    // Only an empty database or one laid out as ours is taken; anything else
+    // belongs to some other program and is not touched, not even switched to WAL.
+    auto prepareAll = [&]() {
+        struct {
+            const char* sql;
+            sqlite3_stmt** stmt;
+        } statements[] = {
+            {"SELECT value FROM kv WHERE key = ?1", &impl->select},
+            {"INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", &impl->upsert},
+            {"DELETE FROM kv WHERE key = ?1", &impl->remove},
+        };
+        for (auto& st : statements) {
+            if (sqlite3_prepare_v3(impl->db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr) != SQLITE_OK) {
+                if (problem)
+                    *problem = "Save file " + file.string() + " has an unexpected layout (" +
+                               sqlite3_errmsg(impl->db) + ")";
+                return false;
+            }
+        }
+        return true;
+    };
+    int tables = 0, ours = 0;
+    {
+        sqlite3_stmt* q = nullptr;
+        rc = sqlite3_prepare_v2(impl->db, "SELECT name = 'kv' FROM sqlite_master WHERE type = 'table'", -1, &q,
+                                nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+                ++tables;
+                ours += sqlite3_column_int(q, 0);
+            }
+        }
+        sqlite3_finalize(q);
+        if (rc != SQLITE_DONE) return failWith(rc);
+    }
+    if (tables > 0 && ours == 0) {
+        if (problem) *problem = "Save file " + file.string() + " has an unexpected layout (no kv table)";
+        return nullptr;
+    }
+    if (ours && !prepareAll()) return nullptr;
+
+    // WAL keeps a commit to one append and one sync; FULL makes that sync
+    // happen on every commit rather than at checkpoints.
+    std::string mode;
+    rc = sqlite3_exec(
+        impl->db, "PRAGMA journal_mode=WAL",
+        [](void* out, int, char** values, char**) {
+            if (values[0]) *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &mode, nullptr);
+    if (rc != SQLITE_OK) return failWith(rc);
+    if (mode != "wal")
+        logWarning("Save file " + file.string() + " keeps journal mode \"" + mode +
+                   "\" (WAL is not available here); saves stay durable but slower");
+    rc = exec("PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK) return failWith(rc);
+
+    // Taking the write lock here finds another process that holds it, instead
+    // of every later save failing one by one.
+    rc = exec("BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return failWith(rc);
+    rc = exec(kCreateTable);
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        auto failed = failWith(rc);  // takes the message before ROLLBACK replaces it
+        exec("ROLLBACK");
+        return failed;
+    }
+    if (!ours && !prepareAll()) return nullptr;
+    return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::openSaveFile(const std::filesystem::path& dataDir, std::string* problem) {
+    if (dataDir.empty()) {
+        if (problem) *problem = "No data directory is known (neither XDG_DATA_HOME nor HOME is set)";
+        return nullptr;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        if (problem) *problem = "Data directory " + dataDir.string() + " cannot be created (" + ec.message() + ")";
+        return nullptr;
+    }
+    return open(dataDir / kSaveFileName, problem);
+}
+
+bool SqliteStore::hasKey(const std::string& key) const {
+    auto v = impl_->read(key);
+    return v && !std::holds_alternative<std::monostate>(*v);
+}
+
+int SqliteStore::getInt(const std::string& key, int defaultValue) const {
+    auto v = impl_->read(key);
+    if (!v) return defaultValue;
+    const int64_t* n = std::get_if<int64_t>(&*v);
+    // Only whole numbers that setInt could have written count as an int.
+    if (!n || *n < INT_MIN || *n > INT_MAX) return defaultValue;
+    return static_cast<int>(*n);
+}
+
+std::string SqliteStore::getString(const std::string& key, const std::string& defaultValue) const {
+    auto v = impl_->read(key);
+    if (!v) return defaultValue;
+    const std::string* s = std::get_if<std::string>(&*v);
+    return s ? *s : defaultValue;
+}
+
+bool SqliteStore::setInt(const std::string& key, int value) {
+    return impl_->write(impl_->upsert, "save", key,
+                        [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, value); });
+}
+
+bool SqliteStore::setString(const std::string& key, const std::string& value) {
+    return impl_->write(impl_->upsert, "save", key, [&value](sqlite3_stmt* s) {
+        return sqlite3_bind_text64(s, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+    });
+}
+
+bool SqliteStore::deleteKey(const std::string& key) {
+    return impl_->write(impl_->remove, "delete", key, [](sqlite3_stmt*) { return SQLITE_OK; });
+}
+
+}  // namespace engine

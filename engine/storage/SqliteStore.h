@@ -1,0 +1,46 @@
+#pragma once
+// The native save file: one SQLite database in WAL mode, every write
+// committed and synced before the setter returns, so progress survives the
+// process being killed at any moment. SQLite stays behind this file; the game
+// only sees KeyValueStore.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/storage/KeyValueStore.h"
+
+namespace engine {
+
+class SqliteStore : public KeyValueStore {
+public:
+    static constexpr const char* kSaveFileName = "save.db";
+
+    // Opens the database at `file`, creating it when missing. When the file
+    // cannot be used (not a database, damaged, locked by another process,
+    // read-only...) returns null and puts one sentence naming the file and the
+    // problem in *problem; the file is then left exactly as it was.
+    static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file, std::string* problem);
+
+    // save.db in dataDir; the folder is created when missing.
+    static std::unique_ptr<SqliteStore> openSaveFile(const std::filesystem::path& dataDir, std::string* problem);
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    bool hasKey(const std::string& key) const override;
+    int getInt(const std::string& key, int defaultValue = 0) const override;
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const override;
+    bool setInt(const std::string& key, int value) override;
+    bool setString(const std::string& key, const std::string& value) override;
+    bool deleteKey(const std::string& key) override;
+
+    const std::filesystem::path& file() const;
+
+private:
+    struct Impl;
+    explicit SqliteStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// The one store the game reads and writes its progress through.
+// Until something is opened it is an in-memory store, so code and tests that
+// never open a save file still work (and keep nothing).
+#include <filesystem>
+#include <memory>
+
+#include "engine/storage/KeyValueStore.h"
+
+namespace engine {
+
+class Storage {
+public:
+    // Uses save.db in dataDir (created with its folder when missing). When the
+    // file cannot be used, logs one line saying why and goes on in memory,
+    // leaving the file untouched. True when the save file is in use.
+    static bool open(const std::filesystem::path& dataDir);
+
+    // Forgets the current store (closing any save file) for a fresh empty one in memory.
+    static void useMemory();
+
+    // For front ends that bring their own store (the browser's).
+    static void install(std::unique_ptr<KeyValueStore> store, bool persistent);
+
+    static KeyValueStore& get();
+
+    // Whether what is written now will be there on the next launch.
+    static bool isPersistent();
+};
+
+// $XDG_DATA_HOME/teller-rush, else $HOME/.local/share/teller-rush; empty when neither is set.
+std::filesystem::path defaultDataDir();
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/storage/Storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "StorageTestSupport.h"
+#include "engine/device/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DefaultDataDir, FollowsXdgThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        fs::path expected;
+    } cases[] = {
+        {"/data/xdg", "/home/p", "/data/xdg/teller-rush"},
+        {nullptr, "/home/p", "/home/p/.local/share/teller-rush"},
+        {"", "/home/p", "/home/p/.local/share/teller-rush"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/teller-rush"},
+        {nullptr, nullptr, fs::path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " + (c.home ? c.home : "(unset)"));
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(defaultDataDir(), c.expected);
+    }
+}
+
+class StorageGlobal : public ::testing::Test {
+protected:
+    void TearDown() override { Storage::useMemory(); }
+    storage_test::TempDir tmp;
+};
+
+TEST_F(StorageGlobal, OpenedSaveFileKeepsProgressBetweenSessions) {
+    const fs::path dir = tmp.path() / "teller-rush";
+    ASSERT_TRUE(Storage::open(dir));
+    EXPECT_TRUE(Storage::isPersistent());
+    EXPECT_TRUE(fs::exists(dir / "save.db"));
+    ASSERT_TRUE(Storage::get().setInt("Cash", 90));
+
+    Storage::useMemory();
+    EXPECT_FALSE(Storage::isPersistent());
+    EXPECT_FALSE(Storage::get().hasKey("Cash"));
+
+    // Opening again, even without closing first, must not trip over our own lock.
+    ASSERT_TRUE(Storage::open(dir));
+    ASSERT_TRUE(Storage::open(dir));
+    EXPECT_EQ(Storage::get().getInt("Cash"), 90);
+}
+
+TEST_F(StorageGlobal, NoDataDirectoryMeansMemoryWithOneLine) {
+    LogCapture log;
+    EXPECT_FALSE(Storage::open(fs::path()));
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_FALSE(Storage::isPersistent());
+    EXPECT_TRUE(Storage::get().setString("IsSoundOn", "True"));
+    EXPECT_EQ(Storage::get().getString("IsSoundOn"), "True");
+}
+
+}  // namespace
+}  // namespace engine
