@@ -1,0 +1,416 @@
+#include "progress/ContentRules.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <sstream>
+
+#include "progress/TableValues.h"
+
+namespace tables {
+
+static_assert(kOrderBoardSlots <= kShelfItems, "an order lists distinct shelf items");
+// The shop gets half of an ATM level's time; the ATM floor must leave it enough
+// for a full order board.
+static_assert(kAtmMinWaitTime / 2 >= kShopBaseSeconds + kShopSecondsPerItem * kOrderBoardSlots,
+              "the ATM floor leaves the shop too little time for a full board");
+static_assert(kServiceGroups.back().lastRow + 1 == kCustomerRowCount, "groups cover every customer row");
+
+std::string ContentFinding::text() const {
+    std::string out = file;
+    if (record >= 0) out += " record " + std::to_string(record);
+    if (!key.empty()) out += " \"" + key + "\"";
+    return out + ": " + message;
+}
+
+std::optional<int> fewestNotes(int amount, std::span<const int> notes) {
+    if (amount <= 0 || notes.empty()) return std::nullopt;
+    int unit = 0;
+    for (int n : notes) {
+        if (n <= 0) return std::nullopt;
+        unit = std::gcd(unit, n);
+    }
+    if (amount % unit != 0) return std::nullopt;
+    // Counted in units of the common divisor: at most 10k steps for a five-digit amount.
+    const int steps = amount / unit;
+    constexpr int kNone = std::numeric_limits<int>::max();
+    std::vector<int> best(static_cast<std::size_t>(steps) + 1, kNone);
+    best[0] = 0;
+    for (int s = 1; s <= steps; ++s) {
+        for (int n : notes) {
+            int size = n / unit;
+            if (size <= s && best[static_cast<std::size_t>(s - size)] != kNone)
+                best[static_cast<std::size_t>(s)] =
+                    std::min(best[static_cast<std::size_t>(s)], best[static_cast<std::size_t>(s - size)] + 1);
+        }
+    }
+    if (best[static_cast<std::size_t>(steps)] == kNone) return std::nullopt;
+    return best[static_cast<std::size_t>(steps)];
+}
+
+namespace {
+
+using Cells = std::map<std::string, CellValue, std::less<>>;
+
+class Findings {
+public:
+    explicit Findings(std::vector<ContentFinding>& out) : out_(out) {}
+    void add(const char* file, int record, std::string key, std::string message) {
+        out_.push_back({file, record, std::move(key), std::move(message)});
+    }
+
+private:
+    std::vector<ContentFinding>& out_;
+};
+
+std::string joined(std::span<const int> values, const char* separator) {
+    std::string out;
+    for (int v : values) {
+        if (!out.empty()) out += separator;
+        out += std::to_string(v);
+    }
+    return out;
+}
+
+int digitCount(int v) {
+    if (v < 0) v = -v;
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+const int* intCell(const Cells& cells, std::string_view key) {
+    auto it = cells.find(key);
+    return it == cells.end() ? nullptr : std::get_if<int>(&it->second);
+}
+
+// The structure every table shares: an object with the root key holding an array
+// of objects, each with exactly the table's columns, every value convertible.
+// Returns one entry of converted cells per record (missing or bad cells absent).
+template <std::size_t N>
+std::vector<Cells> readTable(const nlohmann::json& doc, const char* file, const char* root,
+                             const std::array<TableColumn, N>& columns, int expectedRecords, Findings& findings) {
+    std::vector<Cells> rows;
+    if (!doc.is_object()) {
+        findings.add(file, -1, "", "must be a JSON object with the key \"" + std::string(root) + "\"");
+        return rows;
+    }
+    auto list = doc.find(root);
+    if (list == doc.end()) {
+        findings.add(file, -1, root, "root key is missing");
+        return rows;
+    }
+    if (!list->is_array()) {
+        findings.add(file, -1, root, "must be an array of records");
+        return rows;
+    }
+    if (static_cast<int>(list->size()) != expectedRecords)
+        findings.add(file, -1, root,
+                     "must hold " + std::to_string(expectedRecords) + " records, holds " + std::to_string(list->size()));
+    for (std::size_t k = 0; k < list->size(); ++k) {
+        const int record = static_cast<int>(k);
+        const auto& item = (*list)[k];
+        Cells& cells = rows.emplace_back();
+        if (!item.is_object()) {
+            findings.add(file, record, "", "must be a JSON object");
+            continue;
+        }
+        for (const auto& column : columns) {
+            auto cell = item.find(column.key);
+            if (cell == item.end()) {
+                findings.add(file, record, column.key, "is missing");
+                continue;
+            }
+            try {
+                cells.emplace(column.key, convert(column.kind, *cell, column.key));
+            } catch (const TableValueError& e) {
+                findings.add(file, record, column.key, e.reason());
+            }
+        }
+        for (const auto& [key, value] : item.items()) {
+            bool known = false;
+            for (const auto& column : columns) known = known || key == column.key;
+            if (!known) findings.add(file, record, key, "is not a column of this table (a misspelt key?)");
+        }
+    }
+    return rows;
+}
+
+// ---- Customer table -----------------------------------------------------------
+
+struct IntRule {
+    const char* key;
+    std::string rule;
+    std::function<bool(int)> ok;
+};
+
+std::vector<IntRule> customerIntRules() {
+    const std::string counterNotes = joined(kCounterNotes, "/");
+    const std::string atmNotes = joined(kAtmNotes, "/");
+    auto counterAmount = [](int v) {
+        auto n = fewestNotes(v, kCounterNotes);
+        return n && *n <= kCounterMaxNotes;
+    };
+    const std::string counterRule = "must be made of at most " + std::to_string(kCounterMaxNotes) +
+                                    " counter notes (" + counterNotes + ")";
+    return {
+        {"ATMCash", "must have 4 or 5 digits (the ATM keypad takes 4 to 5)",
+         [](int v) { return v >= 1000 && v <= 99999; }},
+        {"ATMCash", "must be made of ATM notes (" + atmNotes + ")",
+         [](int v) { return fewestNotes(v, kAtmNotes).has_value(); }},
+        {"ATMPins", "must be 4 digits without a leading zero", [](int v) { return v >= 1000 && v <= 9999; }},
+        {"Balance", "must not be negative", [](int v) { return v >= 0; }},
+        {"AccountNumber", "must have 6 digits", [](int v) { return digitCount(v) == 6 && v > 0; }},
+        {"ID", "must have 5 digits", [](int v) { return digitCount(v) == 5 && v > 0; }},
+        {"Bill", counterRule, counterAmount},
+        {"Cash", counterRule, counterAmount},
+    };
+}
+
+// Empty when the name is fine, else what is wrong with it.
+std::string nameProblem(const std::string& name) {
+    const int length = static_cast<int>(name.size());
+    if (length < kNameMinLength || length > kNameMaxLength)
+        return "must be " + std::to_string(kNameMinLength) + " to " + std::to_string(kNameMaxLength) +
+               " characters, has " + std::to_string(length);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == ' ') {
+            if (i == 0 || i + 1 == name.size() || name[i + 1] == ' ')
+                return "must not start or end with a space or hold two in a row";
+        } else if (c < 'A' || c > 'Z') {
+            return "must be capital letters A-Z and spaces only";
+        }
+    }
+    return "";
+}
+
+const ServiceGroup* groupOfRow(int row) {
+    for (const auto& g : kServiceGroups)
+        if (row >= g.firstRow && row <= g.lastRow) return &g;
+    return nullptr;
+}
+
+const ServiceGroup* groupOfServices(int services) {
+    for (const auto& g : kServiceGroups)
+        if (g.services == services) return &g;
+    return nullptr;
+}
+
+void checkCustomers(const std::vector<Cells>& rows, Findings& findings) {
+    const auto rules = customerIntRules();
+    std::map<std::string, int> firstWithName;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int record = static_cast<int>(k);
+        const Cells& cells = rows[k];
+        for (const auto& rule : rules) {
+            const int* v = intCell(cells, rule.key);
+            if (v && !rule.ok(*v)) findings.add(kCustomerFile, record, rule.key, rule.rule + " (is " + std::to_string(*v) + ")");
+        }
+        if (auto it = cells.find("Name"); it != cells.end()) {
+            const auto& name = std::get<std::string>(it->second);
+            if (auto problem = nameProblem(name); !problem.empty()) {
+                findings.add(kCustomerFile, record, "Name", problem + " (is \"" + name + "\")");
+            } else if (auto [seen, fresh] = firstWithName.emplace(name, record); !fresh) {
+                findings.add(kCustomerFile, record, "Name", "repeats the name of record " + std::to_string(seen->second));
+            }
+        }
+        // The hall picks rows by group, so a row must ask for exactly its group's count.
+        int services = 0;
+        bool allFlags = true;
+        for (const char* key : kServiceKeys) {
+            auto it = cells.find(key);
+            if (it == cells.end()) {
+                allFlags = false;
+                continue;
+            }
+            services += std::get<bool>(it->second) ? 1 : 0;
+        }
+        const ServiceGroup* group = groupOfRow(record);
+        if (allFlags && group && services != group->services)
+            findings.add(kCustomerFile, record, "",
+                         "asks for " + std::to_string(services) + " services; rows " + std::to_string(group->firstRow) +
+                             "-" + std::to_string(group->lastRow) + " must ask for exactly " +
+                             std::to_string(group->services));
+    }
+}
+
+// ---- Level table --------------------------------------------------------------
+
+struct Family {
+    const char* name;
+    int first;
+    int last;
+    // The column that sets a level's tier: more of it means a harder kind of level.
+    const char* tierKey;
+};
+constexpr std::array<Family, 2> kFamilies{{
+    {"ATM", 0, kFirstBankLevel - 1, "Items"},
+    {"bank", kFirstBankLevel, kLevelCount - 1, "ActivityNumber"},
+}};
+
+struct Level {
+    int index;
+    const Family* family;
+    const Cells* cells;
+    std::optional<int> get(std::string_view key) const {
+        const int* v = intCell(*cells, key);
+        return v ? std::optional<int>(*v) : std::nullopt;
+    }
+};
+
+// A level rule: the key it is reported under, the family it applies to (nullptr
+// for both), and a check returning what is wrong, or nothing. A check skips
+// quietly when a value it needs is missing (that is reported already).
+struct LevelRule {
+    const char* key;
+    const char* family;
+    std::function<std::optional<std::string>(const Level&)> broken;
+};
+
+std::optional<std::string> outside(std::optional<int> v, int lo, int hi, const std::string& why) {
+    if (!v || (*v >= lo && *v <= hi)) return std::nullopt;
+    return "must be " + std::to_string(lo) + " to " + std::to_string(hi) + " " + why + " (is " + std::to_string(*v) + ")";
+}
+
+const std::vector<LevelRule>& levelRules() {
+    static const std::vector<LevelRule> rules{
+        {"Customers", nullptr,
+         [](const Level& l) {
+             return outside(l.get("Customers"), 1, kMaxCustomersPerLevel, "(customer figures in the scene)");
+         }},
+        {"LevelReward", nullptr,
+         [](const Level& l) { return outside(l.get("LevelReward"), 1, 100000, "coins"); }},
+        {"Items", "ATM",
+         [](const Level& l) {
+             return outside(l.get("Items"), 1, kOrderBoardSlots, "(slots on the order board)");
+         }},
+        {"Items", "bank", [](const Level& l) { return outside(l.get("Items"), 0, 0, "(no shop in bank levels)"); }},
+        {"ActivityNumber", "ATM",
+         [](const Level& l) { return outside(l.get("ActivityNumber"), 0, 0, "(no services in ATM levels)"); }},
+        {"ActivityNumber", "bank",
+         [](const Level& l) {
+             const int most = l.index < kBankTutorialEnd ? kBankTutorialMaxServices : 6;
+             return outside(l.get("ActivityNumber"), 1, most,
+                            l.index < kBankTutorialEnd ? "in a tutorial level" : "services per customer");
+         }},
+        {"WaitTime", "ATM",
+         [](const Level& l) -> std::optional<std::string> {
+             auto wait = l.get("WaitTime");
+             if (!wait || *wait >= kAtmMinWaitTime) return std::nullopt;
+             return "must be at least " + std::to_string(kAtmMinWaitTime) + " s for the ATM flow (is " +
+                    std::to_string(*wait) + ")";
+         }},
+        {"WaitTime", "bank",
+         [](const Level& l) -> std::optional<std::string> {
+             auto wait = l.get("WaitTime");
+             auto services = l.get("ActivityNumber");
+             if (!wait || !services || *services < 1) return std::nullopt;
+             const int needs = kBankMinSecondsPerService * *services;
+             if (*wait >= needs) return std::nullopt;
+             return "must be at least " + std::to_string(needs) + " s for " + std::to_string(*services) +
+                    " services (is " + std::to_string(*wait) + ")";
+         }},
+        // The counter serves preset+1, +2, ... in these levels; the last one must still be a row.
+        {"Customers", "bank",
+         [](const Level& l) -> std::optional<std::string> {
+             auto customers = l.get("Customers");
+             auto services = l.get("ActivityNumber");
+             const ServiceGroup* group = services ? groupOfServices(*services) : nullptr;
+             if (l.index > kSteppedPresetLast || !customers || !group) return std::nullopt;
+             if (group->lastRow + *customers - 1 < kCustomerRowCount) return std::nullopt;
+             return "too many for this level: the counter steps from row " + std::to_string(group->lastRow) +
+                    " past the last customer row";
+         }},
+    };
+    return rules;
+}
+
+void checkLevelRules(const Level& level, Findings& findings) {
+    for (const auto& rule : levelRules()) {
+        if (rule.family && std::string_view(rule.family) != level.family->name) continue;
+        if (auto problem = rule.broken(level)) findings.add(kLevelFile, level.index, rule.key, *problem);
+    }
+}
+
+// The difficulty curve inside a family, level against the level before it.
+void checkCurve(const Level& prev, const Level& cur, Findings& findings) {
+    const char* tierKey = cur.family->tierKey;
+    const std::string before = " than level " + std::to_string(prev.index);
+    auto pTier = prev.get(tierKey), cTier = cur.get(tierKey);
+    if (pTier && cTier && *cTier < *pTier)
+        findings.add(kLevelFile, cur.index, tierKey, "must not be lower" + before + " (" + std::to_string(*cTier) +
+                                                         " < " + std::to_string(*pTier) + ")");
+    const bool sameTier = pTier && cTier && *pTier == *cTier;
+    auto pCustomers = prev.get("Customers"), cCustomers = cur.get("Customers");
+    if (sameTier && pCustomers && cCustomers && *cCustomers < *pCustomers)
+        findings.add(kLevelFile, cur.index, "Customers", "must not be fewer" + before + " of the same tier");
+    auto pWait = prev.get("WaitTime"), cWait = cur.get("WaitTime");
+    if (sameTier && pWait && cWait && *cWait > *pWait)
+        findings.add(kLevelFile, cur.index, "WaitTime", "must not be longer" + before + " of the same tier");
+    // Fewer customers are fine on a step up in tier, as long as the work does not shrink.
+    if (pTier && cTier && pCustomers && cCustomers && *cTier * *cCustomers < *pTier * *pCustomers)
+        findings.add(kLevelFile, cur.index, "Customers",
+                     "gives less work (customers x " + std::string(tierKey) + ")" + before);
+    auto pReward = prev.get("LevelReward"), cReward = cur.get("LevelReward");
+    if (pReward && cReward && *cReward < *pReward)
+        findings.add(kLevelFile, cur.index, "LevelReward", "must not be lower" + before);
+}
+
+void checkLevels(const std::vector<Cells>& rows, Findings& findings) {
+    for (const auto& family : kFamilies) {
+        for (int k = family.first; k <= family.last && k < static_cast<int>(rows.size()); ++k) {
+            Level cur{k, &family, &rows[static_cast<std::size_t>(k)]};
+            checkLevelRules(cur, findings);
+            if (k > family.first) checkCurve(Level{k - 1, &family, &rows[static_cast<std::size_t>(k - 1)]}, cur, findings);
+        }
+    }
+}
+
+std::optional<nlohmann::json> readJson(const std::filesystem::path& path, const char* file, Findings& findings) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        findings.add(file, -1, "", "cannot be read from " + path.string());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        findings.add(file, -1, "", std::string("is not valid JSON: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::vector<ContentFinding> checkContent(const nlohmann::json& progression, const nlohmann::json& customers) {
+    std::vector<ContentFinding> out;
+    Findings findings(out);
+    checkLevels(readTable(progression, kLevelFile, kLevelRoot, kLevelColumns, kLevelCount, findings), findings);
+    checkCustomers(readTable(customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount, findings),
+                   findings);
+    return out;
+}
+
+std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir) {
+    std::vector<ContentFinding> out;
+    Findings findings(out);
+    // Each file is checked on its own, so one broken file does not hide the other's faults.
+    if (auto levels = readJson(dir / kLevelFile, kLevelFile, findings))
+        checkLevels(readTable(*levels, kLevelFile, kLevelRoot, kLevelColumns, kLevelCount, findings), findings);
+    if (auto customers = readJson(dir / kCustomerFile, kCustomerFile, findings))
+        checkCustomers(
+            readTable(*customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount, findings),
+            findings);
+    return out;
+}
+
+}  // namespace tables

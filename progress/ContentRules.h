@@ -1,0 +1,95 @@
+#pragma once
+// What the shipped level and customer tables must satisfy for every level to be
+// startable, servable and fair. The content checker (tr-check-content) and the
+// tests run these rules; the limits below are shared with the scene, so a scene
+// value that changes (the notes in the cash tray, the slots on the order board)
+// changes here too.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tables {
+
+inline constexpr const char* kLevelFile = "progression.json";
+inline constexpr const char* kCustomerFile = "customers.json";
+
+// Levels 0..19 are the ATM family, 20..59 the bank family; the level selection can
+// start every one of them.
+inline constexpr int kLevelCount = 60;
+inline constexpr int kFirstBankLevel = 20;
+inline constexpr int kCustomerRowCount = 60;
+
+// Levels below these show tutorial hints.
+inline constexpr int kAtmTutorialEnd = 6;
+inline constexpr int kBankTutorialEnd = 25;
+// The counter serves preset+1, preset+2, ... instead of the hall's draw in these levels.
+inline constexpr int kSteppedPresetLast = 25;
+// The hall only draws rows of up to three services in the bank tutorial levels.
+inline constexpr int kBankTutorialMaxServices = 3;
+
+// Scene capacities: customer figures per screen, slots on the order board and in the
+// cart, items on the shop shelf.
+inline constexpr int kMaxCustomersPerLevel = 6;
+inline constexpr int kOrderBoardSlots = 5;
+inline constexpr int kShelfItems = 8;
+
+// Playability floors for "WaitTime" (seconds per customer). The ATM flow alone has
+// 7 s of fixed waits (keypad, card, dispensing) besides two entries and four drags;
+// the shop gets half the time and needs a moment to find each item; a bank service
+// means typing a name and a number and then handling papers or notes.
+inline constexpr int kAtmMinWaitTime = 28;
+inline constexpr int kShopBaseSeconds = 3;
+inline constexpr int kShopSecondsPerItem = 2;
+inline constexpr int kBankMinSecondsPerService = 18;
+
+// Notes: the counter's cash tray (deposit and payout, one tap per note, a note
+// larger than the remainder is refused) and the ATM's dispenser.
+inline constexpr std::array<int, 4> kCounterNotes{10, 20, 50, 100};
+inline constexpr int kCounterMaxNotes = 8;
+inline constexpr std::array<int, 3> kAtmNotes{20, 50, 100};
+
+// Typed on the computer under the timer: capital letters and single spaces.
+inline constexpr int kNameMinLength = 3;
+inline constexpr int kNameMaxLength = 12;
+
+// Customer rows grouped by the number of services a customer asks for.
+struct ServiceGroup {
+    int firstRow;
+    int lastRow;
+    int services;
+};
+inline constexpr std::array<ServiceGroup, 6> kServiceGroups{{
+    {0, 5, 1}, {6, 19, 2}, {20, 30, 3}, {31, 39, 4}, {40, 49, 5}, {50, 59, 6},
+}};
+inline constexpr std::array<const char*, 6> kServiceKeys{
+    "OpenAccount", "CollectCard", "CashDeposit", "ChequeCash", "UtilityBills", "BalanceInquiry",
+};
+
+// One broken rule. record is -1 for the file as a whole; key is empty when the
+// rule is about a record rather than one of its values.
+struct ContentFinding {
+    std::string file;
+    int record = -1;
+    std::string key;
+    std::string message;
+
+    // `customers.json record 12 "Name": ...`
+    std::string text() const;
+};
+
+// Checks both parsed tables against every rule; an empty list means clean.
+std::vector<ContentFinding> checkContent(const nlohmann::json& progression, const nlohmann::json& customers);
+
+// Reads progression.json and customers.json from dir and checks them; an
+// unreadable or unparsable file is a finding of its own.
+std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir);
+
+// Fewest notes that make amount exactly, or nothing when they cannot.
+std::optional<int> fewestNotes(int amount, std::span<const int> notes);
+
+}  // namespace tables
