@@ -1,0 +1,44 @@
+#include "engine/device/MainThreadQueue.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/device/Log.h"
+
+namespace engine {
+
+MainThreadQueue& MainThreadQueue::main() {
+    static MainThreadQueue queue;
+    return queue;
+}
+
+void MainThreadQueue::post(std::function<void()> task) {
+    if (!task) return;
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+}
+
+size_t MainThreadQueue::drain() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(tasks_);
+    }
+    for (auto& task : batch) {
+        try {
+            task();
+        } catch (const std::exception& e) {
+            logError(std::string("main-thread task failed: ") + e.what());
+        } catch (...) {
+            logError("main-thread task failed with an unknown exception");
+        }
+    }
+    return batch.size();
+}
+
+size_t MainThreadQueue::pending() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+}
+
+}  // namespace engine
