@@ -1,0 +1,92 @@
+#pragma once
+// Deployment settings: the web addresses the game links to, the advertising
+// identifiers and how the local ad and consent stand-ins answer. They ship in
+// content/settings.json (JSON with comments; each key is described there). A missing
+// or broken file, or a bad key, is reported in one line naming the file and the key,
+// and the built-in default below is kept for what could not be read. Values are
+// never logged.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// How one local ad network answers (see LocalAdService.h).
+struct LocalAdNetworkSettings {
+    bool initializes = true;     // initialization completes, else it reports a failure
+    bool fill = true;            // loads succeed, else every load reports "no fill"
+    bool canShowLoaded = true;   // a loaded ad says it can be shown
+    bool showFails = false;      // showing a loaded ad reports a show failure instead
+    bool watchedToEnd = true;    // a shown ad completes, else it is skipped (no reward)
+    double latencySeconds = 0.5; // from a request to its answer
+    double showSeconds = 3.0;    // how long a full-screen ad stays up
+    int rewardAmount = 10;
+    std::string rewardType = "coins";
+};
+
+// How the local consent service answers (see LocalConsentService.h).
+struct LocalConsentSettings {
+    bool canRequestAds = false;          // before any form: ads may already be requested
+    bool formAvailable = true;           // the service has a consent form
+    bool formRequired = true;            // the form still needs the player's answer
+    bool canRequestAdsAfterForm = true;  // ads may be requested once the form is answered
+    std::string formError;               // non-empty: loading the form fails with this
+    std::string updateError;             // non-empty: information updates fail with this
+    double latencySeconds = 0.2;         // from a request to its answer
+    double formSeconds = 0.5;            // how long the player takes to answer the form
+};
+
+struct DeploymentSettings {
+    struct Links {
+        std::string rateUs = "https://tellerrush.example/store/teller-rush";
+        std::string moreApps = "https://tellerrush.example/store/maker";
+        std::string privacyPolicy = "https://tellerrush.example/privacy";
+        std::string crossPromotion = "https://tellerrush.example/store/coin-sorter";
+    } links;
+
+    struct Consent {
+        std::string textPage = "https://tellerrush.example/consent.txt";
+        std::string privacyLink = "https://tellerrush.example/privacy";
+    } consent;
+
+    struct PrimaryAds {
+        std::string appId = "tellerrush-primary-app";
+        std::array<std::string, 5> bannerUnits = {"primary-banner-1", "primary-banner-2", "primary-banner-3",
+                                                   "primary-banner-4", "primary-banner-5"};
+        std::string interstitialUnit = "primary-interstitial";
+        std::string rewardedUnit = "primary-rewarded";
+    } primaryAds;
+
+    struct SecondaryAds {
+        std::string gameId = "tellerrush-secondary-game";
+        std::string bannerUnit = "secondary-banner";
+        std::string interstitialUnit = "secondary-interstitial";
+        std::string rewardedUnit = "secondary-rewarded";
+        bool testMode = true;
+    } secondaryAds;
+
+    struct Network {
+        std::optional<bool> reachable;  // absent: ask the device
+        double fetchTimeoutSeconds = 5.0;
+    } network;
+
+    struct StandIns {
+        LocalAdNetworkSettings primaryAds;
+        LocalAdNetworkSettings secondaryAds;
+        LocalConsentSettings consent;
+    } standIns;
+
+    // Reads a settings file; problems are logged, defaults fill the gaps.
+    static DeploymentSettings load(const std::string& path);
+    // Same, from text already read; `fileName` names it in reports.
+    static DeploymentSettings parse(std::string_view text, const std::string& fileName);
+    // content/settings.json of this build.
+    static std::string defaultPath();
+
+    // The settings in force: loaded from defaultPath() on first use unless set before.
+    static DeploymentSettings current();
+    static void setCurrent(DeploymentSettings settings);
+};
+
+}  // namespace engine
