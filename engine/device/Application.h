@@ -1,0 +1,14 @@
+#pragma once
+// Quitting the application. Screens only ask; the main loop reads the request after
+// the frame and ends the run, so no screen is torn down under its own handler.
+namespace engine {
+
+class Application {
+public:
+    static void quit();
+    static bool quitRequested();
+    // For tests and for a front end that keeps the process alive between runs.
+    static void clearQuitRequest();
+};
+
+}  // namespace engine

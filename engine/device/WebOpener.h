@@ -1,0 +1,42 @@
+#pragma once
+// Opens a web address in the user's browser (store pages, the privacy policy).
+// Natively the address is handed to xdg-open as a single argument, never through a
+// shell; the browser build installs its own launcher, and tests record instead.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class WebOpener {
+public:
+    // Hands a checked address to the platform; returns false when it could not.
+    using Launcher = std::function<bool(const std::string& address)>;
+
+    // Checks the address, then launches it. Never waits for the browser. A refused
+    // or failed address is logged and false is returned.
+    static bool open(const std::string& address);
+
+    // Replaces how checked addresses are launched; an empty launcher restores the
+    // native one. Returns the launcher that was installed before.
+    static Launcher setLauncher(Launcher launcher);
+};
+
+inline bool openWebAddress(const std::string& address) { return WebOpener::open(address); }
+
+// While alive, checked addresses are recorded here instead of opening a browser.
+class RecordingWebOpener {
+public:
+    RecordingWebOpener();
+    ~RecordingWebOpener();
+    RecordingWebOpener(const RecordingWebOpener&) = delete;
+    RecordingWebOpener& operator=(const RecordingWebOpener&) = delete;
+
+    const std::vector<std::string>& opened() const { return opened_; }
+
+private:
+    std::vector<std::string> opened_;
+    WebOpener::Launcher previous_;
+};
+
+}  // namespace engine
