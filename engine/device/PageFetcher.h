@@ -1,0 +1,71 @@
+#pragma once
+// Fetches a web page as text (the consent message) on a worker thread, so the main
+// thread never waits on the network. Only http and https, a few redirects at most,
+// a time limit and a size limit. The result is delivered on the main thread through
+// a MainThreadQueue; destroying the fetcher cancels what is still running and drops
+// results not yet delivered.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/device/MainThreadQueue.h"
+
+namespace engine {
+
+struct PageResult {
+    bool ok = false;
+    std::string text;   // the body, when ok
+    std::string error;  // why not, when not ok
+    long httpStatus = 0;
+};
+
+struct PageFetchOptions {
+    double timeoutSeconds = 5.0;
+    size_t maxBytes = 1 << 20;
+    int maxRedirects = 3;
+
+    // The time limit of the deployment settings, the other values as above.
+    static PageFetchOptions fromSettings();
+};
+
+class PageFetcher {
+public:
+    using Done = std::function<void(const PageResult&)>;
+
+    explicit PageFetcher(MainThreadQueue& queue = MainThreadQueue::main(),
+                         PageFetchOptions options = PageFetchOptions::fromSettings());
+    ~PageFetcher();
+    PageFetcher(const PageFetcher&) = delete;
+    PageFetcher& operator=(const PageFetcher&) = delete;
+
+    // Returns at once. `done` runs exactly once on the queue's draining thread, unless
+    // the fetcher is destroyed first. Requests are served one after another.
+    void fetch(const std::string& address, Done done);
+
+private:
+    struct Job {
+        std::string address;
+        Done done;
+    };
+    void run();
+    PageResult perform(const std::string& address);
+    void deliver(Done done, PageResult result);
+
+    MainThreadQueue& queue_;
+    const PageFetchOptions options_;
+    std::shared_ptr<std::atomic<bool>> alive_;
+    std::atomic<bool> cancelling_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;  // started on the first fetch
+};
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#include "engine/device/PageFetcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "DeviceTestSupport.h"
+
+namespace {
+
+using devicetest::drainUntil;
+using devicetest::LoopbackHttpServer;
+using devicetest::waitUntil;
+using namespace std::chrono_literals;
+
+engine::PageFetchOptions quick(double timeout = 2.0, size_t maxBytes = 1 << 20) {
+    engine::PageFetchOptions o;
+    o.timeoutSeconds = timeout;
+    o.maxBytes = maxBytes;
+    return o;
+}
+
+// Fetches on its own queue and drains it here until the answer arrives.
+std::optional<engine::PageResult> fetchAndWait(const std::string& address, engine::PageFetchOptions options) {
+    engine::MainThreadQueue queue;
+    engine::PageFetcher fetcher(queue, options);
+    std::optional<engine::PageResult> result;
+    fetcher.fetch(address, [&](const engine::PageResult& r) { result = r; });
+    drainUntil(queue, [&] { return result.has_value(); }, 10000ms);
+    return result;
+}
+
+TEST(PageFetcher, DeliversThePageOnlyWhenTheMainThreadDrains) {
+    LoopbackHttpServer server({{"/consent.txt", {200, "Please make a choice.", {}}}});
+    engine::MainThreadQueue queue;
+    engine::PageFetcher fetcher(queue, quick());
+    std::optional<engine::PageResult> result;
+    std::thread::id deliveredOn;
+    fetcher.fetch(server.url("/consent.txt"), [&](const engine::PageResult& r) {
+        result = r;
+        deliveredOn = std::this_thread::get_id();
+    });
+
+    ASSERT_TRUE(waitUntil([&] { return queue.pending() == 1; }));
+    EXPECT_FALSE(result.has_value());
+    queue.drain();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+    EXPECT_TRUE(result->ok) << result->error;
+    EXPECT_EQ(result->text, "Please make a choice.");
+    EXPECT_EQ(result->httpStatus, 200);
+}
+
+struct FetchCase {
+    const char* path;
+    bool ok;
+    const char* textOrError;  // the body when ok, a fragment of the reason otherwise
+};
+
+TEST(PageFetcher, AnswersAndFailuresFromAServer) {
+    const std::string big(200, 'x');
+    LoopbackHttpServer server({
+        {"/plain", {200, "short text", {}}},
+        {"/empty", {200, "", {}}},
+        {"/moved", {302, "", {"Location: /plain"}}},
+        {"/loop", {302, "", {"Location: /loop"}}},
+        {"/to-file", {302, "", {"Location: file:///etc/passwd"}}},
+        {"/broken", {500, "oops", {}}},
+        {"/big", {200, big, {}}},
+    });
+    const FetchCase cases[] = {
+        {"/plain", true, "short text"},
+        {"/empty", true, ""},
+        {"/moved", true, "short text"},
+        {"/missing", false, "404"},
+        {"/broken", false, "500"},
+        {"/loop", false, "redirect"},
+        {"/to-file", false, "not http or https"},
+        {"/big", false, "larger than 100 bytes"},
+    };
+    for (const auto& c : cases) {
+        auto result = fetchAndWait(server.url(c.path), quick(2.0, 100));
+        ASSERT_TRUE(result.has_value()) << c.path;
+        EXPECT_EQ(result->ok, c.ok) << c.path << ": " << result->error;
+        if (c.ok) {
+            EXPECT_EQ(result->text, c.textOrError) << c.path;
+        } else {
+            EXPECT_NE(result->error.find(c.textOrError), std::string::npos) << c.path << ": " << result->error;
+            EXPECT_TRUE(result->text.empty()) << c.path;
+        }
+    }
+}
+
+TEST(PageFetcher, AServerThatNeverAnswersTimesOut) {
+    LoopbackHttpServer server({}, /*silent=*/true);
+    auto started = std::chrono::steady_clock::now();
+    auto result = fetchAndWait(server.url("/consent.txt"), quick(0.3));
+    auto took = std::chrono::steady_clock::now() - started;
+
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->error, "timed out");
+    EXPECT_LT(took, 3s);
+}
+
+TEST(PageFetcher, RefusesAddressesThatAreNotWebAddressesWithoutTouchingTheNetwork) {
+    for (const char* address : {"file:///etc/passwd", "ftp://127.0.0.1/", "-http://127.0.0.1/", ""}) {
+        auto result = fetchAndWait(address, quick());
+        ASSERT_TRUE(result.has_value()) << address;
+        EXPECT_FALSE(result->ok) << address;
+        EXPECT_NE(result->error.find("refused"), std::string::npos) << address << ": " << result->error;
+    }
+}
+
+TEST(PageFetcher, DestroyingItCancelsARunningRequestAndDropsItsAnswer) {
+    LoopbackHttpServer server({}, /*silent=*/true);
+    engine::MainThreadQueue queue;
+    bool called = false;
+    auto started = std::chrono::steady_clock::now();
+    {
+        engine::PageFetcher fetcher(queue, quick(30.0));
+        fetcher.fetch(server.url("/slow"), [&](const engine::PageResult&) { called = true; });
+        fetcher.fetch(server.url("/queued"), [&](const engine::PageResult&) { called = true; });
+        ASSERT_TRUE(waitUntil([&] { return server.requests() == 1; }));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    queue.drain();
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
