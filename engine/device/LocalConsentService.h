@@ -1,0 +1,48 @@
+#pragma once
+// A local stand-in for the consent service: no form is drawn, the "player" answers
+// after formSeconds. Its answers come from LocalConsentSettings, normally the
+// standIns section of the deployment settings, and it reports from its own thread.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/device/ConsentService.h"
+#include "engine/device/DeploymentSettings.h"
+#include "engine/device/TimedWorker.h"
+
+namespace engine {
+
+class LocalConsentService : public ConsentService {
+public:
+    // Answers as the deployment settings' standIns say.
+    LocalConsentService();
+    explicit LocalConsentService(LocalConsentSettings settings);
+    ~LocalConsentService() override;
+
+    bool canRequestAds() const override;
+    bool isConsentFormAvailable() const override;
+    bool isConsentFormRequired() const override;
+    void requestConsentInfoUpdate(const ConsentRequest& request, ConsentDone done) override;
+    void loadConsentForm(ConsentDone done) override;
+    void showConsentForm(ConsentDone done) override;
+    void loadAndShowConsentFormIfRequired(ConsentDone done) override;
+
+    // What the last information update asked for.
+    ConsentRequest lastRequest() const;
+    std::thread::id reportingThread() const { return worker_->threadId(); }
+
+private:
+    void answer(double delay, ConsentDone done, std::string error);
+
+    const LocalConsentSettings settings_;
+    mutable std::mutex mutex_;
+    bool canRequestAds_;
+    bool formRequired_;
+    bool formLoaded_ = false;
+    bool formShowing_ = false;
+    ConsentRequest lastRequest_;
+    std::unique_ptr<TimedWorker> worker_;  // last: stopped before the state above goes
+};
+
+}  // namespace engine
