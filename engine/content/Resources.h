@@ -1,0 +1,29 @@
+#pragma once
+// Loadable text resources by name, and reading JSON with comments.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Resources {
+public:
+    // The folder content is read from: --content, else the build's content folder.
+    static void setContentDir(const std::filesystem::path& dir);
+    static const std::filesystem::path& contentDir();
+    static std::filesystem::path path(std::string_view relative);
+
+    // The text of resource `name`: content/<name>.json or content/<name>.txt.
+    // Empty when there is none (the reason is logged).
+    static std::optional<std::string> loadText(std::string_view name);
+    // A whole file, or empty with the reason in *problem.
+    static std::optional<std::string> readFile(const std::filesystem::path& file, std::string* problem = nullptr);
+};
+
+// Parses JSON that may carry // and /* */ comments. Throws nlohmann::json::parse_error.
+nlohmann::json parseJsonWithComments(std::string_view text);
+
+}  // namespace engine

@@ -1,0 +1,350 @@
+#include "engine/content/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Resources.h"
+#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+class Loader final : public LoadContext {
+public:
+    explicit Loader(Scene& s) : scene_(s) {}
+
+    [[noreturn]] void fail(std::string_view problem) const override {
+        std::string msg = file_;
+        std::string obj;
+        for (const auto& p : objectPath_) obj += (obj.empty() ? "" : "/") + p;
+        if (!obj.empty()) msg += ": " + obj;
+        std::string field;
+        for (const auto& f : field_) field += f;
+        if (!field.empty()) msg += ": " + field;
+        msg += ": ";
+        msg += problem;
+        throw SceneLoadError(msg);
+    }
+
+    void defer(std::function<void(LoadContext&)> fn) override {
+        deferred_.push_back({file_, objectPath_, field_, fileRoot_, std::move(fn)});
+    }
+
+    void pushField(std::string_view part) override { field_.emplace_back(part); }
+    void popField() override { field_.pop_back(); }
+
+    std::vector<SceneObject*> resolve(std::string_view ref, bool allowMany) override {
+        std::vector<SceneObject*> out;
+        std::string text(ref);
+        if (ref.starts_with("tag:")) {
+            std::string tag(ref.substr(4));
+            for (const auto& t : objects_) collectTag(*t, tag, out);
+            if (out.empty()) out = scene_.findAllWithTag(tag);
+            if (out.empty()) fail("dangling reference \"" + text + "\": no object has that tag");
+        } else if (ref.starts_with("template:")) {
+            std::string name(ref.substr(9));
+            for (const auto& t : templates_)
+                if (t->name == name) out.push_back(t.get());
+            if (out.empty())
+                if (SceneObject* t = scene_.findTemplate(name)) out.push_back(t);
+            if (out.empty()) fail("dangling reference \"" + text + "\": no template of that name");
+        } else if (ref.starts_with("@")) {
+            out = resolvePath(ref.substr(1), allowMany, text);
+        } else {
+            fail("\"" + text + "\" is not a reference (use \"@path\", \"tag:Name\" or \"template:Name\")");
+        }
+        if (!allowMany && out.size() > 1) out.resize(1);
+        return out;
+    }
+
+    void loadSceneJson(const json& root, const std::filesystem::path& baseDir) {
+        if (!root.is_object()) fail("a scene file holds an object with \"objects\"");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "name" && it.key() != "templates" && it.key() != "objects")
+                fail("unknown key \"" + it.key() + "\"");
+        if (root.contains("name")) {
+            if (!root["name"].is_string()) fail("\"name\" must be a text");
+            sceneName_ = root["name"].get<std::string>();
+        }
+        std::string sceneFile = file_;
+        if (root.contains("templates")) {
+            if (!root["templates"].is_array()) fail("\"templates\" must be a list of file names");
+            for (const auto& t : root["templates"]) {
+                if (!t.is_string()) fail("\"templates\" must be a list of file names");
+                auto path = baseDir / t.get<std::string>();
+                std::string problem;
+                auto text = Resources::readFile(path, &problem);
+                if (!text) fail(problem);
+                loadTemplateText(*text, path.string());
+                file_ = sceneFile;
+            }
+        }
+        fileRoot_ = nullptr;
+        if (root.contains("objects")) {
+            if (!root["objects"].is_array()) fail("\"objects\" must be a list");
+            for (const auto& o : root["objects"])
+                for (auto& built : buildObject(o)) objects_.push_back(built);
+        }
+    }
+
+    SceneObject* loadTemplateText(std::string_view text, const std::string& fileName) {
+        file_ = fileName;
+        objectPath_.clear();
+        field_.clear();
+        json j = parse(text);
+        fileRoot_ = nullptr;
+        auto built = buildObject(j, /*allowRepeat=*/false);
+        auto root = built.front();
+        templates_.push_back(root);
+        // References inside a template start from its root.
+        for (size_t i = firstDeferredOfFile_; i < deferred_.size(); ++i) deferred_[i].fileRoot = root.get();
+        firstDeferredOfFile_ = deferred_.size();
+        return root.get();
+    }
+
+    json parse(std::string_view text) {
+        try {
+            return parseJsonWithComments(text);
+        } catch (const json::parse_error& e) {
+            fail(std::string("not valid JSON: ") + e.what());
+        }
+    }
+
+    void resolveAll() {
+        for (auto& d : deferred_) {
+            file_ = d.file;
+            objectPath_ = d.objectPath;
+            field_ = d.field;
+            fileRoot_ = d.fileRoot;
+            d.fn(*this);
+        }
+        deferred_.clear();
+    }
+
+    void commit() {
+        if (!sceneName_.empty()) scene_.name = sceneName_;
+        for (auto& t : templates_) scene_.addTemplate(t);
+        scene_.adoptAll(objects_);
+    }
+
+    void setFile(std::string f) { file_ = std::move(f); }
+    size_t templateCount() const { return templates_.size(); }
+    SceneObject* lastTemplate() const { return templates_.empty() ? nullptr : templates_.back().get(); }
+
+private:
+    struct Deferred {
+        std::string file;
+        std::vector<std::string> objectPath;
+        std::vector<std::string> field;
+        SceneObject* fileRoot;
+        std::function<void(LoadContext&)> fn;
+    };
+
+    static void collectTag(SceneObject& o, const std::string& tag, std::vector<SceneObject*>& out) {
+        if (o.tag == tag) out.push_back(&o);
+        for (const auto& c : o.children()) collectTag(*c, tag, out);
+    }
+
+    std::vector<SceneObject*> resolvePath(std::string_view path, bool allowMany, const std::string& text) {
+        std::vector<std::string_view> parts;
+        while (!path.empty()) {
+            size_t slash = path.find('/');
+            auto part = path.substr(0, slash);
+            if (!part.empty()) parts.push_back(part);
+            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        }
+        // The candidates at the current level.
+        std::vector<SceneObject*> level;
+        if (fileRoot_) {
+            if (parts.empty()) return {fileRoot_};
+            level = {fileRoot_};
+        } else {
+            if (parts.empty()) fail("\"" + text + "\": a scene file's references name an object");
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            std::vector<SceneObject*> kids;
+            if (!fileRoot_ && i == 0) {
+                for (const auto& o : objects_) kids.push_back(o.get());
+                for (const auto& o : scene_.root().children()) kids.push_back(o.get());
+            } else {
+                for (const auto& c : level.front()->children()) kids.push_back(c.get());
+            }
+            std::string_view part = parts[i];
+            bool wildcard = part.ends_with("*") && i + 1 == parts.size();
+            if (wildcard && !allowMany) fail("\"" + text + "\": a pattern needs a list field");
+            std::string_view prefix = wildcard ? part.substr(0, part.size() - 1) : part;
+            std::vector<SceneObject*> next;
+            for (SceneObject* k : kids)
+                if (wildcard ? k->name.starts_with(prefix) : k->name == part) {
+                    next.push_back(k);
+                    if (!wildcard) break;
+                }
+            if (next.empty()) fail("dangling reference \"" + text + "\": no object \"" + std::string(part) + "\"");
+            level = std::move(next);
+        }
+        return level;
+    }
+
+    std::vector<std::shared_ptr<SceneObject>> buildObject(const json& j, bool allowRepeat = true) {
+        if (!j.is_object()) fail("an object must be a JSON object");
+        static const char* keys[] = {"name", "tag", "active", "rect", "components", "children", "repeat", "repeatStep"};
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool ok = false;
+            for (const char* k : keys) ok = ok || it.key() == k;
+            if (!ok) {
+                objectPath_.push_back(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?");
+                fail("unknown key \"" + it.key() + "\"");
+            }
+        }
+        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+            fail("an object needs a \"name\"");
+        std::string name = j["name"].get<std::string>();
+        int repeat = 0;
+        Vec2 step{};
+        if (j.contains("repeat")) {
+            objectPath_.push_back(name);
+            if (!allowRepeat) fail("\"repeat\" is not allowed on a file's root");
+            if (!j["repeat"].is_number_integer() || j["repeat"].get<int>() < 1 || j["repeat"].get<int>() > 10000)
+                fail("\"repeat\" must be a whole number from 1");
+            repeat = j["repeat"].get<int>();
+            if (j.contains("repeatStep")) {
+                FieldScope f(*this, "repeatStep");
+                FieldTraits<Vec2>::load(j["repeatStep"], step, *this);
+            }
+            objectPath_.pop_back();
+        }
+        std::vector<std::shared_ptr<SceneObject>> out;
+        int count = repeat ? repeat : 1;
+        for (int i = 0; i < count; ++i) {
+            std::string n = repeat ? name + std::to_string(i) : name;
+            auto o = buildOne(j, n);
+            o->rect().anchoredPosition = o->rect().anchoredPosition + step * float(i);
+            out.push_back(o);
+        }
+        return out;
+    }
+
+    std::shared_ptr<SceneObject> buildOne(const json& j, const std::string& name) {
+        objectPath_.push_back(name);
+        auto o = scene_.newDetachedObject(name);
+        if (j.contains("tag")) {
+            FieldScope f(*this, "tag");
+            FieldTraits<std::string>::load(j["tag"], o->tag, *this);
+        }
+        if (j.contains("active")) {
+            FieldScope f(*this, "active");
+            bool a = true;
+            FieldTraits<bool>::load(j["active"], a, *this);
+            o->setActive(a);
+        }
+        if (j.contains("rect")) loadRect(j["rect"], o->rect());
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) fail("\"components\" must be a list");
+            for (const auto& c : j["components"]) loadComponent(c, *o);
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) fail("\"children\" must be a list");
+            for (const auto& c : j["children"])
+                for (auto& child : buildObject(c)) child->setParent(o.get(), false);
+        }
+        objectPath_.pop_back();
+        return o;
+    }
+
+    void loadComponent(const json& c, SceneObject& o) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) fail("a component needs a \"type\"");
+        std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::get().find(typeName);
+        if (!type) fail("unknown component \"" + typeName + "\"");
+        if (!type->create) fail("component \"" + typeName + "\" cannot be created on its own");
+        Component* comp = o.addComponent(*type);
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it.key() == "type") continue;
+            const FieldInfo* f = type->findField(it.key());
+            if (!f) fail("unknown field \"" + it.key() + "\" of " + typeName);
+            FieldScope scope(*this, typeName + "." + it.key());
+            f->load(*comp, it.value(), *this);
+        }
+    }
+
+    void loadRect(const json& r, RectTransform& rt) {
+        FieldScope scope(*this, "rect");
+        if (!r.is_object()) fail("expected an object");
+        for (auto it = r.begin(); it != r.end(); ++it) {
+            const std::string& k = it.key();
+            const json& v = it.value();
+            FieldScope f(*this, "." + k);
+            if (k == "pos") FieldTraits<Vec2>::load(v, rt.anchoredPosition, *this);
+            else if (k == "z") FieldTraits<float>::load(v, rt.localZ, *this);
+            else if (k == "size") FieldTraits<Vec2>::load(v, rt.sizeDelta, *this);
+            else if (k == "anchor") {
+                Vec2 a;
+                FieldTraits<Vec2>::load(v, a, *this);
+                rt.anchorMin = rt.anchorMax = a;
+            } else if (k == "anchorMin") FieldTraits<Vec2>::load(v, rt.anchorMin, *this);
+            else if (k == "anchorMax") FieldTraits<Vec2>::load(v, rt.anchorMax, *this);
+            else if (k == "pivot") FieldTraits<Vec2>::load(v, rt.pivot, *this);
+            else if (k == "stretch") {
+                bool s = false;
+                FieldTraits<bool>::load(v, s, *this);
+                if (s) { rt.anchorMin = {0, 0}; rt.anchorMax = {1, 1}; if (!r.contains("size")) rt.sizeDelta = {0, 0}; }
+            } else if (k == "scale") {
+                if (v.is_number()) { float s = v.get<float>(); rt.localScale = {s, s, 1}; }
+                else FieldTraits<Vec3>::load(v, rt.localScale, *this);
+            } else if (k == "rotation") {
+                if (v.is_number()) rt.localEulerAngles = {0, 0, v.get<float>()};
+                else FieldTraits<Vec3>::load(v, rt.localEulerAngles, *this);
+            } else fail("unknown key");
+        }
+    }
+
+    Scene& scene_;
+    std::string file_;
+    std::vector<std::string> objectPath_;
+    std::vector<std::string> field_;
+    SceneObject* fileRoot_ = nullptr;
+    std::vector<Deferred> deferred_;
+    size_t firstDeferredOfFile_ = 0;
+    std::vector<std::shared_ptr<SceneObject>> templates_;
+    std::vector<std::shared_ptr<SceneObject>> objects_;
+    std::string sceneName_;
+};
+
+}  // namespace
+
+void SceneLoader::loadSceneText(Scene& scene, std::string_view text, std::string_view fileName,
+                                const std::filesystem::path& baseDir) {
+    Loader l(scene);
+    l.setFile(std::string(fileName));
+    auto j = l.parse(text);
+    l.loadSceneJson(j, baseDir);
+    l.resolveAll();
+    l.commit();
+}
+
+void SceneLoader::loadScene(Scene& scene, const std::filesystem::path& file) {
+    std::string problem;
+    auto text = Resources::readFile(file, &problem);
+    if (!text) throw SceneLoadError(problem);
+    loadSceneText(scene, *text, file.string(), file.parent_path());
+}
+
+SceneObject* SceneLoader::loadTemplateText(Scene& scene, std::string_view text, std::string_view fileName) {
+    Loader l(scene);
+    SceneObject* root = l.loadTemplateText(text, std::string(fileName));
+    l.resolveAll();
+    l.commit();
+    return root;
+}
+
+SceneObject* SceneLoader::loadTemplate(Scene& scene, const std::filesystem::path& file) {
+    std::string problem;
+    auto text = Resources::readFile(file, &problem);
+    if (!text) throw SceneLoadError(problem);
+    return loadTemplateText(scene, *text, file.string());
+}
+
+}  // namespace engine

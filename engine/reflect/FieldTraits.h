@@ -1,0 +1,244 @@
+#pragma once
+// How each kind of field is read from a scene file and copied with a tree.
+// Specialise FieldTraits for a new kind; a struct gets both by offering
+//   template <class V> void visitFields(V& v) { v("duration", duration); ... }
+#include <array>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/LoadContext.h"
+#include "engine/scene/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+// Names of an enumeration's values in declaration order, for scene files:
+//   template <> struct EnumNames<TweenType> { static constexpr std::array<std::string_view, 3> names{"Once", "Loop", "PingPong"}; };
+template <class E>
+struct EnumNames;
+
+#define TR_ENUM_NAMES(E, ...)                                                      \
+    template <>                                                                    \
+    struct engine::EnumNames<E> {                                                  \
+        static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__}); \
+    }
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+
+template <class S>
+concept VisitableStruct = requires(S s, int& v) { s.visitFields(v); };
+
+std::string describeJson(const nlohmann::json& j);
+
+template <class F, class Enable = void>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<bool> {
+    static void load(const nlohmann::json& j, bool& v, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.fail("expected true or false, got " + describeJson(j));
+        v = j.get<bool>();
+    }
+    static void copy(bool& d, const bool& s, CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<int> {
+    static void load(const nlohmann::json& j, int& v, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.fail("expected a whole number, got " + describeJson(j));
+        auto x = j.get<long long>();
+        if (x < INT32_MIN || x > INT32_MAX) ctx.fail("number out of range: " + describeJson(j));
+        v = int(x);
+    }
+    static void copy(int& d, const int& s, CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<float> {
+    static void load(const nlohmann::json& j, float& v, LoadContext& ctx) {
+        if (!j.is_number()) ctx.fail("expected a number, got " + describeJson(j));
+        v = j.get<float>();
+    }
+    static void copy(float& d, const float& s, CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static void load(const nlohmann::json& j, std::string& v, LoadContext& ctx) {
+        if (!j.is_string()) ctx.fail("expected a text, got " + describeJson(j));
+        v = j.get<std::string>();
+    }
+    static void copy(std::string& d, const std::string& s, CopyContext&) { d = s; }
+};
+
+void loadFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx);
+
+template <>
+struct FieldTraits<Vec2> {
+    static void load(const nlohmann::json& j, Vec2& v, LoadContext& ctx) { loadFloats(j, &v.x, 2, ctx); }
+    static void copy(Vec2& d, const Vec2& s, CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<Vec3> {
+    static void load(const nlohmann::json& j, Vec3& v, LoadContext& ctx) { loadFloats(j, &v.x, 3, ctx); }
+    static void copy(Vec3& d, const Vec3& s, CopyContext&) { d = s; }
+};
+
+// "#rgb", "#rgba", "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with channels 0..1.
+Color parseColor(const nlohmann::json& j, LoadContext& ctx);
+
+template <>
+struct FieldTraits<Color> {
+    static void load(const nlohmann::json& j, Color& v, LoadContext& ctx) { v = parseColor(j, ctx); }
+    static void copy(Color& d, const Color& s, CopyContext&) { d = s; }
+};
+
+template <NamedEnum E>
+struct FieldTraits<E> {
+    static void load(const nlohmann::json& j, E& v, LoadContext& ctx) {
+        const auto& names = EnumNames<E>::names;
+        if (j.is_number_integer()) {
+            auto x = j.get<long long>();
+            if (x < 0 || x >= (long long)names.size()) ctx.fail("value out of range: " + describeJson(j));
+            v = E(x);
+            return;
+        }
+        if (j.is_string()) {
+            auto s = j.get<std::string>();
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == s) { v = E(i); return; }
+        }
+        std::string all;
+        for (auto n : names) { if (!all.empty()) all += ", "; all += n; }
+        ctx.fail("expected one of " + all + ", got " + describeJson(j));
+    }
+    static void copy(E& d, const E& s, CopyContext&) { d = s; }
+};
+
+template <class T>
+T* componentOrObject(SceneObject* o) {
+    if constexpr (std::is_same_v<T, SceneObject>) return o;
+    else return o ? o->getComponent<T>() : nullptr;
+}
+
+std::string typeNameForMessages(const SceneObject*);
+template <class T>
+std::string refTargetName() {
+    if constexpr (std::is_same_v<T, SceneObject>) return "object";
+    else return T::staticType().name;
+}
+
+template <class T>
+Ref<T> remapRef(const Ref<T>& src, CopyContext& ctx) {
+    T* raw = src.get();
+    if (!raw) return {};
+    if constexpr (std::is_same_v<T, SceneObject>) {
+        if (SceneObject* m = ctx.mapObject(raw)) return Ref<T>(m);
+    } else {
+        if (Component* m = ctx.mapComponent(raw)) return Ref<T>(static_cast<T*>(m));
+    }
+    return src;
+}
+
+// A reference: a path text, or null for none. Resolved once the whole load exists.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static void load(const nlohmann::json& j, Ref<T>& v, LoadContext& ctx) {
+        if (j.is_null()) { v.reset(); return; }
+        if (!j.is_string()) ctx.fail("expected a reference text, got " + describeJson(j));
+        std::string text = j.get<std::string>();
+        Ref<T>* target = &v;
+        ctx.defer([target, text](LoadContext& c) {
+            SceneObject* o = c.resolve(text, false).front();
+            T* found = componentOrObject<T>(o);
+            if (!found) c.fail("\"" + text + "\" has no " + refTargetName<T>() + " component");
+            *target = Ref<T>(found);
+        });
+    }
+    static void copy(Ref<T>& d, const Ref<T>& s, CopyContext& ctx) { d = remapRef(s, ctx); }
+};
+
+template <class X>
+struct FieldTraits<std::vector<X>> {
+    static void load(const nlohmann::json& j, std::vector<X>& v, LoadContext& ctx) {
+        if (!j.is_array()) ctx.fail("expected a list, got " + describeJson(j));
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+            FieldTraits<X>::load(j[i], v[i], ctx);
+        }
+    }
+    static void copy(std::vector<X>& d, const std::vector<X>& s, CopyContext& ctx) {
+        d.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) FieldTraits<X>::copy(d[i], s[i], ctx);
+    }
+};
+
+// A list of references: each entry may be a pattern ("@Figures/Figure*") that
+// stands for several objects, in order.
+template <class T>
+struct FieldTraits<std::vector<Ref<T>>> {
+    static void load(const nlohmann::json& j, std::vector<Ref<T>>& v, LoadContext& ctx) {
+        std::vector<std::string> texts;
+        if (j.is_string()) texts.push_back(j.get<std::string>());
+        else if (j.is_array()) {
+            for (const auto& e : j) {
+                if (!e.is_string()) ctx.fail("expected reference texts, got " + describeJson(e));
+                texts.push_back(e.get<std::string>());
+            }
+        } else ctx.fail("expected a list of references, got " + describeJson(j));
+        auto* target = &v;
+        ctx.defer([target, texts](LoadContext& c) {
+            target->clear();
+            for (const auto& text : texts)
+                for (SceneObject* o : c.resolve(text, true)) {
+                    T* found = componentOrObject<T>(o);
+                    if (!found) c.fail("\"" + text + "\" matches " + o->name + ", which has no " + refTargetName<T>() + " component");
+                    target->push_back(Ref<T>(found));
+                }
+        });
+    }
+    static void copy(std::vector<Ref<T>>& d, const std::vector<Ref<T>>& s, CopyContext& ctx) {
+        d.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) d[i] = remapRef(s[i], ctx);
+    }
+};
+
+template <VisitableStruct S>
+struct FieldTraits<S> {
+    struct Loader {
+        const nlohmann::json& j;
+        LoadContext& ctx;
+        std::vector<std::string_view> known;
+        template <class F>
+        void operator()(std::string_view key, F& f) {
+            known.push_back(key);
+            auto it = j.find(std::string(key));
+            if (it == j.end()) return;
+            FieldScope scope(ctx, "." + std::string(key));
+            FieldTraits<F>::load(*it, f, ctx);
+        }
+    };
+    static void load(const nlohmann::json& j, S& v, LoadContext& ctx) {
+        if (!j.is_object()) ctx.fail("expected an object, got " + describeJson(j));
+        Loader l{j, ctx, {}};
+        v.visitFields(l);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool ok = false;
+            for (auto k : l.known) ok = ok || k == it.key();
+            if (!ok) ctx.fail("unknown key \"" + it.key() + "\"");
+        }
+    }
+    // Plain records hold values, not references, so a copy is an assignment.
+    static void copy(S& d, const S& s, CopyContext&) { d = s; }
+};
+
+}  // namespace engine

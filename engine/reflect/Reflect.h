@@ -1,0 +1,107 @@
+#pragma once
+// Writing a component's reflection table, in its .cpp:
+//
+//   TR_REFLECT(LevelTarget, BaseMenu) {
+//       t.field("rewardedPopup", &LevelTarget::rewardedPopup);
+//       t.op("PlayButtonClicked", &LevelTarget::PlayButtonClicked);
+//       t.sequence("Countdown", &LevelTarget::Countdown);
+//   }
+#include <type_traits>
+
+#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Sequence.h"
+
+namespace engine {
+
+template <class C>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F, class B>
+    TypeBuilder& field(const char* name, F B::*member) {
+        static_assert(std::is_base_of_v<B, C>);
+        info_.fields.push_back(FieldInfo{
+            name,
+            [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                FieldTraits<F>::load(j, static_cast<C&>(c).*member, ctx);
+            },
+            [member](Component& d, const Component& s, CopyContext& ctx) {
+                FieldTraits<F>::copy(static_cast<C&>(d).*member, static_cast<const C&>(s).*member, ctx);
+            }});
+        return *this;
+    }
+
+    template <class B, class R>
+    TypeBuilder& op(const char* name, R (B::*fn)()) {
+        return add(name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<C&>(c).*fn)(); });
+    }
+    template <class B, class R>
+    TypeBuilder& op(const char* name, R (B::*fn)(int)) {
+        return add(name, ArgKind::Int, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.i); });
+    }
+    template <class B, class R>
+    TypeBuilder& op(const char* name, R (B::*fn)(bool)) {
+        return add(name, ArgKind::Int, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.i != 0); });
+    }
+    template <class B, class R>
+    TypeBuilder& op(const char* name, R (B::*fn)(float)) {
+        return add(name, ArgKind::Float, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.f); });
+    }
+    template <class B, class R>
+    TypeBuilder& op(const char* name, R (B::*fn)(const std::string&)) {
+        return add(name, ArgKind::String, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.s); });
+    }
+    template <class B, class R>
+    TypeBuilder& op(const char* name, R (B::*fn)(std::string)) {
+        return add(name, ArgKind::String, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.s); });
+    }
+    template <class B, class R>
+    TypeBuilder& op(const char* name, R (B::*fn)(SceneObject*)) {
+        return add(name, ArgKind::Object, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.object.get()); });
+    }
+    // An operation of several arguments or any other shape, bound by hand.
+    TypeBuilder& op(const char* name, ArgKind kind, std::function<void(C&, const OpArg&)> fn) {
+        return add(name, kind, [fn = std::move(fn)](Component& c, const OpArg& a) { fn(static_cast<C&>(c), a); });
+    }
+
+    template <class B>
+    TypeBuilder& sequence(const char* name, Sequence (B::*fn)()) {
+        static_assert(std::is_base_of_v<B, C>);
+        info_.sequences.push_back(SequenceInfo{name, [fn](Component& c) { return (static_cast<C&>(c).*fn)(); }});
+        return *this;
+    }
+
+private:
+    TypeBuilder& add(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> fn) {
+        info_.ops.push_back(OpInfo{name, kind, std::move(fn)});
+        return *this;
+    }
+    TypeInfo& info_;
+};
+
+template <class T, class Base>
+TypeInfo* defineType(const char* name, void (*build)(TypeBuilder<T>&)) {
+    auto* info = new TypeInfo;  // lives for the whole run, like the type itself
+    info->name = name;
+    if constexpr (!std::is_void_v<Base>) info->base = &Base::staticType();
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info->create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    TypeBuilder<T> builder(*info);
+    build(builder);
+    TypeRegistry::get().add(info);
+    return info;
+}
+
+}  // namespace engine
+
+#define TR_REFLECT(T, BASE)                                                                        \
+    static void trReflect_##T(::engine::TypeBuilder<T>&);                                           \
+    const ::engine::TypeInfo& T::staticType() {                                                     \
+        static ::engine::TypeInfo* info = ::engine::defineType<T, BASE>(#T, &trReflect_##T);       \
+        return *info;                                                                               \
+    }                                                                                               \
+    [[maybe_unused]] static const bool trRegistered_##T = (T::staticType(), true);                  \
+    static void trReflect_##T([[maybe_unused]] ::engine::TypeBuilder<T>& t)

@@ -1,0 +1,112 @@
+#pragma once
+// A behaviour on a scene object. The scene calls, in this order:
+//   onCreate (once, when the object is first active in the hierarchy)
+//   onEnable (each time it becomes enabled and active)
+//   onStart (once, before its first frame step)
+//   onUpdate (every frame while enabled and active)
+//   onDisable, onDestroy.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/reflect/TypeInfo.h"
+
+namespace engine {
+
+class SceneObject;
+class Scene;
+class RectTransform;
+struct SceneAccess;
+
+// Declares the type's reflection table; pair it with TR_REFLECT in the .cpp.
+#define TR_COMPONENT(T)                                                                   \
+public:                                                                                   \
+    static const ::engine::TypeInfo& staticType();                                         \
+    const ::engine::TypeInfo& type() const override { return staticType(); }               \
+                                                                                          \
+private:
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    static const TypeInfo& staticType();
+    virtual const TypeInfo& type() const { return staticType(); }
+
+    SceneObject& object() const { return *object_; }
+    RectTransform& rect() const;
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    // Lifecycle hooks.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onUpdate(float /*deltaTime*/) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Frame stepping costs nothing for components that say they don't need it.
+    virtual bool wantsUpdate() const { return true; }
+
+    // Calls the named operation of this component after `seconds` of scaled time.
+    // An unknown name is logged and nothing is scheduled.
+    void callLater(std::string_view operation, float seconds);
+    void cancelDelayedCalls();
+    bool isCallPending(std::string_view operation) const;
+
+    // Starts the named sequence: it runs at once up to its first wait.
+    void startSequence(std::string_view name);
+    // Ends every running sequence of that name on this component (its own included).
+    void stopSequences(std::string_view name);
+    void stopAllSequences();
+    bool isSequenceRunning(std::string_view name) const;
+
+    // Calls an operation by name now; a fault is logged and contained.
+    bool invoke(std::string_view operation, const OpArg& arg = {});
+
+    template <class T>
+    T* getComponent() const;
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend struct SceneAccess;
+    friend void reportFault(const Component*, std::string_view, const char*);
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool live_ = false;          // enabled and active in the scene: onEnable ran, onDisable not yet
+    bool pendingStart_ = false;
+    bool destroyed_ = false;
+    bool pendingDestroy_ = false;
+    int updateIndex_ = -1;
+};
+
+// Runs fn; a fault is logged with the component type and operation name and goes no further.
+template <class F>
+bool guarded(const Component* c, std::string_view operation, F&& fn);
+
+void reportFault(const Component* c, std::string_view operation, const char* what);
+
+template <class F>
+bool guarded(const Component* c, std::string_view operation, F&& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        reportFault(c, operation, e.what());
+    } catch (...) {
+        reportFault(c, operation, "unknown fault");
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,436 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/device/Log.h"
+#include "engine/reflect/Reflect.h"
+
+namespace engine {
+namespace {
+Scene* g_current = nullptr;
+
+void markTree(SceneObject& o, Scene* scene, bool isTemplate);
+}  // namespace
+
+// Needs private access, so it lives outside the anonymous namespace.
+struct SceneAccess {
+    static void mark(SceneObject& o, Scene* scene, bool isTemplate) {
+        o.scene_ = scene;
+        o.template_ = isTemplate;
+        for (auto& c : o.children_) mark(*c, scene, isTemplate);
+    }
+    static void attachQuiet(SceneObject& o, std::shared_ptr<Component> c) {
+        c->object_ = &o;
+        o.components_.push_back(std::move(c));
+    }
+    static void linkChild(SceneObject& parent, std::shared_ptr<SceneObject> child) {
+        child->parent_ = &parent;
+        parent.children_.push_back(std::move(child));
+    }
+};
+
+namespace {
+void markTree(SceneObject& o, Scene* scene, bool isTemplate) { SceneAccess::mark(o, scene, isTemplate); }
+
+class TreeCopy : public CopyContext {
+public:
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
+    std::vector<std::pair<const Component*, Component*>> components;
+    SceneObject* mapObject(const SceneObject* o) const override {
+        for (auto& [a, b] : objects)
+            if (a == o) return b;
+        return nullptr;
+    }
+    Component* mapComponent(const Component* c) const override {
+        for (auto& [a, b] : components)
+            if (a == c) return b;
+        return nullptr;
+    }
+};
+}  // namespace
+
+Scene::Scene() : scheduler_(clock_) {
+    root_ = std::make_shared<SceneObject>("");
+    root_->rect().sizeDelta = {kCanvasWidth, kCanvasHeight};
+    markTree(*root_, this, false);
+    previous_ = g_current;
+    g_current = this;
+    updates_.reserve(256);
+    pendingStarts_.reserve(256);
+    startBatch_.reserve(256);
+}
+
+Scene::~Scene() {
+    // Run the usual disable and destroy steps so that components can let go cleanly.
+    auto children = root_->children_;
+    for (auto& c : children) destroyNow(*c);
+    for (auto& t : templates_) t->destroyed_ = true;
+    if (g_current == this) g_current = previous_;
+}
+
+Scene& Scene::current() {
+    if (!g_current) throw std::logic_error("no scene");
+    return *g_current;
+}
+
+Scene* Scene::currentOrNull() { return g_current; }
+
+SceneObject* Scene::createObject(std::string_view n, SceneObject* parent) {
+    auto o = newDetachedObject(n);
+    return adopt(std::move(o), parent);
+}
+
+std::shared_ptr<SceneObject> Scene::newDetachedObject(std::string_view n) {
+    auto o = std::make_shared<SceneObject>(std::string(n));
+    o->scene_ = this;
+    return o;
+}
+
+SceneObject* Scene::adopt(std::shared_ptr<SceneObject> tree, SceneObject* parent) {
+    SceneObject* raw = tree.get();
+    markTree(*raw, this, false);
+    raw->setParent(parent ? parent : root_.get(), false);
+    return raw;
+}
+
+void Scene::adoptAll(const std::vector<std::shared_ptr<SceneObject>>& trees, SceneObject* parent) {
+    SceneObject* target = parent ? parent : root_.get();
+    // Every object exists before any of them is created, as after a scene load.
+    for (const auto& t : trees) {
+        markTree(*t, this, false);
+        SceneAccess::linkChild(*target, t);
+    }
+    for (const auto& t : trees)
+        if (t->parent() == target) objectActivated(*t);
+}
+
+SceneObject* Scene::addTemplate(std::shared_ptr<SceneObject> tmpl) {
+    markTree(*tmpl, this, true);
+    templates_.push_back(tmpl);
+    return tmpl.get();
+}
+
+SceneObject* Scene::findTemplate(std::string_view n) const {
+    for (const auto& t : templates_)
+        if (t->name == n) return t.get();
+    return nullptr;
+}
+
+SceneObject* Scene::instantiate(const SceneObject& original, SceneObject* parent, bool keepWorld) {
+    TreeCopy map;
+    std::function<std::shared_ptr<SceneObject>(const SceneObject&)> clone = [&](const SceneObject& src) {
+        auto dst = newDetachedObject(src.name);
+        dst->tag = src.tag;
+        dst->active_ = src.active_;
+        dst->rect().copyValuesFrom(src.rect());
+        map.objects.push_back({&src, dst.get()});
+        for (const auto& c : src.components_) {
+            if (c->pendingDestroy_) continue;
+            if (!c->type().create) {
+                logError("cannot copy " + c->type().name + " on " + src.path() + ": the type cannot be created");
+                continue;
+            }
+            auto copy = c->type().create();
+            map.components.push_back({c.get(), copy.get()});
+            SceneAccess::attachQuiet(*dst, std::move(copy));
+        }
+        for (const auto& ch : src.children_)
+            if (!ch->pendingDestroy_) SceneAccess::linkChild(*dst, clone(*ch));
+        return dst;
+    };
+    auto copy = clone(original);
+    for (auto& [src, dst] : map.components) {
+        const Component* s = src;
+        Component* d = dst;
+        d->type().forEachField([&](const FieldInfo& f) { f.copy(*d, *s, map); });
+    }
+    SceneObject* raw = copy.get();
+    markTree(*raw, this, false);
+    SceneObject* target = parent ? parent : root_.get();
+    if (keepWorld && !original.isTemplate()) {
+        // Place under the new parent keeping the original's on-screen placement.
+        Vec2 wp = original.rect().worldPosition();
+        float wr = original.rect().worldRotationZ();
+        raw->setParent(target, false);
+        raw->rect().setWorldRotationZ(wr);
+        raw->rect().setWorldPosition(wp);
+    } else {
+        raw->setParent(target, false);
+    }
+    return raw;
+}
+
+void Scene::destroy(SceneObject* o) {
+    if (!o || o->pendingDestroy_ || o->destroyed_ || o == root_.get()) return;
+    o->pendingDestroy_ = true;
+    pendingObjectDestroys_.push_back(o->shared_from_this());
+}
+
+void Scene::destroy(Component* c) {
+    if (!c || c->pendingDestroy_ || c->destroyed_) return;
+    c->pendingDestroy_ = true;
+    pendingComponentDestroys_.push_back(c->shared_from_this());
+}
+
+void Scene::keepAcrossLoads(SceneObject* o) {
+    if (!o) return;
+    if (o->parent_ != root_.get()) o->setParent(root_.get(), true);
+    o->persistent_ = true;
+}
+
+void Scene::clearForLoad() {
+    auto children = root_->children_;
+    for (auto& c : children)
+        if (!c->persistent_) destroyNow(*c);
+}
+
+void Scene::visitActive(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const {
+    for (const auto& c : o.children_) {
+        if (!c->active_ || c->destroyed_) continue;
+        if (!fn(*c)) return;
+        visitActive(*c, fn);
+    }
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    visitActive(*root_, [&](SceneObject& o) {
+        if (o.tag == tag && !o.pendingDestroy_) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    visitActive(*root_, [&](SceneObject& o) {
+        if (o.tag == tag && !o.pendingDestroy_) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+SceneObject* Scene::findByName(std::string_view n) const {
+    SceneObject* found = nullptr;
+    visitActive(*root_, [&](SceneObject& o) {
+        if (o.name == n && !o.pendingDestroy_) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+size_t Scene::objectCount() const {
+    size_t n = 0;
+    std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
+        ++n;
+        for (const auto& c : o.children_) count(*c);
+    };
+    for (const auto& c : root_->children_) count(*c);
+    return n;
+}
+
+// ---- lifecycle ----
+
+void Scene::ensureCreated(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    guarded(&c, "onCreate", [&] { c.onCreate(); });
+}
+
+void Scene::becomeLive(Component& c) {
+    if (c.live_ || c.destroyed_) return;
+    c.live_ = true;
+    guarded(&c, "onEnable", [&] { c.onEnable(); });
+    if (!c.live_) return;  // disabled itself on the way in
+    if (c.wantsUpdate() && c.updateIndex_ < 0) {
+        c.updateIndex_ = int(updates_.size());
+        updates_.push_back(&c);
+        ++liveUpdates_;
+    }
+    if (!c.started_ && !c.pendingStart_) {
+        c.pendingStart_ = true;
+        pendingStarts_.push_back(&c);
+    }
+}
+
+void Scene::leaveLive(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    if (c.updateIndex_ >= 0) {
+        updates_[size_t(c.updateIndex_)] = nullptr;
+        c.updateIndex_ = -1;
+        --liveUpdates_;
+        updatesDirty_ = true;
+    }
+    guarded(&c, "onDisable", [&] { c.onDisable(); });
+}
+
+void Scene::objectActivated(SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    // Components may add components or children while being created: walk copies.
+    std::vector<Component*> comps;
+    for (auto& c : o.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->pendingDestroy_ || c->destroyed_) continue;
+        ensureCreated(*c);
+        if (c->enabled_ && o.activeInHierarchy()) becomeLive(*c);
+    }
+    auto children = o.children_;
+    for (auto& ch : children)
+        if (ch->active_ && ch->parent_ == &o) objectActivated(*ch);
+}
+
+void Scene::objectDeactivated(SceneObject& o) {
+    std::vector<Component*> comps;
+    for (auto& c : o.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        // Sequences end with their object's activity; delayed calls keep their time.
+        scheduler_.stopAllSequences(c);
+        leaveLive(*c);
+    }
+    auto children = o.children_;
+    for (auto& ch : children)
+        if (ch->active_) objectDeactivated(*ch);
+}
+
+void Scene::componentAttached(Component& c) {
+    if (!c.object_->activeInHierarchy()) return;
+    ensureCreated(c);
+    if (c.enabled_ && c.object_->activeInHierarchy()) becomeLive(c);
+}
+
+void Scene::componentEnabledChanged(Component& c) {
+    if (!c.object_->activeInHierarchy() || c.pendingDestroy_ || c.destroyed_) return;
+    if (c.enabled_) {
+        ensureCreated(c);
+        becomeLive(c);
+    } else {
+        leaveLive(c);
+    }
+}
+
+void Scene::runStarts() {
+    // Components that appear during a first run get theirs this frame too.
+    for (int round = 0; round < 16 && !pendingStarts_.empty(); ++round) {
+        startBatch_.clear();
+        std::swap(startBatch_, pendingStarts_);
+        for (size_t i = 0; i < startBatch_.size(); ++i) {
+            Component* c = startBatch_[i];
+            if (!c) continue;
+            c->pendingStart_ = false;
+            if (c->started_ || !c->live_ || c->destroyed_) continue;
+            c->started_ = true;
+            guarded(c, "onStart", [&] { c->onStart(); });
+        }
+    }
+}
+
+void Scene::runUpdates(float dt) {
+    const size_t count = updates_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = updates_[i];
+        if (!c || !c->started_) continue;
+        guarded(c, "onUpdate", [&] { c->onUpdate(dt); });
+    }
+    if (updatesDirty_) {
+        size_t w = 0;
+        for (size_t r = 0; r < updates_.size(); ++r) {
+            Component* c = updates_[r];
+            if (!c) continue;
+            c->updateIndex_ = int(w);
+            updates_[w++] = c;
+        }
+        updates_.resize(w);
+        updatesDirty_ = false;
+    }
+}
+
+void Scene::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    scheduler_.removeOwner(&c);
+    leaveLive(c);
+    if (c.created_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
+    c.destroyed_ = true;
+    c.pendingDestroy_ = true;
+    if (c.pendingStart_) {
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
+        std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
+        c.pendingStart_ = false;
+    }
+}
+
+void Scene::destroyNow(SceneObject& o) {
+    if (o.destroyed_) return;
+    auto keep = o.shared_from_this();
+    if (o.activeInHierarchy()) objectDeactivated(o);
+    std::function<void(SceneObject&)> finish = [&](SceneObject& x) {
+        for (auto& c : x.components_) destroyComponentNow(*c);
+        for (auto& ch : x.children_) finish(*ch);
+        x.destroyed_ = true;
+        x.pendingDestroy_ = true;
+    };
+    finish(o);
+    if (o.parent_) {
+        std::erase_if(o.parent_->children_, [&](const auto& c) { return c.get() == &o; });
+        o.parent_ = nullptr;
+    }
+}
+
+void Scene::flushDestroys() {
+    for (int round = 0; round < 16 && (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()); ++round) {
+        auto comps = std::move(pendingComponentDestroys_);
+        pendingComponentDestroys_.clear();
+        for (auto& c : comps) {
+            if (c->destroyed_) continue;
+            destroyComponentNow(*c);
+            if (c->object_) std::erase_if(c->object_->components_, [&](const auto& x) { return x == c; });
+        }
+        auto objs = std::move(pendingObjectDestroys_);
+        pendingObjectDestroys_.clear();
+        for (auto& o : objs) destroyNow(*o);
+    }
+}
+
+// ---- frame ----
+
+int Scene::addHook(FramePhase phase, Hook hook) {
+    int id = nextHookId_++;
+    hooks_.push_back({id, phase, std::move(hook)});
+    return id;
+}
+
+void Scene::removeHook(int id) {
+    std::erase_if(hooks_, [id](const HookEntry& h) { return h.id == id; });
+}
+
+void Scene::runHooks(FramePhase phase, float dt) {
+    for (size_t i = 0; i < hooks_.size(); ++i)
+        if (hooks_[i].phase == phase) {
+            try {
+                hooks_[i].hook(dt);
+            } catch (const std::exception& e) {
+                logError(std::string("engine frame hook failed: ") + e.what());
+            }
+        }
+}
+
+void Scene::step(float unscaledSeconds) {
+    clock_.advance(unscaledSeconds);
+    const float dt = clock_.deltaTime();
+    runHooks(FramePhase::BeforeUpdate, dt);
+    runStarts();
+    runUpdates(dt);
+    scheduler_.runDue();
+    runHooks(FramePhase::AfterUpdate, dt);
+    flushDestroys();
+    runHooks(FramePhase::EndOfFrame, dt);
+}
+
+// ---- Time ----
+
+float Time::deltaTime() { return Scene::current().clock().deltaTime(); }
+double Time::time() { return Scene::current().clock().time(); }
+float Time::timeScale() { return Scene::current().clock().timeScale(); }
+void Time::setTimeScale(float s) { Scene::current().clock().setTimeScale(s); }
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#pragma once
+// The live scene: one tree of objects under a root, the frame clock, delayed calls and
+// sequences, and the frame step that drives the lifecycle. One scene is current at a time.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Scheduler.h"
+
+namespace engine {
+
+// Where engine systems (input, tweens, trigger areas, main-thread tasks) join the frame.
+enum class FramePhase {
+    BeforeUpdate,  // after the clock advanced, before first runs and frame steps
+    AfterUpdate,   // after frame steps, delayed calls and sequences
+    EndOfFrame,    // after deferred destruction
+};
+
+class Scene {
+public:
+    // Canvas reference size: the root's rectangle.
+    static constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
+
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that static accessors and Instance lookups use: the newest live one.
+    static Scene& current();
+    static Scene* currentOrNull();
+
+    std::string name = "Main";
+
+    SceneObject& root() { return *root_; }
+    Clock& clock() { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // A new empty object under parent (nullptr: the root), active.
+    SceneObject* createObject(std::string_view name, SceneObject* parent = nullptr);
+    // Copies an object with its children, components and field values. References
+    // that point inside the copied tree are remapped to the copies; others are kept.
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr, bool keepWorld = false);
+
+    // Destruction takes effect at the end of the frame.
+    void destroy(SceneObject* object);
+    void destroy(Component* component);
+
+    // Screen templates and other originals that live outside the tree and never run.
+    SceneObject* addTemplate(std::shared_ptr<SceneObject> tmpl);
+    SceneObject* findTemplate(std::string_view name) const;
+    std::shared_ptr<SceneObject> newDetachedObject(std::string_view name);
+    // Puts a built tree under parent (the loader's way in) and runs its lifecycle.
+    SceneObject* adopt(std::shared_ptr<SceneObject> tree, SceneObject* parent = nullptr);
+    // Puts several trees in at once: all are in place before the first is created.
+    void adoptAll(const std::vector<std::shared_ptr<SceneObject>>& trees, SceneObject* parent = nullptr);
+
+    // Objects that survive replaceContent (only objects directly under the root).
+    void keepAcrossLoads(SceneObject* object);
+    // Destroys everything but the kept objects at once (a scene load).
+    void clearForLoad();
+
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    // The first object with this name, searched depth-first (active objects only).
+    SceneObject* findByName(std::string_view name) const;
+    template <class T>
+    T* findObjectOfType() const {
+        T* found = nullptr;
+        visitActive(*root_, [&](SceneObject& o) {
+            if (!found && !o.isPendingDestroy()) found = o.getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        visitActive(*root_, [&](SceneObject& o) {
+            for (T* t : o.getComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+
+    // One frame: advance the clock, first runs, frame steps, delayed calls and sequences,
+    // engine hooks, deferred destruction.
+    void step(float unscaledSeconds);
+
+    using Hook = std::function<void(float deltaTime)>;
+    int addHook(FramePhase phase, Hook hook);
+    void removeHook(int id);
+
+    // Lifecycle plumbing used by SceneObject and Component.
+    void objectActivated(SceneObject& o);
+    void objectDeactivated(SceneObject& o);
+    void componentAttached(Component& c);
+    void componentEnabledChanged(Component& c);
+
+    size_t objectCount() const;
+    size_t updatingComponents() const { return liveUpdates_; }
+
+private:
+    void visitActive(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const;
+    void becomeLive(Component& c);
+    void leaveLive(Component& c);
+    void ensureCreated(Component& c);
+    void runStarts();
+    void runUpdates(float dt);
+    void flushDestroys();
+    void destroyNow(SceneObject& o);
+    void destroyComponentNow(Component& c);
+    void runHooks(FramePhase phase, float dt);
+
+    std::shared_ptr<SceneObject> root_;
+    Clock clock_;
+    Scheduler scheduler_;
+    std::vector<std::shared_ptr<SceneObject>> templates_;
+    std::vector<Component*> updates_;
+    size_t liveUpdates_ = 0;
+    bool updatesDirty_ = false;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> startBatch_;
+    std::vector<std::shared_ptr<SceneObject>> pendingObjectDestroys_;
+    std::vector<std::shared_ptr<Component>> pendingComponentDestroys_;
+    struct HookEntry { int id; FramePhase phase; Hook hook; };
+    std::vector<HookEntry> hooks_;
+    int nextHookId_ = 1;
+    Scene* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/time/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/reflect/TypeInfo.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+namespace {
+// Frame times add up in floating point; a call due "now" must not slip a frame.
+constexpr double kEpsilon = 1e-6;
+}  // namespace
+
+Scheduler::~Scheduler() {
+    for (auto& s : sequences_)
+        if (s.handle) s.handle.destroy();
+}
+
+void Scheduler::reserve(size_t calls, size_t sequences) {
+    calls_.reserve(calls);
+    firing_.reserve(calls);
+    sequences_.reserve(sequences);
+}
+
+void Scheduler::callLater(Component* owner, const OpInfo* op, float seconds) {
+    calls_.push_back({owner, op, clock_.time() + double(seconds < 0 ? 0 : seconds), nextOrder_++});
+}
+
+void Scheduler::cancelCalls(const Component* owner) {
+    std::erase_if(calls_, [owner](const Call& c) { return c.owner == owner; });
+    for (auto& f : firing_)
+        if (f.owner == owner) f.owner = nullptr;
+}
+
+bool Scheduler::isCallPending(const Component* owner, std::string_view op) const {
+    for (const auto& c : calls_)
+        if (c.owner == owner && c.op->name == op) return true;
+    return false;
+}
+
+void Scheduler::startSequence(Component* owner, const SequenceInfo* info) {
+    Sequence seq;
+    bool made = guarded(owner, info->name, [&] { seq = info->start(*owner); });
+    if (!made) return;
+    Sequence::Handle h = seq.release();
+    if (!h) return;
+    h.promise().dueTime = clock_.time();
+    sequences_.push_back({owner, info, h, clock_.frameCount()});
+    resume(sequences_.size() - 1);
+    if (stepping_ == 0) sweepSequences();
+}
+
+void Scheduler::stopSequences(const Component* owner, std::string_view name) {
+    for (auto& s : sequences_)
+        if (s.owner == owner && s.info->name == name) s.stopped = true;
+    if (stepping_ == 0) sweepSequences();
+}
+
+void Scheduler::stopAllSequences(const Component* owner) {
+    for (auto& s : sequences_)
+        if (s.owner == owner) s.stopped = true;
+    if (stepping_ == 0) sweepSequences();
+}
+
+bool Scheduler::isSequenceRunning(const Component* owner, std::string_view name) const {
+    for (const auto& s : sequences_)
+        if (s.owner == owner && !s.stopped && s.info->name == name) return true;
+    return false;
+}
+
+void Scheduler::removeOwner(const Component* owner) {
+    cancelCalls(owner);
+    stopAllSequences(owner);
+}
+
+size_t Scheduler::pendingCalls() const { return calls_.size(); }
+
+size_t Scheduler::runningSequences() const {
+    size_t n = 0;
+    for (const auto& s : sequences_) n += s.stopped ? 0 : 1;
+    return n;
+}
+
+void Scheduler::resume(size_t index) {
+    ++stepping_;
+    sequences_[index].running = true;
+    Sequence::Handle h = sequences_[index].handle;
+    h.resume();
+    // The step may have started other sequences: look the entry up again.
+    Running& s = sequences_[index];
+    s.running = false;
+    if (h.promise().fault) {
+        try {
+            std::rethrow_exception(h.promise().fault);
+        } catch (const std::exception& e) {
+            reportFault(s.owner, s.info->name, e.what());
+        } catch (...) {
+            reportFault(s.owner, s.info->name, "unknown fault");
+        }
+        s.stopped = true;
+    } else if (h.done()) {
+        s.stopped = true;
+    }
+    --stepping_;
+}
+
+void Scheduler::sweepSequences() {
+    auto it = std::remove_if(sequences_.begin(), sequences_.end(), [](Running& s) {
+        if (!s.stopped || s.running) return false;
+        s.handle.destroy();
+        return true;
+    });
+    sequences_.erase(it, sequences_.end());
+}
+
+void Scheduler::runDue() {
+    const double now = clock_.time();
+
+    firing_.clear();
+    auto it = std::stable_partition(calls_.begin(), calls_.end(),
+                                    [now](const Call& c) { return c.due > now + kEpsilon; });
+    firing_.insert(firing_.end(), it, calls_.end());
+    calls_.erase(it, calls_.end());
+    std::sort(firing_.begin(), firing_.end(),
+              [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    for (size_t i = 0; i < firing_.size(); ++i) {
+        Call c = firing_[i];
+        if (!c.owner) continue;  // cancelled by an earlier call this frame
+        c.owner->invoke(c.op->name);
+    }
+    firing_.clear();
+
+    ++stepping_;
+    const uint64_t frame = clock_.frameCount();
+    const size_t count = sequences_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Running& s = sequences_[i];
+        if (s.stopped || s.running) continue;
+        auto& p = s.handle.promise();
+        bool ready = false;
+        switch (p.waitKind) {
+            case WaitKind::Seconds:
+                if (now + kEpsilon >= p.resumeAt) { ready = true; p.dueTime = p.resumeAt; }
+                break;
+            case WaitKind::Until: {
+                bool holds = false;
+                Component* owner = s.owner;
+                bool ok = guarded(owner, s.info->name, [&] { holds = p.predicate(p.predicateState); });
+                if (!ok) { s.stopped = true; break; }
+                if (holds) { ready = true; p.dueTime = now; }
+                break;
+            }
+            case WaitKind::NextFrame:
+                if (frame > s.startedFrame) { ready = true; p.dueTime = now; }
+                break;
+            case WaitKind::None:
+                ready = true;
+                p.dueTime = now;
+                break;
+        }
+        if (ready) {
+            p.waitKind = WaitKind::None;
+            resume(i);
+        }
+    }
+    --stepping_;
+    sweepSequences();
+}
+
+}  // namespace engine

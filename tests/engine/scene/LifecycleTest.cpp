@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/device/Log.h"
+
+using engine::Scene;
+using engine::SceneLoader;
+using probe::journal;
+using probe::Probe;
+
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override { journal().clear(); }
+    Scene scene;
+    engine::LogCapture log;
+};
+
+Probe* probeOn(engine::SceneObject* o) { return o ? o->getComponent<Probe>() : nullptr; }
+
+TEST_F(LifecycleTest, LoadRunsCreateEnableThenStartBeforeFirstStep) {
+    SceneLoader::loadSceneText(scene, R"({ "objects": [
+        { "name": "A", "components": [ { "type": "Probe", "label": "a" } ],
+          "children": [ { "name": "B", "components": [ { "type": "Probe", "label": "b" } ] } ] },
+        { "name": "Off", "active": false, "components": [ { "type": "Probe", "label": "off" } ] } ] })",
+                               "test.json");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a:create", "a:enable", "b:create", "b:enable"}));
+    auto* a = probeOn(scene.findByName("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->ticks, 0);
+    scene.step(1 / 60.f);
+    EXPECT_EQ(journal().back(), "b:start");
+    EXPECT_EQ(a->ticks, 1);
+
+    // An inactive object is created when first activated, not before.
+    journal().clear();
+    auto* off = scene.root().find("Off");
+    off->setActive(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"off:create", "off:enable"}));
+    off->setActive(false);
+    off->setActive(true);
+    scene.step(1 / 60.f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"off:create", "off:enable", "off:disable", "off:enable", "off:start"}));
+}
+
+TEST_F(LifecycleTest, DeactivateDisablesSubtreeAndDestroyWaitsForEndOfFrame) {
+    auto* a = scene.createObject("A");
+    auto* pa = a->addComponent<Probe>();
+    pa->label = "a";
+    auto* b = scene.createObject("B", a);
+    auto* pb = b->addComponent<Probe>();
+    pb->label = "b";
+    scene.step(0.1f);
+    journal().clear();
+
+    a->setActive(false);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a:disable", "b:disable"}));
+    scene.step(0.1f);
+    EXPECT_EQ(pa->ticks, 1) << "an inactive object gets no frame step";
+    a->setActive(true);
+    journal().clear();
+
+    engine::Ref<Probe> keep(pb);
+    scene.destroy(a);
+    EXPECT_TRUE(keep) << "destruction waits for the end of the frame";
+    EXPECT_TRUE(journal().empty());
+    scene.step(0.1f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a:disable", "b:disable", "a:destroy", "b:destroy"}));
+    EXPECT_FALSE(keep) << "a reference to a destroyed component reads as empty";
+    EXPECT_EQ(scene.findByName("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, ComponentEnableDisableAndFirstEnableRunsStart) {
+    auto* o = scene.createObject("O");
+    o->setActive(false);
+    auto* p = o->addComponent<Probe>();
+    p->label = "p";
+    p->setEnabled(false);
+    o->setActive(true);
+    scene.step(0.1f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p:create"})) << "a disabled component is created but not enabled";
+    EXPECT_FALSE(p->started());
+    journal().clear();
+    p->setEnabled(true);
+    scene.step(0.1f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p:enable", "p:start"}));
+    EXPECT_EQ(p->ticks, 1);
+}
+
+TEST_F(LifecycleTest, CopyRemapsInsideReferencesKeepsOutsideAndRunsLifecycle) {
+    SceneLoader::loadSceneText(scene, R"({ "objects": [ { "name": "Outside", "tag": "Far" } ] })", "root.json");
+    SceneLoader::loadTemplateText(scene, R"({ "name": "Screen",
+        "components": [ { "type": "Probe", "label": "screen", "value": 7,
+                          "other": "@Panel/Button", "peer": "@Panel/Button", "items": "@Row/Cell*",
+                          "onDone": [ { "target": "@Panel/Button", "call": "PingWith", "arg": 4 } ] } ],
+        "children": [
+          { "name": "Panel", "children": [ { "name": "Button", "components": [ { "type": "Probe", "label": "button",
+                                                                              "other": "tag:Far" } ] } ] },
+          { "name": "Row", "children": [ { "name": "Cell", "repeat": 3, "rect": { "pos": [0, 0] }, "repeatStep": [10, 0] } ] } ] })",
+                                  "screen.json");
+    auto* tmpl = scene.findTemplate("Screen");
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_TRUE(journal().empty()) << "templates never run";
+
+    auto* copy = scene.instantiate(*tmpl, nullptr);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"screen:create", "screen:enable", "button:create", "button:enable"}));
+    auto* screen = probeOn(copy);
+    auto* button = copy->find("Panel/Button");
+    ASSERT_TRUE(screen && button);
+    EXPECT_EQ(screen->value, 7);
+    EXPECT_EQ(screen->other.get(), button) << "inside reference remapped to the copy";
+    EXPECT_EQ(screen->peer.get(), probeOn(button));
+    ASSERT_EQ(screen->items.size(), 3u);
+    EXPECT_EQ(screen->items[2].get(), copy->find("Row/Cell2"));
+    EXPECT_FLOAT_EQ(copy->find("Row/Cell2")->rect().anchoredPosition.x, 20);
+    EXPECT_EQ(probeOn(button)->other.get(), scene.findByName("Outside")) << "outside reference kept";
+
+    screen->onDone.invoke();
+    EXPECT_EQ(probeOn(button)->lastArg, 4) << "wiring follows the copy";
+    EXPECT_EQ(probeOn(tmpl->find("Panel/Button"))->pings, 0);
+
+    // A second copy is independent of the first.
+    auto* second = scene.instantiate(*tmpl, nullptr);
+    EXPECT_NE(probeOn(second)->other.get(), button);
+}
+
+TEST_F(LifecycleTest, FaultInFrameStepIsLoggedAndTheFrameGoesOn) {
+    auto* a = scene.createObject("A")->addComponent<Probe>();
+    auto* b = scene.createObject("B")->addComponent<Probe>();
+    a->throwInUpdate = true;
+    scene.step(0.1f);
+    scene.step(0.1f);
+    EXPECT_EQ(b->ticks, 2);
+    EXPECT_EQ(log.count("Probe.onUpdate on A failed: boom"), 2u);
+
+    EXPECT_FALSE(b->invoke("Explode"));
+    EXPECT_TRUE(log.contains("Probe.Explode on B failed: handler fault"));
+}
+
+TEST_F(LifecycleTest, KeptObjectsSurviveALoad) {
+    auto* keep = scene.createObject("Manager");
+    keep->addComponent<Probe>()->label = "kept";
+    scene.createObject("Screen")->addComponent<Probe>()->label = "gone";
+    scene.keepAcrossLoads(keep);
+    journal().clear();
+    scene.clearForLoad();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"gone:disable", "gone:destroy"}));
+    EXPECT_EQ(scene.findByName("Manager"), keep);
+    EXPECT_EQ(scene.findByName("Screen"), nullptr);
+}
+
+TEST_F(LifecycleTest, FindByTagAndTypeSeeOnlyLiveObjects) {
+    auto* a = scene.createObject("A");
+    a->tag = "GameManager";
+    auto* b = scene.createObject("B");
+    b->tag = "GameManager";
+    b->addComponent<Probe>();
+    EXPECT_EQ(scene.findAllWithTag("GameManager").size(), 2u);
+    b->setActive(false);
+    EXPECT_EQ(scene.findAllWithTag("GameManager").size(), 1u);
+    EXPECT_EQ(scene.findObjectOfType<Probe>(), nullptr);
+    b->setActive(true);
+    EXPECT_NE(scene.findObjectOfType<Probe>(), nullptr);
+}
+
+}  // namespace

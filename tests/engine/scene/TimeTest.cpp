@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "engine/device/Log.h"
+#include "engine/scene/Instance.h"
+
+using engine::Scene;
+using probe::Probe;
+
+namespace {
+
+struct TimeTest : ::testing::Test {
+    Scene scene;
+    engine::LogCapture log;
+    Probe* p = scene.createObject("P")->addComponent<Probe>();
+    void run(float seconds, float step = 1 / 60.f) {
+        int frames = int(seconds / step + 0.5f);
+        for (int i = 0; i < frames; ++i) scene.step(step);
+    }
+};
+
+TEST_F(TimeTest, DelayedCallFiresOnceAtScaledTime) {
+    p->callLater("Ping", 1.0f);
+    run(0.98f);
+    EXPECT_EQ(p->pings, 0);
+    run(0.05f);
+    EXPECT_EQ(p->pings, 1);
+    run(2.0f);
+    EXPECT_EQ(p->pings, 1) << "fires once";
+
+    scene.clock().setTimeScale(0.5f);
+    p->callLater("Ping", 1.0f);
+    run(1.5f);
+    EXPECT_EQ(p->pings, 1) << "1 scaled second is 2 real seconds at half speed";
+    run(0.6f);
+    EXPECT_EQ(p->pings, 2);
+}
+
+TEST_F(TimeTest, CancelUnknownNameAndOwnerDestroyed) {
+    p->callLater("Ping", 0.5f);
+    p->callLater("Ping", 0.7f);
+    EXPECT_TRUE(p->isCallPending("Ping"));
+    p->cancelDelayedCalls();
+    run(1.0f);
+    EXPECT_EQ(p->pings, 0);
+
+    p->callLater("NoSuchThing", 0.1f);
+    EXPECT_TRUE(log.contains("Probe: no operation \"NoSuchThing\" to call later"));
+    p->callLater("PingWith", 0.1f);
+    EXPECT_TRUE(log.contains("takes a whole number"));
+
+    auto* other = scene.createObject("Q")->addComponent<Probe>();
+    other->callLater("Ping", 0.1f);
+    scene.destroy(&other->object());
+    scene.step(0.01f);
+    EXPECT_EQ(scene.scheduler().pendingCalls(), 0u) << "calls end with their owner";
+    run(0.5f);
+}
+
+TEST_F(TimeTest, TimeScaleZeroFreezesCallsWaitsAndFrameTime) {
+    p->callLater("Ping", 1.0f);
+    p->startSequence("Every");
+    run(0.5f);
+    scene.clock().setTimeScale(0);
+    double frozenAt = scene.clock().time();
+    run(10.0f);
+    EXPECT_EQ(scene.clock().time(), frozenAt);
+    EXPECT_EQ(scene.clock().deltaTime(), 0.0f);
+    EXPECT_EQ(p->pings, 0);
+    EXPECT_EQ(p->periodic, 0);
+    scene.clock().setTimeScale(1);
+    run(0.49f);
+    EXPECT_EQ(p->pings, 0);
+    run(0.03f);
+    EXPECT_EQ(p->pings, 1) << "resumes exactly where it stood";
+    EXPECT_EQ(p->periodic, 1);
+}
+
+TEST_F(TimeTest, PeriodicSequenceDoesNotDrift) {
+    p->startSequence("Every");
+    run(100.0f);
+    EXPECT_GE(p->periodic, 99);
+    EXPECT_LE(p->periodic, 100);
+    // At 100 s exactly the 100th step is due: one more frame at most.
+    scene.step(1 / 60.f);
+    EXPECT_EQ(p->periodic, 100);
+}
+
+TEST_F(TimeTest, SequencesStopByNameFromInsideAndWithTheirOwner) {
+    p->startSequence("Every");
+    p->startSequence("StopsItself");
+    EXPECT_EQ(p->periodic, 1) << "a sequence runs at once up to its first wait";
+    run(0.6f);
+    EXPECT_EQ(p->periodic, 2) << "stopping itself, it runs on to its next wait";
+    run(1.0f);
+    EXPECT_EQ(p->periodic, 3) << "only Every goes on";
+    EXPECT_FALSE(p->isSequenceRunning("StopsItself"));
+    p->stopSequences("Every");
+    run(2.0f);
+    EXPECT_EQ(p->periodic, 3);
+
+    p->startSequence("Every");
+    p->object().setActive(false);
+    EXPECT_FALSE(p->isSequenceRunning("Every")) << "deactivating ends sequences";
+    p->object().setActive(true);
+    p->callLater("Ping", 0.5f);
+    p->object().setActive(false);
+    run(1.0f);
+    EXPECT_EQ(p->pings, 1) << "delayed calls keep their time on an inactive object";
+
+    p->object().setActive(true);
+    p->startSequence("Every");
+    scene.destroy(&p->object());
+    scene.step(0.01f);
+    EXPECT_EQ(scene.scheduler().runningSequences(), 0u);
+}
+
+TEST_F(TimeTest, UntilAndFaultySequences) {
+    p->startSequence("UntilValue");
+    run(0.5f);
+    EXPECT_TRUE(p->lastText.empty());
+    p->value = 3;
+    scene.step(0.01f);
+    EXPECT_EQ(p->lastText, "reached");
+
+    p->startSequence("Faulty");
+    run(0.2f);
+    EXPECT_TRUE(log.contains("Probe.Faulty on P failed: sequence fault"));
+    EXPECT_FALSE(p->isSequenceRunning("Faulty"));
+    p->startSequence("Nope");
+    EXPECT_TRUE(log.contains("no sequence \"Nope\""));
+}
+
+TEST_F(TimeTest, InstanceCacheLooksUpAgainAfterDestroy) {
+    engine::InstanceCache<Probe> cache;
+    EXPECT_EQ(cache.get(), p);
+    scene.destroy(&p->object());
+    scene.step(0.01f);
+    EXPECT_EQ(cache.get(), nullptr);
+    auto* q = scene.createObject("Q")->addComponent<Probe>();
+    EXPECT_EQ(cache.get(), q);
+}
+
+}  // namespace
