@@ -1,0 +1,74 @@
+#pragma once
+// Sound: clips by name, audio sources (one mixer channel each) and the mixer behind them.
+// The desktop mixes with SDL; headless runs and tests use a mixer that only records.
+#include <memory>
+#include <string>
+
+#include "engine/reflect/FieldTraits.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// A clip is named like its file under content/audio, without the extension:
+// a synthesised "buttonclick.wav" can be replaced by a recorded "buttonclick.ogg".
+struct AudioClip {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    bool operator==(const AudioClip&) const = default;
+};
+
+// The file a clip plays from, or empty when there is none.
+std::string audioClipPath(const std::string& name);
+
+class Mixer {
+public:
+    virtual ~Mixer() = default;
+    virtual int openChannel() = 0;
+    virtual void closeChannel(int channel) = 0;
+    // Starts clip on the channel, cutting off whatever it was playing.
+    virtual void play(int channel, const AudioClip& clip, bool loop) = 0;
+    virtual void stop(int channel) = 0;
+    virtual void setVolume(int channel, float volume) = 0;
+    virtual void setMuted(int channel, bool muted) = 0;
+    virtual bool isPlaying(int channel) const = 0;
+};
+
+// The mixer sources use. Until one is installed, a silent one that keeps no record.
+Mixer& mixer();
+void setMixer(std::shared_ptr<Mixer> m);
+
+// A sound channel on a scene object.
+class AudioSource : public Component {
+    TR_COMPONENT(AudioSource)
+public:
+    AudioClip clip;
+    bool loop = false;
+    float volume = 1;
+    bool mute = false;
+    bool playOnAwake = false;
+
+    void play();
+    void stop();
+    // Plays clip once on this source's channel (stopping what it played).
+    void playOneShot(const AudioClip& c);
+    bool isPlaying() const;
+    void setVolume(float v);
+    void setMute(bool m);
+    int channel() const { return channel_; }
+
+    void onCreate() override;
+    void onDestroy() override;
+    bool wantsUpdate() const override { return false; }
+
+private:
+    int channel_ = -1;
+    std::shared_ptr<Mixer> mixer_;
+};
+
+template <>
+struct FieldTraits<AudioClip> {
+    static void load(const nlohmann::json& j, AudioClip& v, LoadContext& ctx);
+    static void copy(AudioClip& d, const AudioClip& s, CopyContext&) { d = s; }
+};
+
+}  // namespace engine
