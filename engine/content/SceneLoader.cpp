@@ -159,8 +159,8 @@ private:
         // The candidates at the current level.
         std::vector<SceneObject*> level;
         if (fileRoot_) {
-            if (parts.empty()) return {fileRoot_};
-            level = {fileRoot_};
+            level.push_back(fileRoot_);
+            if (parts.empty()) return level;
         } else {
             if (parts.empty()) fail("\"" + text + "\": a scene file's references name an object");
         }

@@ -116,11 +116,14 @@ void Scheduler::sweepSequences() {
 void Scheduler::runDue() {
     const double now = clock_.time();
 
+    // Move the due calls out, keeping the rest in order, without a temporary buffer.
     firing_.clear();
-    auto it = std::stable_partition(calls_.begin(), calls_.end(),
-                                    [now](const Call& c) { return c.due > now + kEpsilon; });
-    firing_.insert(firing_.end(), it, calls_.end());
-    calls_.erase(it, calls_.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < calls_.size(); ++i) {
+        if (calls_[i].due > now + kEpsilon) calls_[kept++] = calls_[i];
+        else firing_.push_back(calls_[i]);
+    }
+    calls_.resize(kept);
     std::sort(firing_.begin(), firing_.end(),
               [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (size_t i = 0; i < firing_.size(); ++i) {

@@ -1,0 +1,95 @@
+// One frame of a large scene: 5,000 objects, 2,000 frame-stepping components,
+// 500 pending delayed calls and 500 running sequences. Reports time per frame and
+// heap allocations per frame (the steady state should allocate nothing).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class Spinner : public engine::Component {
+    TR_COMPONENT(Spinner)
+public:
+    float angle = 0;
+    int fired = 0;
+    void onUpdate(float dt) override { angle += dt * 90.0f; rect().localEulerAngles.z = angle; }
+    void Fire() {
+        ++fired;
+        callLater("Fire", 30.0f);  // stays pending for the whole run, rescheduled as it fires
+    }
+    engine::Sequence Pulse() {
+        for (;;) {
+            co_await engine::wait(0.25f);
+            rect().localScale.x = rect().localScale.x > 1 ? 1.0f : 1.05f;
+        }
+    }
+};
+
+class Idle : public engine::Component {
+    TR_COMPONENT(Idle)
+public:
+    bool wantsUpdate() const override { return false; }
+};
+
+}  // namespace
+
+TR_REFLECT(Spinner, engine::Component) {
+    t.op("Fire", &Spinner::Fire);
+    t.sequence("Pulse", &Spinner::Pulse);
+}
+TR_REFLECT(Idle, engine::Component) {}
+
+static void BM_SceneFrame(benchmark::State& state) {
+    engine::Scene scene;
+    scene.scheduler().reserve(1024, 1024);
+    std::vector<Spinner*> spinners;
+    engine::SceneObject* group = nullptr;
+    for (int i = 0; i < 5000; ++i) {
+        if (i % 50 == 0) group = scene.createObject("Group" + std::to_string(i / 50));
+        auto* o = scene.createObject("Object" + std::to_string(i), group);
+        if (i % 5 < 2) spinners.push_back(o->addComponent<Spinner>());
+        else o->addComponent<Idle>();
+    }
+    for (int i = 0; i < 500; ++i) {
+        spinners[size_t(i)]->callLater("Fire", 30.0f + float(i) * 0.01f);
+        spinners[size_t(i) + 500]->startSequence("Pulse");
+    }
+    // Warm up: first runs, vector growth.
+    for (int i = 0; i < 120; ++i) scene.step(1 / 60.f);
+
+    long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        scene.step(1 / 60.f);
+        ++frames;
+    }
+    long long allocs = g_allocations.load() - before;
+    state.counters["objects"] = double(scene.objectCount());
+    state.counters["stepping"] = double(scene.updatingComponents());
+    state.counters["pending_calls"] = double(scene.scheduler().pendingCalls());
+    state.counters["sequences"] = double(scene.scheduler().runningSequences());
+    state.counters["allocs_per_frame"] = frames ? double(allocs) / double(frames) : 0;
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
