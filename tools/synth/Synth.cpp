@@ -161,6 +161,12 @@ struct Instrument {
     std::optional<double> pitch;
 };
 
+// Noise alone has no pitch: it needs no "note".
+bool pitched(const Instrument& in) {
+    return std::any_of(in.osc.begin(), in.osc.end(), [](const Osc& o) { return o.wave != Wave::Noise; });
+}
+constexpr double kUnpitchedHz = 1000.0;
+
 const std::set<std::string> kInstrumentKeys = {"osc",     "wave",    "duty",  "rate", "mod",  "phase",
                                                "env",     "filters", "bend",  "slide", "vibrato",
                                                "tremolo", "gain",    "note",  "send", "about"};
@@ -315,16 +321,20 @@ double envHeld(const Env& e, double t) {
     return e.s + (1.0 - e.s) * fall(td / e.d);
 }
 
+// An envelope that sustains nothing is a one-shot: it always decays in full,
+// however short the note is held (a struck bell, a footstep).
+double effectiveGate(const Env& e, double gate) { return e.s <= 0.0 && e.d > 0.0 ? std::max(gate, e.a + e.d) : gate; }
+
 double envLevel(const Env& e, double t, double gate) {
+    gate = effectiveGate(e, gate);
     if (t < gate) return envHeld(e, t);
     return envHeld(e, gate) * fall((t - gate) / e.r);
 }
 
 // How long a note sounds: to the end of its release, or of its decay when it sustains nothing.
 double envLength(const Env& e, double gate) {
-    double len = gate + e.r;
-    if (e.s <= 0.0 && e.d > 0.0) len = std::min(len, e.a + e.d);
-    return len;
+    if (e.s <= 0.0 && e.d > 0.0) return e.a + e.d;
+    return gate + e.r;
 }
 
 // An oscillator's own envelope only shapes the note within this length.
@@ -603,10 +613,7 @@ private:
             } else {
                 inst = std::make_shared<const Instrument>(readInstrument(Node{patch, layer.path}));
             }
-            // Noise alone has no pitch; anything pitched needs one.
-            const bool pitched = std::any_of(inst->osc.begin(), inst->osc.end(),
-                                             [](const Osc& o) { return o.wave != Wave::Noise; });
-            if (!inst->pitch && pitched) fail(layer.path, "a layer needs a \"note\" (a name or Hz)");
+            if (!inst->pitch && pitched(*inst)) fail(layer.path, "a layer needs a \"note\" (a name or Hz)");
             const double at = layer.num("at", 0.0, 0.0, kMaxSeconds);
             const double dur = layer.num("dur", 0.1, 0.0, kMaxSeconds);
             const double vel = layer.num("vel", 1.0, 0.0, 10.0);
@@ -617,7 +624,7 @@ private:
             for (int k = 0; k < repeat; ++k) {
                 Note n;
                 n.inst = inst;
-                n.hz = inst->pitch.value_or(1000.0) * std::pow(2.0, step * k / 12.0);
+                n.hz = inst->pitch.value_or(kUnpitchedHz) * std::pow(2.0, step * k / 12.0);
                 n.start = at + every * k;
                 n.gate = dur;
                 n.vel = vel * std::pow(decay, k);
@@ -729,8 +736,9 @@ private:
                     Note n;
                     n.inst = inst;
                     if (pitch == "x") {
-                        if (!inst->pitch) fail(where, "'x' plays the instrument's own \"note\", and it has none");
-                        n.hz = *inst->pitch * std::pow(2.0, d.transpose / 12.0);
+                        if (!inst->pitch && pitched(*inst))
+                            fail(where, "'x' plays the instrument's own \"note\", and it has none");
+                        n.hz = inst->pitch.value_or(kUnpitchedHz) * std::pow(2.0, d.transpose / 12.0);
                     } else if (!pitch.empty() && (std::isdigit(static_cast<unsigned char>(pitch[0])) != 0)) {
                         size_t used = 0;
                         double hz = 0.0;
@@ -790,7 +798,8 @@ Pcm render(const Recipe& r) {
         double end = 0.0;
         for (const Note& n : r.notes) end = std::max(end, n.start + noteLength(n));
         if (r.echo) {
-            const double rounds = r.echo->feedback > 0.0 ? std::ceil(std::log(0.001) / std::log(r.echo->feedback)) : 1.0;
+            // ring until the repeats are 40 dB down; the fade-out takes the rest
+            const double rounds = r.echo->feedback > 0.0 ? std::ceil(std::log(0.01) / std::log(r.echo->feedback)) : 1.0;
             end += r.echo->seconds * rounds;
         }
         if (end > kMaxSeconds) throw RecipeError("the clip would be longer than 30 s");
