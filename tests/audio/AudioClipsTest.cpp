@@ -201,14 +201,17 @@ const ClipSpec kClips[] = {
 
 std::vector<std::string> problemsOf(const Clip& c, const ClipSpec& spec) {
     std::vector<std::string> found;
-    if (c.rate != 22050 && c.rate != 44100) found.push_back("sample rate " + std::to_string(c.rate));
+    auto note = [&](std::string problem) {
+        if (!problem.empty()) found.push_back(std::move(problem));
+    };
+    if (c.rate != 22050 && c.rate != 44100) note("sample rate " + std::to_string(c.rate));
     const double minSeconds = spec.kind == Kind::Music ? 8.0 : spec.kind == Kind::LoopEffect ? 0.25 : 0.03;
-    const double maxSeconds = spec.kind == Kind::Music ? 20.0 : spec.maxSeconds;
-    for (const std::string& p :
-         {checkLength(c, minSeconds, maxSeconds), checkLevel(c), checkDc(c),
-          spec.kind != Kind::Music ? checkQuietEdges(c) : std::string(), spec.kind != Kind::Effect ? checkSeam(c) : std::string(),
-          spec.kind == Kind::Music ? checkEndsMatch(c) : std::string()})
-        if (!p.empty()) found.push_back(p);
+    note(checkLength(c, minSeconds, spec.maxSeconds));
+    note(checkLevel(c));
+    note(checkDc(c));
+    if (spec.kind != Kind::Music) note(checkQuietEdges(c));
+    if (spec.kind != Kind::Effect) note(checkSeam(c));
+    if (spec.kind == Kind::Music) note(checkEndsMatch(c));
     return found;
 }
 

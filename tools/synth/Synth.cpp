@@ -20,7 +20,8 @@ using nlohmann::json;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxSeconds = 30.0;  // no clip of the game is longer; guards runaway recipes
-constexpr int kLoopPasses = 4;        // passes of the master chain over a loop to reach its steady state
+constexpr int kLoopPasses = 4;        // fewest passes of the master chain round a loop
+constexpr double kDcBlockHz = 15.0;
 
 // ---------------------------------------------------------------- reading
 
@@ -774,18 +775,24 @@ private:
 
 // ---------------------------------------------------------------- mixing
 
-// A stateful effect over the mix. On a loop it runs a few times round, carrying
-// its state over the seam, and the last round is kept: that is the loop's steady state.
+// A stateful effect over the mix. On a loop it runs round and round, carrying its
+// state over the seam, until it has settled (`settle` seconds, and at least a few
+// rounds); the last round is kept: that is the loop's steady state.
 template <typename Step>
-void runMaster(std::vector<double>& buf, bool loop, Step step) {
+void runMaster(std::vector<double>& buf, bool loop, double settle, int sampleRate, Step step) {
     if (!loop) {
         for (double& x : buf) x = step(x);
         return;
     }
+    const double rounds = std::ceil(settle * sampleRate / static_cast<double>(buf.size())) + 1.0;
+    const int passes = static_cast<int>(std::max<double>(kLoopPasses, rounds));
     std::vector<double> in = buf;
-    for (int pass = 0; pass < kLoopPasses; ++pass)
+    for (int pass = 0; pass < passes; ++pass)
         for (size_t i = 0; i < in.size(); ++i) buf[i] = step(in[i]);
 }
+
+// Ten time constants of a one-pole filter: its memory of the past is gone by then.
+double filterSettle(double hz) { return 10.0 / (2.0 * kPi * hz); }
 
 double fadeGain(double u) { return 0.5 - 0.5 * std::cos(kPi * std::clamp(u, 0.0, 1.0)); }
 
@@ -832,7 +839,9 @@ Pcm render(const Recipe& r) {
         OnePole damp;
         const double a = poleCoefficient(e.lowpass, sr);
         std::vector<double> wet = send;
-        runMaster(wet, r.loop, [&](double x) {
+        // until the repeats are 80 dB down
+        const double settle = e.seconds * (e.feedback > 0.0 ? std::ceil(std::log(1e-4) / std::log(e.feedback)) + 1.0 : 1.0);
+        runMaster(wet, r.loop, settle + filterSettle(e.lowpass), sr, [&](double x) {
             const double delayed = line[idx];
             line[idx] = x + e.feedback * damp.lowpass(delayed, a);
             idx = (idx + 1) % delay;
@@ -844,15 +853,15 @@ Pcm render(const Recipe& r) {
     for (const Filter& f : r.master) {
         OnePole p;
         const double a = poleCoefficient(f.hz, sr);
-        runMaster(dry, r.loop, [&](double x) {
+        runMaster(dry, r.loop, filterSettle(f.hz), sr, [&](double x) {
             const double low = p.lowpass(x, a);
             return f.high ? x - low : low;
         });
     }
     if (r.dcBlock) {
         OnePole p;
-        const double a = poleCoefficient(15.0, sr);
-        runMaster(dry, r.loop, [&](double x) { return x - p.lowpass(x, a); });
+        const double a = poleCoefficient(kDcBlockHz, sr);
+        runMaster(dry, r.loop, filterSettle(kDcBlockHz), sr, [&](double x) { return x - p.lowpass(x, a); });
     }
 
     if (!r.loop) {
