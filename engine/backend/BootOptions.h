@@ -1,0 +1,31 @@
+#pragma once
+// What a front end is started with: the command line, read once in main().
+//   teller-rush [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]
+//               [--script FILE|-] [--frames N] [--screenshot FILE]
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct BootOptions {
+    bool headless = false;
+    std::optional<uint64_t> seed;        // none: a fresh seed every run
+    std::filesystem::path dataDir;       // empty: the user's data folder
+    std::filesystem::path contentDir;    // empty: the build's content folder
+    std::filesystem::path sceneFile;     // empty: <content>/scene/main.json
+    std::string script;                  // headless: a script file, or "-" for standard input
+    std::optional<int> frames;           // headless: frames to step (after the script)
+    std::string screenshot;              // headless: a PNG written at the end of the run
+};
+
+// The usage text printed for --help and after a bad command line.
+std::string usageText();
+
+// Reads argv (argv[0] is skipped). On a bad command line returns nothing and says why
+// in *problem; "--help" also returns nothing, with an empty problem.
+std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args, std::string* problem);
+
+}  // namespace engine

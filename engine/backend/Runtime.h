@@ -1,0 +1,43 @@
+#pragma once
+// The running game as a front end sees it: the scene and the engine systems that the
+// window (or a script) feeds with pointer and key input, stepped one frame at a time.
+// Built by the start-up code in app/ and handed to the desktop or headless loop.
+#include <memory>
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/Keys.h"
+#include "engine/ui/PointerInput.h"
+#include "engine/ui/TriggerSystem.h"
+
+namespace engine {
+
+class Runtime {
+public:
+    // The fixed frame of headless runs and tests.
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Scene& scene() { return *scene_; }
+    PointerInput& pointer() { return *pointer_; }
+    TriggerSystem& triggers() { return *triggers_; }
+    Keys& keys() { return *keys_; }
+
+    // One frame: work posted from other threads, then the scene's step (trigger
+    // contacts are checked after the frame steps, this frame's keys are let go at its end).
+    void frame(float seconds);
+    // Something asked the application to end (Application::quit); the loop stops after this frame.
+    bool quitRequested() const;
+
+private:
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<TriggerSystem> triggers_;
+    std::unique_ptr<PointerInput> pointer_;
+    std::unique_ptr<Keys> keys_;
+    int drainHook_ = 0;
+};
+
+}  // namespace engine
