@@ -1,0 +1,33 @@
+#pragma once
+// Where the 1280×720 canvas sits in a window or an image: scaled to fit, centred, with
+// bands on the sides that do not match. Canvas space has its origin at the centre and y
+// up; pixel space has its origin at the top left and y down.
+#include "engine/scene/Math.h"
+
+namespace engine::sdl {
+
+struct CanvasView {
+    int outputWidth = 1280, outputHeight = 720;
+    float scale = 1;
+    float offsetX = 0, offsetY = 0;  // the canvas's top-left corner in output pixels
+
+    // The largest canvas that fits in w×h output pixels.
+    static CanvasView fit(int w, int h);
+
+    // Canvas point to output pixel, and back.
+    Vec2 toPixel(Vec2 canvas) const;
+    Vec2 toCanvas(Vec2 pixel) const;
+    // Canvas to output pixels as a transform (y flips).
+    Affine2 canvasToPixel() const;
+    // A window point (what mouse events report) to a canvas point, when the window is
+    // windowW×windowH points and its drawable is this view's output (HiDPI: more pixels).
+    Vec2 windowToCanvas(Vec2 point, int windowW, int windowH) const;
+
+    // The canvas area in whole output pixels.
+    int pixelLeft() const;
+    int pixelTop() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,202 @@
+#include "engine/backend/sdl/SpriteCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/content/Resources.h"
+#include "engine/device/Log.h"
+
+namespace engine::sdl {
+namespace {
+
+// SDL_image's SVG loaders leave the source open.
+SDL_Surface* loadSvg(const std::string& bytes, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = w > 0 || h > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);
+    return s;
+}
+
+SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
+}  // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SpriteCache::~SpriteCache() { clear(); }
+
+void SpriteCache::clear() {
+    for (auto& [name, art] : arts_)
+        for (auto& r : art.rasters) SDL_DestroyTexture(r.texture);
+    arts_.clear();
+}
+
+size_t SpriteCache::rasterCount() const {
+    size_t n = 0;
+    for (const auto& [name, art] : arts_) n += art.rasters.size();
+    return n;
+}
+
+SpriteCache::Art& SpriteCache::load(const std::string& name) {
+    auto it = arts_.find(name);
+    if (it != arts_.end()) return it->second;
+    Art& art = arts_[name];
+    art.loaded = true;
+
+    std::error_code ec;
+    auto svgPath = Resources::path("art/" + name + ".svg");
+    auto pngPath = Resources::path("art/" + name + ".png");
+    std::string problem;
+    if (std::filesystem::is_regular_file(svgPath, ec)) {
+        auto text = Resources::readFile(svgPath, &problem);
+        if (text) {
+            art.svg = true;
+            art.bytes = std::move(*text);
+            // The natural raster tells the art's shape, and is the size most art is drawn at.
+            // Text that is no SVG at all stops here: SDL_image leaks a little on it.
+            bool looksSvg = art.bytes.find("<svg") != std::string::npos;
+            SDL_Surface* s = looksSvg ? loadSvg(art.bytes, 0, 0) : nullptr;
+            if (!looksSvg) {
+                problem = svgPath.string() + " has no <svg> element";
+            } else if (s && s->w > 0 && s->h > 0) {
+                art.naturalW = s->w;
+                art.naturalH = s->h;
+                if (SDL_Texture* t = toTexture(renderer_, s)) {
+                    art.rasters.push_back({art.naturalW, art.naturalH, t, frame_});
+                    ++rasterisations_;
+                    return art;
+                }
+                problem = std::string("cannot make a texture: ") + SDL_GetError();
+            } else {
+                if (s) SDL_FreeSurface(s);
+                problem = svgPath.string() + " is not drawable SVG: " + IMG_GetError();
+            }
+        }
+    } else if (std::filesystem::is_regular_file(pngPath, ec)) {
+        SDL_Surface* s = IMG_Load(pngPath.string().c_str());
+        if (s && s->w > 0 && s->h > 0) {
+            art.naturalW = s->w;
+            art.naturalH = s->h;
+            if (SDL_Texture* t = toTexture(renderer_, s)) {
+                art.rasters.push_back({art.naturalW, art.naturalH, t, frame_});
+                return art;
+            }
+            problem = std::string("cannot make a texture: ") + SDL_GetError();
+        } else {
+            if (s) SDL_FreeSurface(s);
+            problem = pngPath.string() + " is not a readable PNG: " + IMG_GetError();
+        }
+    } else {
+        problem = "no " + svgPath.string() + " or .png";
+    }
+    art.broken = true;
+    logError("sprite \"" + name + "\": " + problem);
+    return art;
+}
+
+bool SpriteCache::naturalSize(const std::string& name, Vec2* size) {
+    Art& art = load(name);
+    if (art.broken) return false;
+    *size = {float(art.naturalW), float(art.naturalH)};
+    return true;
+}
+
+SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, int h) {
+    // SDL_image keeps the art's shape and fits the smaller scale; ask for the larger one
+    // so that stretching to a rect of another shape never magnifies.
+    double scale = std::max(double(w) / art.naturalW, double(h) / art.naturalH);
+    double side = std::max(art.naturalW, art.naturalH) * scale;
+    if (side > kMaxSide) scale *= kMaxSide / side;
+    int rw = std::max(1, int(std::ceil(art.naturalW * scale - 1e-3)));
+    int rh = std::max(1, int(std::ceil(art.naturalH * scale - 1e-3)));
+    SDL_Surface* s = loadSvg(art.bytes, rw, rh);
+    SDL_Texture* t = toTexture(renderer_, s);
+    if (!t) {
+        logWarning("sprite \"" + name + "\": cannot rasterise at " + std::to_string(rw) + "x" + std::to_string(rh) + ": " +
+                   SDL_GetError());
+        return nullptr;
+    }
+    ++rasterisations_;
+    art.lastMissRaster = frame_;
+    art.rasters.push_back({w, h, t, frame_});
+    return t;
+}
+
+SDL_Texture* SpriteCache::texture(const std::string& name, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    Art& art = load(name);
+    if (art.broken) return nullptr;
+    if (!art.svg) {
+        art.rasters.front().lastUsed = frame_;
+        return art.rasters.front().texture;
+    }
+
+    Raster* nearest = nullptr;
+    double nearestCost = 0;
+    for (auto& r : art.rasters) {
+        if (r.w == w && r.h == h) {
+            r.lastUsed = frame_;
+            return r.texture;
+        }
+        double cost = std::fabs(std::log(double(r.w) / w)) + std::fabs(std::log(double(r.h) / h));
+        if (!nearest || cost < nearestCost) {
+            nearest = &r;
+            nearestCost = cost;
+        }
+    }
+
+    // A size seen in the previous frame (or twice in this one) has settled: make it.
+    auto p = std::find_if(art.pending.begin(), art.pending.end(), [&](const Pending& q) { return q.w == w && q.h == h; });
+    bool settled = p != art.pending.end() && p->lastSeen + 1 >= frame_;
+    // The art is changing size when a new size had to be made in a recent earlier frame;
+    // different sizes in one frame (a screen's first) are all made at once.
+    bool animating = art.lastMissRaster != 0 && art.lastMissRaster < frame_ && art.lastMissRaster + kAnimatingFrames >= frame_;
+    // Stand-ins only within a factor of two of the size; beyond that they look wrong.
+    bool closeEnough = nearest && nearestCost < 2 * std::log(2.0);
+    if (settled || !animating || !closeEnough) {
+        if (p != art.pending.end()) art.pending.erase(p);
+        if (SDL_Texture* t = rasterise(name, art, w, h)) return t;
+        if (!nearest) return nullptr;
+    } else if (p != art.pending.end()) {
+        p->lastSeen = frame_;
+    } else {
+        art.pending.push_back({w, h, frame_});
+    }
+    nearest->lastUsed = frame_;
+    return nearest->texture;
+}
+
+void SpriteCache::endFrame() {
+    for (auto& [name, art] : arts_) {
+        auto& rs = art.rasters;
+        if (art.svg) {
+            for (size_t i = 0; i < rs.size();) {
+                if (rs[i].lastUsed + kEvictAfterFrames < frame_) {
+                    SDL_DestroyTexture(rs[i].texture);
+                    rs[i] = rs.back();
+                    rs.pop_back();
+                } else {
+                    ++i;
+                }
+            }
+        }
+        auto& ps = art.pending;
+        ps.erase(std::remove_if(ps.begin(), ps.end(), [&](const Pending& q) { return q.lastSeen + 1 < frame_; }), ps.end());
+    }
+}
+
+}  // namespace engine::sdl

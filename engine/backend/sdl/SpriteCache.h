@@ -1,0 +1,75 @@
+#pragma once
+// Sprite textures by art name and drawn pixel size. SVG art is rasterised at the size it
+// is drawn, so it stays sharp at any window size; PNG art is loaded once and scaled.
+// While a size keeps changing (a tween), the nearest raster we already have stands in
+// (a fresh one is made at most every kAnimatingFrames), and the exact one is made once
+// the size holds for a second frame.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::sdl {
+
+class SpriteCache {
+public:
+    explicit SpriteCache(SDL_Renderer* renderer);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // The art's own size (its width and height), or false when it cannot be loaded.
+    bool naturalSize(const std::string& name, Vec2* size);
+    // A texture to draw `name` into pixelW×pixelH output pixels; null when the art is
+    // missing or broken (reported once per name).
+    SDL_Texture* texture(const std::string& name, int pixelW, int pixelH);
+
+    void beginFrame() { ++frame_; }
+    // Drops rasters no object has drawn for a while.
+    void endFrame();
+
+    size_t rasterCount() const;
+    size_t rasterisations() const { return rasterisations_; }
+    void clear();
+
+    // Rasters bigger than this on a side are not made; the art is scaled up instead.
+    static constexpr int kMaxSide = 4096;
+    static constexpr uint64_t kEvictAfterFrames = 300;
+    static constexpr uint64_t kAnimatingFrames = 30;
+
+private:
+    struct Raster {
+        int w = 0, h = 0;  // the pixel size asked for
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    struct Pending {
+        int w, h;
+        uint64_t lastSeen;
+    };
+    struct Art {
+        bool loaded = false;
+        bool broken = false;
+        bool svg = false;
+        std::string bytes;  // the SVG text, kept to rasterise new sizes
+        int naturalW = 0, naturalH = 0;
+        std::vector<Raster> rasters;
+        std::vector<Pending> pending;
+        uint64_t lastMissRaster = 0;  // the frame a size not yet cached was last made
+    };
+
+    Art& load(const std::string& name);
+    SDL_Texture* rasterise(const std::string& name, Art& art, int w, int h);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::string, Art> arts_;
+    uint64_t frame_ = 1;
+    size_t rasterisations_ = 0;
+};
+
+}  // namespace engine::sdl

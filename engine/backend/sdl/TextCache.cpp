@@ -1,0 +1,122 @@
+#include "engine/backend/sdl/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/content/Resources.h"
+#include "engine/device/Log.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::sdl {
+namespace {
+
+int wrappedAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::UpperRight: case TextAlign::MiddleRight: case TextAlign::LowerRight: return TTF_WRAPPED_ALIGN_RIGHT;
+        default: return TTF_WRAPPED_ALIGN_CENTER;
+    }
+}
+
+SDL_Texture* whiteText(SDL_Renderer* r, TTF_Font* f, const std::string& s, int wrapWidth, int align, int* w, int* h) {
+    TTF_SetFontWrappedAlign(f, align);
+    SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrapWidth));
+    if (!surf) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, surf);
+    *w = surf->w;
+    *h = surf->h;
+    SDL_FreeSurface(surf);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+TextCache::~TextCache() {
+    for (auto& [k, e] : entries_) release(e);
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+void TextCache::release(Entry& e) {
+    if (e.image.fill) SDL_DestroyTexture(e.image.fill);
+    if (e.image.outline) SDL_DestroyTexture(e.image.outline);
+    e.image = {};
+}
+
+TTF_Font* TextCache::font(bool bold, int pixelSize, int outlinePx) {
+    auto key = std::make_tuple(bold, pixelSize, outlinePx);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    auto file = Resources::path(bold ? "fonts/Quicksand-Bold.ttf" : "fonts/Quicksand-Regular.ttf");
+    TTF_Font* f = TTF_OpenFont(file.string().c_str(), pixelSize);
+    if (!f) {
+        if (!fontMissingReported_) logError("font " + file.string() + ": " + TTF_GetError() + "; texts are not drawn");
+        fontMissingReported_ = true;
+    } else {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+void TextCache::render(Entry& e) {
+    release(e);
+    ++renders_;
+    TTF_Font* f = font(e.bold, e.pixelSize, 0);
+    if (!f) return;
+    e.image.fill = whiteText(renderer_, f, e.text, e.wrapWidth, e.align, &e.image.w, &e.image.h);
+    if (!e.image.fill) {
+        logWarning(std::string("text \"") + e.text.substr(0, 40) + "\": " + TTF_GetError());
+        return;
+    }
+    if (e.outlinePx > 0) {
+        if (TTF_Font* of = font(e.bold, e.pixelSize, e.outlinePx)) {
+            // The outlined glyphs are wider by the outline on each side; wrap them the same way.
+            e.image.outline = whiteText(renderer_, of, e.text, e.wrapWidth > 0 ? e.wrapWidth + 2 * e.outlinePx : 0, e.align,
+                                        &e.image.outlineW, &e.image.outlineH);
+            e.image.outlinePx = e.outlinePx;
+        }
+    }
+}
+
+const TextImage* TextCache::image(const Text& text, int pixelSize, int wrapWidth, int outlinePx) {
+    Entry& e = entries_[&text];
+    auto owner = e.owner.lock();
+    bool fresh = !owner || owner.get() != &text;
+    int align = wrappedAlign(text.alignment);
+    if (fresh) e.owner = text.weak_from_this();
+    if (fresh || e.text != text.text || e.pixelSize != pixelSize || e.wrapWidth != wrapWidth || e.outlinePx != outlinePx ||
+        e.bold != text.bold || e.align != align) {
+        e.text = text.text;
+        e.pixelSize = pixelSize;
+        e.wrapWidth = wrapWidth;
+        e.outlinePx = outlinePx;
+        e.bold = text.bold;
+        e.align = align;
+        e.empty = text.text.empty();
+        if (e.empty) release(e);
+        else render(e);
+    }
+    e.lastUsed = frame_;
+    return e.empty || !e.image.fill ? nullptr : &e.image;
+}
+
+void TextCache::endFrame() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.owner.expired() || it->second.lastUsed + kEvictAfterFrames < frame_) {
+            release(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,74 @@
+#pragma once
+// Text textures, one per Text component, made again only when what they show changes
+// (text, pixel size, weight, wrap width, alignment, outline). Glyphs are rendered white
+// and tinted when drawn, so a colour or fade change costs nothing.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+class Component;
+class Text;
+}  // namespace engine
+
+namespace engine::sdl {
+
+struct TextImage {
+    SDL_Texture* fill = nullptr;
+    int w = 0, h = 0;
+    // Drawn underneath, `outline` pixels larger on every side.
+    SDL_Texture* outline = nullptr;
+    int outlineW = 0, outlineH = 0, outlinePx = 0;
+};
+
+class TextCache {
+public:
+    explicit TextCache(SDL_Renderer* renderer);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The rendered text at pixelSize, wrapped at wrapWidth pixels (0: only at line
+    // breaks), with an outline of outlinePx; null when there is nothing to draw.
+    const TextImage* image(const Text& text, int pixelSize, int wrapWidth, int outlinePx);
+
+    void beginFrame() { ++frame_; }
+    // Drops textures of texts that are gone or have not been drawn for a while.
+    void endFrame();
+
+    size_t entryCount() const { return entries_.size(); }
+    size_t renders() const { return renders_; }
+
+    static constexpr uint64_t kEvictAfterFrames = 300;
+
+private:
+    struct Entry {
+        std::weak_ptr<const Component> owner;
+        std::string text;
+        int pixelSize = 0, wrapWidth = 0, outlinePx = 0, align = 0;
+        bool bold = false;
+        bool empty = true;
+        TextImage image;
+        uint64_t lastUsed = 0;
+    };
+
+    TTF_Font* font(bool bold, int pixelSize, int outlinePx);
+    void render(Entry& e);
+    static void release(Entry& e);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<const Text*, Entry> entries_;
+    std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
+    bool fontMissingReported_ = false;
+    uint64_t frame_ = 1;
+    size_t renders_ = 0;
+};
+
+}  // namespace engine::sdl

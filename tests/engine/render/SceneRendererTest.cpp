@@ -1,0 +1,414 @@
+// What the renderer draws, read back region by region from the software renderer.
+#include <SDL.h>
+
+#include "engine/device/Log.h"
+#include "engine/render/RenderTestSupport.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+struct FillCase {
+    const char* name;
+    FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    // Points in the 400×400 image, relative to its centre, and whether each is covered.
+    std::vector<std::pair<Vec2, bool>> probes;
+};
+
+const std::vector<FillCase> kFills = {
+    {"horizontal half from the left", FillMethod::Horizontal, 0, true, 0.5f,
+     {{{-150, 0}, true}, {{-10, 120}, true}, {{10, 0}, false}, {{150, -120}, false}}},
+    {"horizontal quarter from the right", FillMethod::Horizontal, 1, true, 0.25f,
+     {{{150, 0}, true}, {{110, 0}, true}, {{90, 0}, false}, {{-150, 0}, false}}},
+    {"vertical quarter from the bottom", FillMethod::Vertical, 0, true, 0.25f,
+     {{{0, -150}, true}, {{120, -110}, true}, {{0, -90}, false}, {{0, 150}, false}}},
+    {"vertical half from the top", FillMethod::Vertical, 1, true, 0.5f,
+     {{{0, 150}, true}, {{-150, 10}, true}, {{0, -10}, false}, {{0, -150}, false}}},
+    {"radial quarter clockwise from the top", FillMethod::Radial360, 2, true, 0.25f,
+     {{{100, 100}, true}, {{180, 20}, true}, {{20, 180}, true}, {{-100, 100}, false}, {{100, -100}, false},
+      {{-100, -100}, false}}},
+    {"radial quarter counter-clockwise from the top", FillMethod::Radial360, 2, false, 0.25f,
+     {{{-100, 100}, true}, {{100, 100}, false}, {{-100, -100}, false}}},
+    {"radial three quarters clockwise from the bottom", FillMethod::Radial360, 0, true, 0.75f,
+     {{{-100, -100}, true}, {{-100, 100}, true}, {{100, 100}, true}, {{100, -100}, false}}},
+    {"radial eighth clockwise from the right", FillMethod::Radial360, 1, true, 0.125f,
+     {{{150, -50}, true}, {{50, -150}, false}, {{150, 50}, false}}},
+    {"radial eighth counter-clockwise from the left", FillMethod::Radial360, 3, false, 0.125f,
+     {{{-150, -50}, true}, {{-150, 50}, false}, {{-50, -150}, false}}},
+    {"nothing at zero", FillMethod::Radial360, 0, true, 0.0f, {{{0, -100}, false}, {{100, 100}, false}}},
+    {"everything at one", FillMethod::Horizontal, 0, true, 1.0f, {{{-190, -190}, true}, {{190, 190}, true}}},
+};
+
+}  // namespace
+
+TEST_F(RenderTest, FillAmountsCoverTheirPartOnly) {
+    // Plain rectangles and sprites take different drawing paths; both must cut the same way.
+    for (const char* sprite : {"", "test/white"}) {
+        for (const auto& c : kFills) {
+            Scene s;
+            auto* o = s.createObject("Fill");
+            o->rect().sizeDelta = {400, 400};
+            auto* img = o->addComponent<Image>();
+            img->sprite = sprite;
+            img->color = kRed;
+            img->imageType = ImageType::Filled;
+            img->fillMethod = c.method;
+            img->fillOrigin = c.origin;
+            img->fillClockwise = c.clockwise;
+            img->fillAmount = c.amount;
+            canvas->draw(s);
+            for (const auto& [p, covered] : c.probes) {
+                Vec2 px = canvas->renderer().view().toPixel(p);
+                auto got = canvas->pixel(int(px.x), int(px.y));
+                EXPECT_TRUE(covered ? near(got, 255, 0, 0) : near(got, 0, 0, 0))
+                    << c.name << (*sprite ? " (sprite)" : " (plain)") << " at " << p.x << "," << p.y << ": " << str(got);
+            }
+        }
+    }
+}
+
+TEST_F(RenderTest, ColourTimesEveryGroupAbove) {
+    auto* outer = object({0, 0}, {1280, 720});
+    outer->addComponent<CanvasGroup>()->alpha = 0.5f;
+    image({-300, 0}, {200, 200}, "test/white", kRed, outer);
+    auto* inner = object({0, 0}, {200, 200}, outer);
+    inner->addComponent<CanvasGroup>()->alpha = 0.5f;
+    image({0, 0}, {200, 200}, "", kRed, inner);
+    image({300, 0}, {200, 200}, "", Color{1, 1, 1, 0.5f}, outer);
+    // A switched-off group fades nothing.
+    auto* off = object({0, 250}, {200, 100});
+    off->addComponent<CanvasGroup>()->alpha = 0.1f;
+    off->getComponent<CanvasGroup>()->setEnabled(false);
+    image({0, 0}, {200, 100}, "", kRed, off);
+    draw();
+    EXPECT_TRUE(near(at(-300, 0), 128, 0, 0)) << str(at(-300, 0));
+    EXPECT_TRUE(near(at(0, 0), 64, 0, 0)) << str(at(0, 0));
+    EXPECT_TRUE(near(at(300, 0), 64, 64, 64)) << str(at(300, 0));
+    EXPECT_TRUE(near(at(0, 250), 255, 0, 0)) << str(at(0, 250));
+}
+
+TEST_F(RenderTest, DrawingOrderFollowsTreeThenZThenSiblings) {
+    // The first sibling is nearer (more negative z): it shows although drawn first in the list.
+    image({-300, 0}, {200, 200}, "", kRed)->object().rect().localZ = -10;
+    image({-300, 0}, {200, 200}, "", kBlue);
+    // Equal z: the later sibling is in front.
+    image({0, 0}, {200, 200}, "", kRed);
+    image({0, 0}, {200, 200}, "", kBlue);
+    // A child is over its parent whatever their z.
+    auto* parent = image({300, 0}, {200, 200}, "test/white", kRed);
+    parent->object().rect().localZ = -50;
+    image({0, 0}, {100, 100}, "", kBlue, &parent->object());
+    // An inactive object hides its subtree.
+    auto* hidden = image({0, 250}, {200, 100}, "", kRed);
+    image({0, 0}, {200, 100}, "", kBlue, &hidden->object());
+    hidden->object().setActive(false);
+    // A disabled image hides only itself.
+    auto* disabled = image({300, 250}, {200, 100}, "", kRed);
+    image({0, 0}, {50, 50}, "", kBlue, &disabled->object());
+    disabled->setEnabled(false);
+    draw();
+    EXPECT_TRUE(near(at(-300, 0), 255, 0, 0)) << str(at(-300, 0));
+    EXPECT_TRUE(near(at(0, 0), 0, 0, 255)) << str(at(0, 0));
+    EXPECT_TRUE(near(at(300, 0), 0, 0, 255)) << str(at(300, 0));
+    EXPECT_TRUE(near(at(380, 80), 255, 0, 0)) << str(at(380, 80));
+    EXPECT_TRUE(near(at(0, 250), 0, 0, 0)) << str(at(0, 250));
+    EXPECT_TRUE(near(at(300, 250), 0, 0, 255)) << str(at(300, 250));
+    EXPECT_TRUE(near(at(380, 250), 0, 0, 0)) << str(at(380, 250));
+}
+
+TEST_F(RenderTest, FacingMirrorsAsymmetricArt) {
+    struct Case {
+        const char* name;
+        float parentY, ownY;
+        bool flipX;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"facing right", 0, 0, false, false},
+        {"turned about y", 0, 180, false, true},
+        {"a little past a quarter turn", 0, 100, false, true},
+        {"parent turned", 180, 0, false, true},
+        {"both turned", 180, 180, false, false},
+        {"sprite flipped", 0, 0, true, true},
+        {"sprite flipped and turned", 0, 180, true, false},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        auto* parent = s.createObject("Parent");
+        parent->rect().anchoredPosition = {200, 0};
+        parent->rect().localEulerAngles.y = c.parentY;
+        auto* o = s.createObject("Figure", parent);
+        o->rect().sizeDelta = {200, 200};
+        o->rect().localEulerAngles.y = c.ownY;
+        auto* spr = o->addComponent<SpriteRenderer>();
+        spr->sprite = "test/halves";
+        spr->flipX = c.flipX;
+        canvas->draw(s);
+        // A turned parent mirrors about its own position, where the figure stands.
+        float x = 200;
+        Vec2 left = canvas->renderer().view().toPixel({x - 60, 0}), right = canvas->renderer().view().toPixel({x + 60, 0});
+        auto l = canvas->pixel(int(left.x), int(left.y)), r = canvas->pixel(int(right.x), int(right.y));
+        if (c.mirrored) {
+            EXPECT_TRUE(near(l, 0, 0, 255) && near(r, 255, 0, 0)) << c.name << ": " << str(l) << " " << str(r);
+        } else {
+            EXPECT_TRUE(near(l, 255, 0, 0) && near(r, 0, 0, 255)) << c.name << ": " << str(l) << " " << str(r);
+        }
+    }
+}
+
+TEST_F(RenderTest, KeepAspectLeavesBandsBesideTheArt) {
+    auto* kept = image({0, 150}, {400, 100}, "test/white", kWhite);
+    kept->preserveAspect = true;
+    image({0, -150}, {400, 100}, "test/white", kWhite);  // stretched
+    // With the pivot at the left, the art keeps to the left end.
+    auto* left = image({0, 0}, {400, 100}, "test/white", kWhite);
+    left->preserveAspect = true;
+    left->object().rect().pivot = {0, 0.5f};
+    draw();
+    EXPECT_TRUE(near(at(0, 150), 255, 255, 255));
+    EXPECT_TRUE(near(at(-45, 150), 255, 255, 255));
+    EXPECT_TRUE(near(at(-150, 150), 0, 0, 0)) << str(at(-150, 150));
+    EXPECT_TRUE(near(at(150, 150), 0, 0, 0)) << str(at(150, 150));
+    EXPECT_TRUE(near(at(-190, -150), 255, 255, 255));
+    EXPECT_TRUE(near(at(190, -150), 255, 255, 255));
+    EXPECT_TRUE(near(at(50, 0), 255, 255, 255));
+    EXPECT_TRUE(near(at(150, 0), 0, 0, 0)) << str(at(150, 0));
+}
+
+TEST_F(RenderTest, RotationAboutZTurnsTheRectangle) {
+    // A bar 400 wide and 40 high, turned a quarter: it now stands upright.
+    image({-300, 0}, {400, 40}, "", kRed)->object().rect().localEulerAngles.z = 90;
+    image({300, 0}, {400, 40}, "test/white", kRed)->object().rect().localEulerAngles.z = 90;
+    // Turned 45°: the diagonal is covered, the corners of the unturned bar are not.
+    image({0, 0}, {300, 20}, "test/halves", kWhite)->object().rect().localEulerAngles.z = 45;
+    draw();
+    for (float x : {-300.0f, 300.0f}) {
+        EXPECT_TRUE(near(at(x, 150), 255, 0, 0)) << x << ": " << str(at(x, 150));
+        EXPECT_TRUE(near(at(x + 150, 0), 0, 0, 0)) << x << ": " << str(at(x + 150, 0));
+    }
+    // Counter-clockwise: the red half of the art goes to the lower left.
+    EXPECT_TRUE(near(at(-70, -70), 255, 0, 0, 40)) << str(at(-70, -70));
+    EXPECT_TRUE(near(at(70, 70), 0, 0, 255, 40)) << str(at(70, 70));
+    EXPECT_TRUE(near(at(-100, 0), 0, 0, 0)) << str(at(-100, 0));
+}
+
+TEST_F(RenderTest, CanvasIsFittedWithBandsAndClipped) {
+    makeCanvas(1000, 1000);
+    image({0, 0}, {1280, 720}, "", kWhite);
+    // Half beyond the right edge: the part outside the canvas must not reach the band.
+    image({700, 0}, {400, 1000}, "", kRed);
+    draw();
+    const auto& v = canvas->renderer().view();
+    EXPECT_FLOAT_EQ(v.scale, 1000.0f / 1280.0f);
+    EXPECT_EQ(v.pixelTop(), 219);
+    EXPECT_EQ(v.pixelHeight(), 562);
+    EXPECT_TRUE(near(canvas->pixel(500, 100), 0, 0, 0)) << str(canvas->pixel(500, 100));
+    EXPECT_TRUE(near(canvas->pixel(500, 900), 0, 0, 0)) << str(canvas->pixel(500, 900));
+    EXPECT_TRUE(near(canvas->pixel(500, 500), 255, 255, 255));
+    EXPECT_TRUE(near(canvas->pixel(990, 500), 255, 0, 0));
+    EXPECT_TRUE(near(canvas->pixel(990, 150), 0, 0, 0)) << str(canvas->pixel(990, 150));
+}
+
+TEST(CanvasView, MapsWindowPointsThroughTheLetterbox) {
+    auto wide = sdl::CanvasView::fit(1920, 720);
+    EXPECT_FLOAT_EQ(wide.scale, 1);
+    EXPECT_FLOAT_EQ(wide.offsetX, 320);
+    Vec2 c = wide.toCanvas({320, 0});
+    EXPECT_FLOAT_EQ(c.x, -640);
+    EXPECT_FLOAT_EQ(c.y, 360);
+    Vec2 back = wide.toPixel(wide.toCanvas({1000, 500}));
+    EXPECT_FLOAT_EQ(back.x, 1000);
+    EXPECT_FLOAT_EQ(back.y, 500);
+    // A HiDPI window: 1280×720 points, 2560×1440 drawable pixels.
+    auto hidpi = sdl::CanvasView::fit(2560, 1440);
+    Vec2 mid = hidpi.windowToCanvas({640, 360}, 1280, 720);
+    EXPECT_FLOAT_EQ(mid.x, 0);
+    EXPECT_FLOAT_EQ(mid.y, 0);
+    Vec2 corner = hidpi.windowToCanvas({1280, 720}, 1280, 720);
+    EXPECT_FLOAT_EQ(corner.x, 640);
+    EXPECT_FLOAT_EQ(corner.y, -360);
+    // A tall window: bands above and below; a point in a band lies off the canvas.
+    auto tall = sdl::CanvasView::fit(720, 1280);
+    EXPECT_GT(tall.windowToCanvas({360, 10}, 720, 1280).y, 360);
+}
+
+TEST_F(RenderTest, SvgArtIsRasterisedAtItsDrawnSize) {
+    // The same art at two sizes on one screen: both are made exactly, at once.
+    image({-200, 0}, {200, 200}, "test/white", kWhite);
+    image({200, 0}, {120, 120}, "test/white", kWhite);
+    draw();
+    auto& sprites = canvas->renderer().sprites();
+    EXPECT_EQ(sprites.rasterisations(), 3u);  // its own 64×64, then 200 and 120
+    auto size = [](SDL_Texture* t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        return std::make_pair(w, h);
+    };
+    EXPECT_EQ(size(sprites.texture("test/white", 200, 200)), std::make_pair(200, 200));
+    EXPECT_EQ(size(sprites.texture("test/white", 120, 120)), std::make_pair(120, 120));
+    // Stretched to another shape, the raster covers the larger side rather than blurring it.
+    EXPECT_EQ(size(sprites.texture("test/white", 300, 100)), std::make_pair(300, 300));
+}
+
+TEST_F(RenderTest, SizeThatKeepsChangingReusesTheNearestRaster) {
+    auto* img = image({0, 0}, {200, 200}, "test/white", kWhite);
+    draw();
+    auto& sprites = canvas->renderer().sprites();
+    size_t made = sprites.rasterisations();
+    // A tween: a new size every frame. The art is not rasterised again each time.
+    for (int i = 1; i <= 10; ++i) {
+        img->object().rect().sizeDelta = {200.0f + i * 3, 200.0f + i * 3};
+        draw();
+        EXPECT_TRUE(near(at(0, 0), 255, 255, 255));
+    }
+    EXPECT_EQ(sprites.rasterisations(), made);
+    // Once the size holds, the exact raster is made, once.
+    draw();
+    EXPECT_EQ(sprites.rasterisations(), made + 1);
+    draw();
+    draw();
+    EXPECT_EQ(sprites.rasterisations(), made + 1);
+}
+
+TEST_F(RenderTest, MissingOrBrokenArtIsReportedOnceAndDrawsNothing) {
+    LogCapture log;
+    image({-200, 0}, {100, 100}, "test/nowhere", kWhite);
+    image({0, 0}, {100, 100}, "test/broken", kWhite);
+    image({200, 0}, {100, 100}, "", kRed);
+    draw();
+    draw();
+    EXPECT_EQ(log.count("sprite \"test/nowhere\""), 1u);
+    EXPECT_EQ(log.count("sprite \"test/broken\""), 1u);
+    EXPECT_TRUE(near(at(-200, 0), 0, 0, 0));
+    EXPECT_TRUE(near(at(0, 0), 0, 0, 0));
+    EXPECT_TRUE(near(at(200, 0), 255, 0, 0));
+}
+
+namespace {
+
+// Columns of the canvas (within rows y0..y1, canvas units) where the text left ink.
+struct Ink {
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+    int count = 0;
+};
+
+Ink inkIn(sdl::OffscreenCanvas& c, int x0, int y0, int x1, int y1, int threshold = 100) {
+    Ink ink;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            auto p = c.pixel(x, y);
+            if (p.r + p.g + p.b > threshold) {
+                ++ink.count;
+                ink.minX = std::min(ink.minX, x);
+                ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y);
+                ink.maxY = std::max(ink.maxY, y);
+            }
+        }
+    return ink;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, TextIsAlignedAndWrappedInItsRect) {
+    useGameContent();
+    // Three texts, each in a 600×200 rect on its own band of the canvas.
+    auto text = [&](float y, const char* s, TextAlign a) {
+        auto* t = object({0, y}, {600, 200})->addComponent<Text>();
+        t->text = s;
+        t->fontSize = 40;
+        t->alignment = a;
+        return t;
+    };
+    text(240, "Left", TextAlign::UpperLeft);
+    text(0, "Right", TextAlign::LowerRight);
+    text(-240, "a long sentence that cannot fit on one line of this rectangle", TextAlign::MiddleCenter);
+    draw();
+    // The rects span x 340..940 in pixels.
+    Ink left = inkIn(*canvas, 300, 0, 980, 240);
+    ASSERT_GT(left.count, 0);
+    EXPECT_LT(left.minX, 350);
+    EXPECT_LT(left.maxX, 500);
+    EXPECT_LT(left.minY, 40);  // the rect's top is at pixel row 20
+    Ink right = inkIn(*canvas, 300, 240, 980, 480);
+    ASSERT_GT(right.count, 0);
+    EXPECT_GT(right.maxX, 925);
+    EXPECT_LE(right.maxX, 940);
+    EXPECT_GT(right.minX, 750);
+    EXPECT_GT(right.maxY, 440);  // the rect's bottom is at row 460
+    Ink wrapped = inkIn(*canvas, 300, 480, 980, 720);
+    ASSERT_GT(wrapped.count, 0);
+    EXPECT_GE(wrapped.minX, 340);
+    EXPECT_LE(wrapped.maxX, 940);
+    EXPECT_GT(wrapped.maxY - wrapped.minY, 80) << "the sentence should take two lines or more";
+}
+
+TEST_F(RenderTest, TextColourOutlineAndCache) {
+    useGameContent();
+    image({0, 0}, {1280, 720}, "", Color{0.5f, 0.5f, 0.5f, 1});
+    auto* t = object({0, 0}, {600, 200})->addComponent<Text>();
+    t->text = "OK";
+    t->fontSize = 120;
+    t->color = kRed;
+    draw();
+    auto& texts = canvas->renderer().texts();
+    size_t renders = texts.renders();
+    // Red glyphs on grey: the ink is red, and no dark rim yet.
+    Ink red{}, blue{}, dark{};
+    auto scan = [&] {
+        red = blue = dark = {};
+        for (int y = 260; y < 460; ++y)
+            for (int x = 340; x < 940; ++x) {
+                auto p = canvas->pixel(x, y);
+                if (p.r > 200 && p.g < 60) ++red.count;
+                if (p.b > 200 && p.g < 60) ++blue.count;
+                if (p.r < 40 && p.g < 40 && p.b < 40) ++dark.count;
+            }
+    };
+    scan();
+    EXPECT_GT(red.count, 500);
+    EXPECT_EQ(dark.count, 0);
+
+    // A colour change is a tint: the glyphs are not rendered again.
+    t->color = kBlue;
+    draw();
+    EXPECT_EQ(texts.renders(), renders);
+    scan();
+    EXPECT_EQ(red.count, 0);
+    EXPECT_GT(blue.count, 500);
+
+    // An outline puts a dark rim around the glyphs, under them.
+    t->color = kRed;
+    t->outlineWidth = 4;
+    t->outlineColor = Color{0, 0, 0, 1};
+    draw();
+    EXPECT_EQ(texts.renders(), renders + 1);
+    scan();
+    EXPECT_GT(red.count, 500);
+    EXPECT_GT(dark.count, 300);
+
+    // New words are rendered again; an empty text draws nothing.
+    t->text = "Hello";
+    draw();
+    EXPECT_EQ(texts.renders(), renders + 2);
+    t->text.clear();
+    draw();
+    scan();
+    EXPECT_EQ(red.count, 0);
+}
+
+TEST_F(RenderTest, TextCacheLetsGoOfDestroyedTexts) {
+    useGameContent();
+    auto* o = object({0, 0}, {600, 200});
+    o->addComponent<Text>()->text = "Bye";
+    draw();
+    EXPECT_EQ(canvas->renderer().texts().entryCount(), 1u);
+    scene.destroy(o);
+    scene.step(0.016f);
+    draw();
+    EXPECT_EQ(canvas->renderer().texts().entryCount(), 0u);
+}

@@ -1,0 +1,137 @@
+// The SDL_mixer back end, on SDL's dummy audio device (no sound card needed).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/backend/sdl/SdlMixer.h"
+#include "engine/device/Log.h"
+#include "engine/scene/Scene.h"
+
+using engine::AudioClip;
+using engine::sdl::SdlMixer;
+
+namespace {
+
+// Runs with SDL_AUDIODRIVER set to `driver`, restoring what was there.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* driver) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) saved_ = old, had_ = true;
+        setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~AudioDriver() {
+        if (had_) setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
+class SdlMixerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mixer = SdlMixer::open();
+        ASSERT_TRUE(mixer) << "the dummy audio driver should always open";
+    }
+    AudioDriver driver{"dummy"};
+    std::shared_ptr<SdlMixer> mixer;
+};
+
+const AudioClip kLong{"mainMenu"};
+const AudioClip kOther{"gameplayOne"};
+
+}  // namespace
+
+TEST_F(SdlMixerTest, EachChannelHasItsOwnVolumeAndMuteKeepsIt) {
+    int a = mixer->openChannel(), b = mixer->openChannel();
+    ASSERT_NE(a, b);
+    mixer->setVolume(a, 0.5f);
+    EXPECT_EQ(mixer->deviceVolume(a), 64);
+    EXPECT_EQ(mixer->deviceVolume(b), 128);
+    mixer->setMuted(a, true);
+    EXPECT_EQ(mixer->deviceVolume(a), 0);
+    EXPECT_EQ(mixer->deviceVolume(b), 128);
+    mixer->setVolume(a, 0.25f);  // while muted: kept for later, still silent
+    EXPECT_EQ(mixer->deviceVolume(a), 0);
+    mixer->setMuted(a, false);
+    EXPECT_EQ(mixer->deviceVolume(a), 32);
+    mixer->setVolume(b, 7.0f);  // out of range is held to full
+    EXPECT_EQ(mixer->deviceVolume(b), 128);
+}
+
+TEST_F(SdlMixerTest, PlayCutsOffOnlyItsOwnChannel) {
+    int a = mixer->openChannel(), b = mixer->openChannel();
+    mixer->play(a, kLong, true);
+    mixer->play(b, kLong, false);
+    EXPECT_TRUE(mixer->isPlaying(a));
+    EXPECT_EQ(mixer->playingClip(a), "mainMenu");
+    mixer->play(a, kOther, false);
+    EXPECT_EQ(mixer->playingClip(a), "gameplayOne");
+    EXPECT_EQ(mixer->playingClip(b), "mainMenu");
+    mixer->stop(a);
+    EXPECT_FALSE(mixer->isPlaying(a));
+    EXPECT_TRUE(mixer->isPlaying(b));
+    // Chunks are loaded once per clip name.
+    EXPECT_EQ(mixer->loadedChunks(), 2u);
+}
+
+TEST_F(SdlMixerTest, ClosedChannelsStopAndComeBackFresh) {
+    int a = mixer->openChannel();
+    mixer->setVolume(a, 0.1f);
+    mixer->play(a, kLong, true);
+    mixer->closeChannel(a);
+    EXPECT_FALSE(mixer->isPlaying(a));
+    int again = mixer->openChannel();
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(mixer->deviceVolume(again), 128);
+    // Calls on channels never opened are ignored.
+    mixer->play(999, kLong, false);
+    mixer->setVolume(-1, 1);
+    EXPECT_FALSE(mixer->isPlaying(999));
+    // More sources than SDL_mixer's first allocation.
+    for (int i = 0; i < 40; ++i) mixer->openChannel();
+    int last = mixer->openChannel();
+    mixer->play(last, kLong, false);
+    EXPECT_TRUE(mixer->isPlaying(last));
+}
+
+TEST_F(SdlMixerTest, MissingClipIsReportedOnceAndStaysSilent) {
+    engine::LogCapture log;
+    int a = mixer->openChannel();
+    mixer->play(a, AudioClip{"noSuchClip"}, false);
+    mixer->play(a, AudioClip{"noSuchClip"}, false);
+    EXPECT_FALSE(mixer->isPlaying(a));
+    EXPECT_EQ(log.count("noSuchClip"), 1u);
+}
+
+TEST_F(SdlMixerTest, AudioSourcesPlayThroughIt) {
+    engine::setMixer(mixer);
+    {
+        engine::Scene scene;
+        auto tree = scene.newDetachedObject("Music");
+        auto* src = tree->addComponent<engine::AudioSource>();
+        src->clip = kLong;
+        src->loop = true;
+        src->volume = 0.5f;
+        src->playOnAwake = true;
+        scene.adopt(tree);
+        ASSERT_GE(src->channel(), 0);
+        EXPECT_TRUE(mixer->isPlaying(src->channel()));
+        EXPECT_EQ(mixer->deviceVolume(src->channel()), 64);
+        src->setMute(true);
+        EXPECT_EQ(mixer->deviceVolume(src->channel()), 0);
+    }
+    engine::setMixer(nullptr);
+}
+
+TEST(SdlMixerDevice, NoDeviceMeansSilenceWithOneInfoLine) {
+    AudioDriver none("no-such-driver");
+    engine::LogCapture log;
+    EXPECT_EQ(SdlMixer::open(), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Info);
+    EXPECT_NE(log.lines()[0].text.find("no sound device"), std::string::npos);
+}
