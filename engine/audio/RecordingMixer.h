@@ -1,0 +1,73 @@
+#pragma once
+// A mixer that plays nothing and writes down everything: which clip started and
+// stopped on which channel and when, and every volume and mute change. Headless runs
+// and tests install it; a clip counts as playing for as long as its WAV file lasts
+// (a looping clip, or one whose length cannot be read, until it is stopped).
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+
+namespace engine {
+
+class RecordingMixer : public Mixer {
+public:
+    using ClockFunction = std::function<double()>;
+    // Seconds for the record. By default the current scene's unscaled time: sound
+    // goes on playing while the game is paused.
+    explicit RecordingMixer(ClockFunction clock = {});
+
+    enum class What { Open, Close, Play, Stop, CutOff, Volume, Mute };
+    struct Entry {
+        double time = 0;
+        int channel = -1;
+        What what = What::Play;
+        std::string clip;   // Play: the clip; Stop, CutOff: the clip that was still playing ("" when none)
+        bool loop = false;  // Play
+        float volume = 1;   // Volume
+        bool muted = false; // Mute
+    };
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    void clear() { entries_.clear(); }
+    // Clips started, in order: on one channel, or on all of them with -1.
+    std::vector<std::string> started(int channel = -1) const;
+    // The clip audible on a channel now ("" when none).
+    std::string playing(int channel) const;
+    float volume(int channel) const;
+    bool muted(int channel) const;
+    double now() const;
+    // A clip's length in seconds as this mixer takes it (nothing: until stopped).
+    std::optional<double> clipLength(const std::string& name);
+
+    int openChannel() override;
+    void closeChannel(int channel) override;
+    void play(int channel, const AudioClip& clip, bool loop) override;
+    void stop(int channel) override;
+    void setVolume(int channel, float volume) override;
+    void setMuted(int channel, bool muted) override;
+    bool isPlaying(int channel) const override;
+
+private:
+    struct Channel {
+        std::string clip;
+        bool loop = false;
+        double startedAt = 0;
+        std::optional<double> length;
+        float volume = 1;
+        bool muted = false;
+    };
+    Entry& record(int channel, What what);
+    Channel& channelState(int channel) { return channels_[channel]; }
+
+    ClockFunction clock_;
+    std::vector<Entry> entries_;
+    std::map<int, Channel> channels_;
+    std::map<std::string, std::optional<double>> lengths_;
+    int next_ = 0;
+};
+
+}  // namespace engine
