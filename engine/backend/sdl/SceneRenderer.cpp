@@ -191,16 +191,19 @@ void SceneRenderer::drawText(const Text& t, const Affine2& toPixel, float alpha)
     tint.a *= alpha;
     if (tint.a <= 0 || t.text.empty()) return;
     Rect r = t.rect().localRect();
-    // Glyphs are rendered at the canvas scale: a text that is tweened in size is scaled
-    // as a picture, and made again only when the window changes.
-    float scale = view_.scale;
-    int px = std::clamp(int(std::lround(t.fontSize * scale)), 1, 512);
-    int wrap = t.wrap && r.w > 0 ? std::max(1, int(std::lround(r.w * scale))) : 0;
-    int outline = t.outlineWidth > 0 ? std::max(1, int(std::lround(t.outlineWidth * scale))) : 0;
+    // Glyphs are rendered at the size they are drawn: output pixels per unit of the
+    // text's own space, upwards (a scaled popup's labels stay sharp once it rests).
+    float k = std::hypot(toPixel.c, toPixel.d);
+    if (t.fontSize * k < 1) return;
+    int px = std::clamp(int(std::lround(t.fontSize * k)), 1, 512);
+    int wrap = t.wrap && r.w > 0 ? std::max(1, int(std::lround(r.w * k))) : 0;
+    int outline = t.outlineWidth > 0 ? std::max(1, int(std::lround(t.outlineWidth * k))) : 0;
     const TextImage* image = texts_.image(t, px, wrap, outline);
     if (!image) return;
 
-    float bw = image->w / scale, bh = image->h / scale;
+    // Local units per texture pixel, as rendered (the texture may stand in for a new size).
+    float unit = float(t.fontSize) / float(image->pixelSize);
+    float bw = image->w * unit, bh = image->h * unit;
     float x, y;
     switch (t.alignment) {
         case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: x = r.x; break;
@@ -215,8 +218,8 @@ void SceneRenderer::drawText(const Text& t, const Affine2& toPixel, float alpha)
     if (image->outline) {
         Color oc = t.outlineColor;
         oc.a *= alpha;
-        float o = image->outlinePx / scale;
-        Rect orect{x - o, y + bh + o - image->outlineH / scale, image->outlineW / scale, image->outlineH / scale};
+        float o = image->outlinePx * unit;
+        Rect orect{x - o, y + bh + o - image->outlineH * unit, image->outlineW * unit, image->outlineH * unit};
         if (oc.a > 0) drawQuad(image->outline, toPixel, orect, Uv{}, oc);
     }
     drawQuad(image->fill, toPixel, Rect{x, y, bw, bh}, Uv{}, tint);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
+
 #include "engine/content/Resources.h"
 #include "engine/device/Log.h"
 #include "engine/ui/Graphic.h"
@@ -53,8 +55,23 @@ TTF_Font* TextCache::font(bool bold, int pixelSize, int outlinePx) {
     auto key = std::make_tuple(bold, pixelSize, outlinePx);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
+    std::string& bytes = fontBytes_[bold ? 1 : 0];
     auto file = Resources::path(bold ? "fonts/Quicksand-Bold.ttf" : "fonts/Quicksand-Regular.ttf");
-    TTF_Font* f = TTF_OpenFont(file.string().c_str(), pixelSize);
+    if (!fontRead_[bold ? 1 : 0]) {
+        fontRead_[bold ? 1 : 0] = true;
+        std::string problem;
+        if (auto data = Resources::readFile(file, &problem)) bytes = std::move(*data);
+        else logError("font: " + problem + "; texts in it are not drawn");
+    }
+    if (bytes.empty()) return nullptr;
+    if (fonts_.size() >= kMaxFonts) {
+        // Sizes seen during an animation are rarely needed again.
+        for (auto f = fonts_.begin(); f != fonts_.end();) {
+            if (f->second) TTF_CloseFont(f->second);
+            f = fonts_.erase(f);
+        }
+    }
+    TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, pixelSize);
     if (!f) {
         if (!fontMissingReported_) logError("font " + file.string() + ": " + TTF_GetError() + "; texts are not drawn");
         fontMissingReported_ = true;
@@ -72,6 +89,7 @@ void TextCache::render(Entry& e) {
     TTF_Font* f = font(e.bold, e.pixelSize, 0);
     if (!f) return;
     e.image.fill = whiteText(renderer_, f, e.text, e.wrapWidth, e.align, &e.image.w, &e.image.h);
+    e.image.pixelSize = e.pixelSize;
     if (!e.image.fill) {
         logWarning(std::string("text \"") + e.text.substr(0, 40) + "\": " + TTF_GetError());
         return;
@@ -92,17 +110,33 @@ const TextImage* TextCache::image(const Text& text, int pixelSize, int wrapWidth
     bool fresh = !owner || owner.get() != &text;
     int align = wrappedAlign(text.alignment);
     if (fresh) e.owner = text.weak_from_this();
-    if (fresh || e.text != text.text || e.pixelSize != pixelSize || e.wrapWidth != wrapWidth || e.outlinePx != outlinePx ||
-        e.bold != text.bold || e.align != align) {
+    bool sameWords = !fresh && e.text == text.text && e.bold == text.bold && e.align == align;
+    bool sameSize = e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.outlinePx == outlinePx;
+    bool render = !sameWords || !sameSize;
+    if (sameWords && !sameSize && e.image.fill && e.pixelSize != pixelSize) {
+        // The whole text drawn larger or smaller (wrap and outline in proportion): stretch
+        // the old texture while the size keeps moving.
+        double ratio = double(pixelSize) / e.pixelSize;
+        bool scaled = (outlinePx > 0) == (e.outlinePx > 0) && std::abs(outlinePx - e.outlinePx * ratio) <= 1.0 &&
+                      (wrapWidth > 0) == (e.wrapWidth > 0) && std::abs(wrapWidth - e.wrapWidth * ratio) <= 2.0;
+        bool settled = e.pendingSize == pixelSize && e.pendingSeen + 1 >= frame_;
+        if (scaled && !settled && ratio >= 0.5 && ratio <= 2.0) {
+            e.pendingSize = pixelSize;
+            e.pendingSeen = frame_;
+            render = false;
+        }
+    }
+    if (render) {
         e.text = text.text;
         e.pixelSize = pixelSize;
         e.wrapWidth = wrapWidth;
         e.outlinePx = outlinePx;
         e.bold = text.bold;
         e.align = align;
+        e.pendingSize = 0;
         e.empty = text.text.empty();
         if (e.empty) release(e);
-        else render(e);
+        else this->render(e);
     }
     e.lastUsed = frame_;
     return e.empty || !e.image.fill ? nullptr : &e.image;

@@ -1,7 +1,9 @@
 #pragma once
 // Text textures, one per Text component, made again only when what they show changes
 // (text, pixel size, weight, wrap width, alignment, outline). Glyphs are rendered white
-// and tinted when drawn, so a colour or fade change costs nothing.
+// and tinted when drawn, so a colour or fade change costs nothing. A text whose drawn
+// size keeps changing (a popup scaling in) is stretched from its last texture and made
+// again once the size holds, or once it is more than twice off.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@ namespace engine::sdl {
 struct TextImage {
     SDL_Texture* fill = nullptr;
     int w = 0, h = 0;
+    int pixelSize = 0;  // the font size it was rendered at
     // Drawn underneath, `outline` pixels larger on every side.
     SDL_Texture* outline = nullptr;
     int outlineW = 0, outlineH = 0, outlinePx = 0;
@@ -45,8 +48,11 @@ public:
 
     size_t entryCount() const { return entries_.size(); }
     size_t renders() const { return renders_; }
+    size_t fontCount() const { return fonts_.size(); }
 
     static constexpr uint64_t kEvictAfterFrames = 300;
+    // Fonts open at once; past this, sizes not in use are closed.
+    static constexpr size_t kMaxFonts = 24;
 
 private:
     struct Entry {
@@ -57,6 +63,8 @@ private:
         bool empty = true;
         TextImage image;
         uint64_t lastUsed = 0;
+        int pendingSize = 0;  // a new size asked for while the old texture stands in
+        uint64_t pendingSeen = 0;
     };
 
     TTF_Font* font(bool bold, int pixelSize, int outlinePx);
@@ -66,6 +74,8 @@ private:
     SDL_Renderer* renderer_;
     std::unordered_map<const Text*, Entry> entries_;
     std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
+    std::string fontBytes_[2];  // regular, bold: fonts are opened from memory
+    bool fontRead_[2] = {false, false};
     bool fontMissingReported_ = false;
     uint64_t frame_ = 1;
     size_t renders_ = 0;

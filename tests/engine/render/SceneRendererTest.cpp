@@ -412,3 +412,32 @@ TEST_F(RenderTest, TextCacheLetsGoOfDestroyedTexts) {
     draw();
     EXPECT_EQ(canvas->renderer().texts().entryCount(), 0u);
 }
+
+TEST_F(RenderTest, ScaledTextIsRenderedAtItsDrawnSizeOnceItRests) {
+    useGameContent();
+    auto* popup = object({0, 0}, {600, 200});
+    popup->rect().localScale = {0.5f, 0.5f, 1};
+    auto* t = object({0, 0}, {600, 200}, popup)->addComponent<Text>();
+    t->text = "Level 12";
+    t->fontSize = 40;
+    draw();
+    auto& texts = canvas->renderer().texts();
+    size_t renders = texts.renders();
+    const sdl::TextImage* image = texts.image(*t, 20, 300, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelSize, 20);
+    EXPECT_EQ(texts.renders(), renders);
+    // Scaling in: a new size every frame is a stretch of the last texture...
+    for (int i = 1; i <= 8; ++i) {
+        popup->rect().localScale = {0.5f + i * 0.05f, 0.5f + i * 0.05f, 1};
+        draw();
+    }
+    EXPECT_LE(texts.renders(), renders + 1);  // one more when it grew past twice its texture
+    // ...and once it rests, the glyphs are made at the final size.
+    size_t moving = texts.renders();
+    draw();
+    EXPECT_EQ(texts.renders(), moving + 1);
+    draw();
+    EXPECT_EQ(texts.renders(), moving + 1);
+    EXPECT_EQ(texts.image(*t, 36, 540, 0)->pixelSize, 36);
+}

@@ -1,0 +1,157 @@
+// The desktop main loop: a window, its input, sound, and the scene drawn every frame.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/backend/Desktop.h"
+#include "engine/backend/Runtime.h"
+#include "engine/backend/sdl/DesktopInput.h"
+#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/backend/sdl/SdlLibraries.h"
+#include "engine/backend/sdl/SdlMixer.h"
+#include "engine/device/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+// A frame lasts at least this long even when vsync does not hold the loop back
+// (a software renderer, a driver that ignores it), so the loop never spins a core.
+constexpr Uint64 kMinFrameMicros = 1000000 / 120;
+// A long stall (a dragged window, a debugger) is not played as one huge step.
+constexpr float kMaxStep = 0.1f;
+
+int noDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "teller-rush: no display to open a window on (%s); to play without one: "
+                 "teller-rush --headless --script FILE\n",
+                 why.c_str());
+    return 1;
+}
+
+// The largest 16:9 window up to 1280×720 that fits on the screen.
+void windowSize(int* w, int* h) {
+    *w = kWidth;
+    *h = kHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    float s = std::min({1.0f, usable.w * 0.95f / kWidth, usable.h * 0.9f / kHeight});
+    if (s > 0.2f) {
+        *w = int(kWidth * s);
+        *h = int(kHeight * s);
+    }
+}
+
+struct Sdl {
+    ~Sdl() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    }
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+}  // namespace
+
+int runDesktop(const BootOptions& options, const BootFunction& boot) {
+    // Touch is read as fingers; the mouse events SDL would make from it are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return noDisplay(SDL_GetError());
+    Sdl sdl;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+        return noDisplay(std::string("the SDL video driver is \"") + driver + "\"");
+    std::string problem;
+    if (!sdl::initDrawingLibraries(&problem)) {
+        std::fprintf(stderr, "teller-rush: %s\n", problem.c_str());
+        return 1;
+    }
+
+    int w, h;
+    windowSize(&w, &h);
+    sdl.window = SDL_CreateWindow("Teller Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl.window) return noDisplay(SDL_GetError());
+    SDL_SetWindowMinimumSize(sdl.window, 320, 180);
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer) {
+        logInfo(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl.renderer) {
+        std::fprintf(stderr, "teller-rush: cannot draw in the window: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    // Sources open their channels when the scene is built, so the mixer goes in first.
+    std::shared_ptr<sdl::SdlMixer> mixer = sdl::SdlMixer::open();
+    setMixer(mixer);
+    int status = 0;
+    {
+        std::string error;
+        std::unique_ptr<Runtime> runtime = boot(options, &error);
+        if (!runtime) {
+            std::fprintf(stderr, "teller-rush: %s\n", error.empty() ? "the game could not start" : error.c_str());
+            status = 1;
+        } else {
+            auto renderer = std::make_unique<sdl::SceneRenderer>(sdl.renderer);
+            sdl::DesktopInput input;
+            SDL_StartTextInput();
+            Uint64 frequency = SDL_GetPerformanceFrequency();
+            Uint64 last = SDL_GetPerformanceCounter();
+            bool running = true;
+            while (running) {
+                Uint64 frameStart = SDL_GetPerformanceCounter();
+                Uint32 flags = SDL_GetWindowFlags(sdl.window);
+                bool hidden = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+                SDL_Event e;
+                // Minimised, the game waits for the window to come back: nothing to draw,
+                // and no customer's time runs out unseen.
+                bool have = hidden ? SDL_WaitEventTimeout(&e, 100) != 0 : SDL_PollEvent(&e) != 0;
+                while (have) {
+                    int ww = 0, wh = 0;
+                    SDL_GetWindowSize(sdl.window, &ww, &wh);
+                    switch (input.handle(e, *runtime, {float(ww), float(wh)})) {
+                        case sdl::DesktopInput::Action::Quit: running = false; break;
+                        case sdl::DesktopInput::Action::ToggleFullscreen: {
+                            bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                            SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                            break;
+                        }
+                        case sdl::DesktopInput::Action::None: break;
+                    }
+                    have = SDL_PollEvent(&e) != 0;
+                }
+                if (!running) break;
+                Uint64 now = SDL_GetPerformanceCounter();
+                float dt = std::min(float(double(now - last) / double(frequency)), kMaxStep);
+                last = now;
+                if (hidden) continue;
+
+                runtime->frame(dt);
+                if (runtime->quitRequested()) break;
+                renderer->draw(runtime->scene());
+                SDL_RenderPresent(sdl.renderer);
+
+                Uint64 spent = (SDL_GetPerformanceCounter() - frameStart) * 1000000 / frequency;
+                if (spent < kMinFrameMicros) SDL_Delay(Uint32((kMinFrameMicros - spent) / 1000));
+            }
+            SDL_StopTextInput();
+            renderer.reset();  // its textures belong to the SDL renderer
+        }
+        // The scene closes its sources' channels before the mixer goes.
+    }
+    setMixer(nullptr);
+    mixer.reset();
+    return status;
+}
+
+}  // namespace engine
