@@ -1,0 +1,56 @@
+#include "app/Boot.h"
+
+#include <filesystem>
+#include <random>
+
+#include "engine/audio/RecordingMixer.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/device/Log.h"
+#include "engine/device/Random.h"
+#include "engine/storage/Storage.h"
+
+namespace app {
+
+std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<engine::Runtime> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    std::error_code ec;
+
+    if (!options.contentDir.empty()) {
+        if (!std::filesystem::is_directory(options.contentDir, ec)) return fail("--content " + options.contentDir.string() + ": no such folder");
+        engine::Resources::setContentDir(options.contentDir);
+    }
+
+    std::filesystem::path dataDir = options.dataDir.empty() ? engine::defaultDataDir() : options.dataDir;
+    if (dataDir.empty()) {
+        engine::logWarning("no data folder (neither XDG_DATA_HOME nor HOME is set): progress is kept in memory this session");
+        engine::Storage::useMemory();
+    } else {
+        engine::Storage::open(dataDir);  // says why in one line when it falls back to memory
+    }
+
+    // Scripted runs repeat themselves unless told otherwise; play is different every time.
+    uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : std::random_device{}();
+    engine::Random::seed(seed);
+
+    // Sources open their channels as the scene loads, so the mixer comes first.
+    if (options.headless) engine::setMixer(std::make_shared<engine::RecordingMixer>());
+
+    auto runtime = std::make_unique<engine::Runtime>();
+    std::filesystem::path scene = options.sceneFile.empty() ? engine::Resources::path("scene/main.json") : options.sceneFile;
+    if (!std::filesystem::is_regular_file(scene, ec)) return fail("no scene to load: " + scene.string() + " does not exist");
+    try {
+        engine::SceneLoader::loadScene(runtime->scene(), scene);
+    } catch (const engine::SceneLoadError& e) {
+        return fail(std::string("the scene cannot be loaded: ") + e.what());
+    } catch (const std::exception& e) {
+        return fail("the scene " + scene.string() + " cannot be loaded: " + e.what());
+    }
+    engine::logInfo("seed " + std::to_string(seed) + ", scene " + scene.string());
+    return runtime;
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+// teller-rush: the desktop game, or with --headless the same game without a window.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Boot.h"
+#include "engine/backend/Desktop.h"
+#include "engine/backend/headless/Headless.h"
+
+int main(int argc, char** argv) {
+    try {
+        std::vector<std::string> args(argv, argv + argc);
+        std::string problem;
+        auto options = engine::parseBootOptions(args, &problem);
+        if (!options) {
+            if (problem.empty()) {
+                std::cout << engine::usageText();
+                return 0;
+            }
+            std::cerr << "teller-rush: " << problem << "\n" << engine::usageText();
+            return 2;
+        }
+        if (!options->headless) return engine::runDesktop(*options, app::boot);
+
+        std::string error;
+        auto runtime = app::boot(*options, &error);
+        if (!runtime) {
+            std::cerr << "teller-rush: " << error << "\n";
+            return 1;
+        }
+        return engine::runHeadless(*options, *runtime, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "teller-rush: stopped by an unexpected fault: " << e.what() << "\n";
+        return 1;
+    }
+}

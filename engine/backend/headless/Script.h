@@ -1,0 +1,82 @@
+#pragma once
+// Scripted play: one command a line, '#' starts a comment (at the start of a word).
+//   tap PATH                  press and release on the object's centre
+//   drag PATH PATH            press on the first, move there in small steps (contacts fire
+//                             while the pointer is down), release on the second
+//   type TEXT                 each character through its on-screen key
+//   key NAME                  Enter, Backspace, Escape (Back), Space, a letter or a digit
+//   wait SECONDS              simulated time, stepped at the fixed frame
+//   expect state NAME         the game's current state (see Automation.h)
+//   expect text PATH VALUE    the Text on that object, exactly (the rest of the line)
+//   expect active PATH true|false
+//   screenshot FILE
+//   dump                      the live tree on standard output
+// A word with spaces goes in double quotes: expect text Form/Name "WES WIGGLE".
+// PATH names an object by the last names of its path: "MainMenu/PlayButton" is
+// "Canvas/MainMenu/Panel/PlayButton" when that is the only match; a leading "/" anchors
+// it at the root. Each input command is followed by one frame.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+class Scene;
+class SceneObject;
+
+enum class ScriptVerb { Tap, Drag, Type, Key, Wait, ExpectState, ExpectText, ExpectActive, Screenshot, Dump };
+
+struct ScriptCommand {
+    ScriptVerb verb = ScriptVerb::Dump;
+    int line = 0;
+    std::string text;               // the line as written, for messages
+    std::vector<std::string> args;  // paths, the text, the key, the file, the state
+    float seconds = 0;              // wait
+    bool flag = false;              // expect active
+};
+
+struct Script {
+    std::string file;
+    std::vector<ScriptCommand> commands;
+};
+
+// Reads a whole script before anything runs. A line that is no command fails the
+// script: *error is "FILE:LINE: what is wrong".
+std::optional<Script> parseScript(std::string_view text, const std::string& file, std::string* error);
+
+class ScriptRunner {
+public:
+    ScriptRunner(Runtime& runtime, std::ostream& out);
+
+    // Runs every command in order. On the first failure, false with *error as
+    // "FILE:LINE: COMMAND: reason".
+    bool run(const Script& script, std::string* error);
+    // One command; false with the reason.
+    bool runCommand(const ScriptCommand& c, std::string* reason);
+
+    // The one live object whose path ends with these names (see above); nullptr with
+    // the reason when none or several match.
+    SceneObject* find(std::string_view path, std::string* reason) const;
+
+    // Frames stepped so far, and whether the game asked to quit on one of them.
+    long frames() const { return frames_; }
+    bool quit() const { return quit_; }
+
+private:
+    void step();
+    bool reachable(SceneObject& o, const std::string& path, std::string* reason) const;
+
+    Runtime& rt_;
+    std::ostream& out_;
+    long frames_ = 0;
+    bool quit_ = false;
+};
+
+// The live tree, one object a line: names, tags, inactive objects, components with
+// what they show (texts, sprites, clips, looks).
+std::string dumpTree(const Scene& scene);
+
+}  // namespace engine
