@@ -1,0 +1,111 @@
+#pragma once
+// The player's saved progress, coins, power-ups and stars, each a property over one key
+// of the key-value store: a getter that finds its key missing stores the default
+// first, a setter writes at once. Also holds, as data for the whole run, the per-level
+// star array and the level and customer tables loaded from "progression" and
+// "customers".
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/Reflect.h"
+
+class GameStats : public engine::Component {
+    TR_COMPONENT(GameStats)
+public:
+    // Star slots: the level-complete screen records a level's stars in the slot of
+    // the level it unlocks, one above the completed index, so completing the last
+    // bank level (59) writes slot 60.
+    static constexpr int kLevelStarSlots = 61;
+
+    // Copies of the last value read or written through each property.
+    int levelNumber = 0;
+    int levelNumberTwo = 0;
+    int categoryNumber = 0;
+    int totalStars = 0;
+    int cash = 0;
+    int lollipop = 0;
+    int candies = 0;
+    bool isSoundOn = false;
+    bool isMusicOn = false;
+
+    // Stars (0 to 3) per level slot.
+    inline static std::vector<int> levelStars = std::vector<int>(kLevelStarSlots, 0);
+
+    // Level table, entry k from level record k.
+    inline static std::vector<int> customerCount;
+    inline static std::vector<int> customerItemCount;
+    inline static std::vector<int> customerTime;
+    inline static std::vector<int> activityNumber;
+    inline static std::vector<int> levelReward;
+    // Customer table, entry k from customer record k.
+    inline static std::vector<int> atmCash;
+    inline static std::vector<int> atmPins;
+    inline static std::vector<bool> openAccount;
+    inline static std::vector<bool> collectCard;
+    inline static std::vector<bool> chequeCash;
+    inline static std::vector<bool> balanceInquiry;
+    inline static std::vector<bool> utilityBills;
+    inline static std::vector<bool> cashDeposit;
+    inline static std::vector<int> balance;
+    inline static std::vector<int> accountNumber;
+    inline static std::vector<int> bill;
+    inline static std::vector<int> customerCash;
+    inline static std::vector<int> id;
+    inline static std::vector<std::string> name;
+    // The raw texts and parsed trees of both tables.
+    inline static std::string jsonString;
+    inline static std::string jsonString2;
+    inline static nlohmann::json levelData;
+    inline static nlohmann::json customerData;
+
+    bool wantsUpdate() const override { return false; }
+
+    // Integer properties: "LevelNumber" (default 0), "LevelNumberTwo" (20),
+    // "CategoryNumber" (1), "Cash" (50), "Candies" (2), "Lollipop" (1), "TotalStars" (0).
+    int LevelNumber();
+    void LevelNumber(int value);
+    int LevelNumberTwo();
+    void LevelNumberTwo(int value);
+    int CategoryNumber();
+    void CategoryNumber(int value);
+    int Cash();
+    void Cash(int value);
+    int Candies();
+    void Candies(int value);
+    int Lollipop();
+    void Lollipop(int value);
+    int TotalStars();
+    void TotalStars(int value);
+
+    // Flag properties, stored as the text "True" or "False" (default "True"). A stored
+    // text that is neither (in any letter case) throws engine::FormatError naming the
+    // key, and the field keeps its value.
+    bool IsSoundOn();
+    void IsSoundOn(bool value);
+    bool IsMusicOn();
+    void IsMusicOn(bool value);
+
+    // The star array packed under "LevelStars". The getter stores the in-memory array
+    // when the stored one reads back empty (missing, corrupt or mistyped), then reads
+    // it back into levelStars. Stored text that is not Base64 throws engine::FormatError.
+    std::vector<int> LevelStars();
+    void LevelStars(const std::vector<int>& value);
+
+    // levelStars := the stored array when it reads back non-empty, else all zeros.
+    // A stored array shorter than the slots (an older save) is padded with zeros;
+    // entries beyond the slots are kept. Stored text that is not Base64 throws
+    // engine::FormatError and changes nothing.
+    static void InitilizeStars();
+
+    // Appends both tables to the column lists. A missing resource, text that is not
+    // JSON, a missing root key, a missing key or a value that does not convert stops
+    // the load there: what was appended stays, and one error names the resource, the
+    // record and the key.
+    static void LoadTables();
+
+    // Empties the tables and zeroes the stars, as at the start of a run (tests, and a
+    // front end that starts a fresh game in the same process).
+    static void resetRunData();
+};

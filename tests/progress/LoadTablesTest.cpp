@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/GameTestSupport.h"
+#include "engine/content/Resources.h"
+#include "engine/device/Log.h"
+#include "progress/GameStats.h"
+
+namespace {
+
+using nlohmann::json;
+
+class LoadTablesTest : public ::testing::Test {
+protected:
+    game_test::FreshRun run;
+    engine::LogCapture log;
+};
+
+std::string levelRecord(const std::string& customers = "3", const std::string& items = "2",
+                        const std::string& wait = "25") {
+    return R"({"Customers": )" + customers + R"(, "Items": )" + items + R"(, "WaitTime": )" + wait +
+           R"(, "ActivityNumber": 1, "LevelReward": 40})";
+}
+
+std::string customerRecord(const std::string& openAccount = "true", const std::string& collectCard = "false") {
+    return R"({"ATMCash": 120, "ATMPins": "4821", "OpenAccount": )" + openAccount + R"(, "CollectCard": )" +
+           collectCard +
+           R"(, "ChequeCash": false, "BalanceInquiry": "False", "UtilityBills": "TRUE", "CashDeposit": false,
+               "Balance": 900, "AccountNumber": 123456, "Bill": 45, "Cash": 60, "ID": 777, "Name": "ANNA  LEE"})";
+}
+
+TEST_F(LoadTablesTest, ShippedTablesFillEveryColumnEntryKFromRecordK) {
+    GameStats::LoadTables();
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+
+    json levels = engine::parseJsonWithComments(*engine::Resources::loadText("progression"))["Level"];
+    json customers = engine::parseJsonWithComments(*engine::Resources::loadText("customers"))["Customer"];
+    ASSERT_EQ(levels.size(), 60u);
+    ASSERT_EQ(customers.size(), 60u);
+
+    struct IntColumn {
+        const char* key;
+        const std::vector<int>& column;
+    };
+    const IntColumn levelColumns[] = {
+        {"Customers", GameStats::customerCount}, {"Items", GameStats::customerItemCount},
+        {"WaitTime", GameStats::customerTime},   {"ActivityNumber", GameStats::activityNumber},
+        {"LevelReward", GameStats::levelReward},
+    };
+    for (const auto& c : levelColumns) {
+        ASSERT_EQ(c.column.size(), levels.size()) << c.key;
+        for (size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(c.column[k], levels[k][c.key].get<int>()) << c.key << k;
+    }
+    const IntColumn customerInts[] = {
+        {"ATMCash", GameStats::atmCash}, {"ATMPins", GameStats::atmPins},
+        {"Balance", GameStats::balance}, {"AccountNumber", GameStats::accountNumber},
+        {"Bill", GameStats::bill},       {"Cash", GameStats::customerCash},
+        {"ID", GameStats::id},
+    };
+    for (const auto& c : customerInts) {
+        ASSERT_EQ(c.column.size(), customers.size()) << c.key;
+        for (size_t k = 0; k < customers.size(); ++k)
+            EXPECT_EQ(c.column[k], customers[k][c.key].get<int>()) << c.key << k;
+    }
+    struct BoolColumn {
+        const char* key;
+        const std::vector<bool>& column;
+    };
+    const BoolColumn customerFlags[] = {
+        {"OpenAccount", GameStats::openAccount},       {"CollectCard", GameStats::collectCard},
+        {"ChequeCash", GameStats::chequeCash},         {"BalanceInquiry", GameStats::balanceInquiry},
+        {"UtilityBills", GameStats::utilityBills},     {"CashDeposit", GameStats::cashDeposit},
+    };
+    for (const auto& c : customerFlags) {
+        ASSERT_EQ(c.column.size(), customers.size()) << c.key;
+        for (size_t k = 0; k < customers.size(); ++k)
+            EXPECT_EQ(c.column[k], customers[k][c.key].get<bool>()) << c.key << k;
+    }
+    ASSERT_EQ(GameStats::name.size(), customers.size());
+    for (size_t k = 0; k < customers.size(); ++k) EXPECT_EQ(GameStats::name[k], customers[k]["Name"].get<std::string>());
+
+    EXPECT_EQ(GameStats::levelData, engine::parseJsonWithComments(GameStats::jsonString));
+    EXPECT_EQ(GameStats::customerData["Customer"], customers);
+}
+
+TEST_F(LoadTablesTest, NumbersAsTextAndFlagsAsWordsConvert) {
+    game_test::TempDir dir;
+    dir.write("progression.json", R"({ "Level": [ )" + levelRecord("\"4\"", "1", "25") + " ] }");
+    dir.write("customers.json", R"({ "Customer": [ )" + customerRecord("true", "false") + ", " +
+                                    customerRecord("\"true\"", "\"TRUE\"") + " ] }");
+    game_test::ContentDir content(dir.path());
+
+    GameStats::LoadTables();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(GameStats::customerCount, std::vector<int>{4});
+    EXPECT_EQ(GameStats::customerTime, std::vector<int>{25});
+    EXPECT_EQ(GameStats::openAccount, (std::vector<bool>{true, true})) << "a JSON boolean and the text \"true\"";
+    EXPECT_EQ(GameStats::collectCard, (std::vector<bool>{false, true}));
+    EXPECT_EQ(GameStats::balanceInquiry, (std::vector<bool>{false, false}));
+    EXPECT_EQ(GameStats::utilityBills, (std::vector<bool>{true, true}));
+    EXPECT_EQ(GameStats::atmPins, (std::vector<int>{4821, 4821}));
+    EXPECT_EQ(GameStats::name, (std::vector<std::string>{"ANNA  LEE", "ANNA  LEE"})) << "names are taken unchanged";
+}
+
+TEST_F(LoadTablesTest, AFailureStopsTheLoadKeepsWhatWasAppendedAndNamesResourceRecordAndKey) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> progression;  // nullopt: no such file
+        std::optional<std::string> customers;
+        std::vector<std::string> logged;
+        size_t levels, items, atmCash, collectCard;
+    };
+    const std::string twoCustomers = R"({ "Customer": [ )" + customerRecord() + ", " + customerRecord() + " ] }";
+    const std::string twoLevels = R"({ "Level": [ )" + levelRecord() + ", " + levelRecord() + " ] }";
+    const Case cases[] = {
+        {"fraction", R"({ "Level": [ )" + levelRecord() + ", " + levelRecord("3", "12.5") + " ] }", twoCustomers,
+         {"\"progression\"", "record 1", "\"Items\"", "12.5"}, 2, 1, 0, 0},
+        {"missing key", R"({ "Level": [ {"Customers": 3, "Items": 2, "ActivityNumber": 1, "LevelReward": 4} ] })",
+         twoCustomers, {"\"progression\"", "record 0", "missing key \"WaitTime\""}, 1, 1, 0, 0},
+        {"missing resource", std::nullopt, twoCustomers, {"\"progression\"", "missing"}, 0, 0, 0, 0},
+        {"not JSON", "{ \"Level\": [ ", twoCustomers, {"\"progression\"", "not valid JSON"}, 0, 0, 0, 0},
+        {"no root key", R"({ "Levels": [] })", twoCustomers, {"\"progression\"", "no \"Level\" list"}, 0, 0, 0, 0},
+        {"record not an object", R"({ "Level": [ 5 ] })", twoCustomers, {"\"progression\"", "record 0"}, 0, 0, 0, 0},
+        {"bad flag", twoLevels,
+         R"({ "Customer": [ )" + customerRecord() + ", " + customerRecord("true", "\"yes\"") + " ] }",
+         {"\"customers\"", "record 1", "\"CollectCard\"", "yes"}, 2, 2, 2, 1},
+        {"customers missing", twoLevels, std::nullopt, {"\"customers\"", "missing"}, 2, 2, 0, 0},
+        {"customer root missing", twoLevels, R"([])", {"\"customers\"", "no \"Customer\" list"}, 2, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_test::FreshRun fresh;
+        log.clear();
+        game_test::TempDir dir;
+        if (c.progression) dir.write("progression.json", *c.progression);
+        if (c.customers) dir.write("customers.json", *c.customers);
+        game_test::ContentDir content(dir.path());
+
+        GameStats::LoadTables();
+
+        EXPECT_EQ(GameStats::customerCount.size(), c.levels);
+        EXPECT_EQ(GameStats::customerItemCount.size(), c.items);
+        EXPECT_EQ(GameStats::atmCash.size(), c.atmCash);
+        EXPECT_EQ(GameStats::collectCard.size(), c.collectCard);
+        const engine::LogLine* line = nullptr;
+        for (const auto& l : log.lines())
+            if (l.level == engine::LogLevel::Error && l.text.find("table") != std::string::npos) line = &l;
+        ASSERT_NE(line, nullptr) << "one error about the table";
+        for (const auto& fragment : c.logged) EXPECT_NE(line->text.find(fragment), std::string::npos) << line->text;
+    }
+}
+
+TEST_F(LoadTablesTest, ASecondLoadAppendsBehindTheFirst) {
+    game_test::TempDir dir;
+    dir.write("progression.json", R"({ "Level": [ )" + levelRecord("3") + ", " + levelRecord("5") + " ] }");
+    dir.write("customers.json", R"({ "Customer": [ )" + customerRecord() + " ] }");
+    game_test::ContentDir content(dir.path());
+
+    GameStats::LoadTables();
+    GameStats::LoadTables();
+    EXPECT_EQ(GameStats::customerCount, (std::vector<int>{3, 5, 3, 5}));
+    EXPECT_EQ(GameStats::name.size(), 2u);
+}
+
+}  // namespace
