@@ -1,0 +1,220 @@
+#include "core/GameManager.h"
+
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/backend/Automation.h"
+#include "engine/device/Log.h"
+#include "engine/device/Random.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Base64.h"
+
+TR_REFLECT(GameManager, engine::Component) {
+    t.field("level", &GameManager::level);
+    t.field("levelTwo", &GameManager::levelTwo);
+    t.field("category", &GameManager::category);
+    t.field("currentLevel", &GameManager::currentLevel);
+    t.field("currentCategory", &GameManager::currentCategory);
+    t.field("candies", &GameManager::candies);
+    t.field("lollipop", &GameManager::lollipop);
+    t.field("totalStars", &GameManager::totalStars);
+    t.field("cash", &GameManager::cash);
+    t.field("score", &GameManager::score);
+    t.field("isFirstGameOver", &GameManager::isFirstGameOver);
+    t.field("initialState", &GameManager::initialState);
+    t.field("previousState", &GameManager::previousState);
+    t.field("hasSufficientCoins", &GameManager::hasSufficientCoins);
+    t.field("isUIStateDirty", &GameManager::isUIStateDirty);
+    t.field("currentState", &GameManager::currentState);
+    t.field("previousState2", &GameManager::previousState2);
+    t.field("previousState3", &GameManager::previousState3);
+    t.field("customers", &GameManager::customers);
+    t.field("isPaused", &GameManager::isPaused);
+    t.field("isSoundOn", &GameManager::isSoundOn);
+
+    using engine::ArgKind;
+    using engine::OpArg;
+    t.op("ChangeGameStateTo", ArgKind::Int,
+         [](GameManager& g, const OpArg& a) { g.ChangeGameStateTo(gameStateFromInt(a.i)); });
+    t.op("HandleGameStateChanged", ArgKind::Int,
+         [](GameManager& g, const OpArg& a) { g.HandleGameStateChanged(gameStateFromInt(a.i)); });
+    t.op("ConfigureLevelForState", ArgKind::Int,
+         [](GameManager& g, const OpArg& a) { g.ConfigureLevelForState(gameStateFromInt(a.i)); });
+    t.op("makeUIDirtyState", &GameManager::makeUIDirtyState);
+    t.op("stopUIDirtyState", &GameManager::stopUIDirtyState);
+    t.op("GetStats", &GameManager::GetStats);
+    t.op("GetLevelStats", &GameManager::GetLevelStats);
+    t.op("GetProgressStats", &GameManager::GetProgressStats);
+    t.op("GetStoreStats", &GameManager::GetStoreStats);
+    t.op("SetStats", &GameManager::SetStats);
+    t.op("SetLevelStats", &GameManager::SetLevelStats);
+    t.op("SetProgressStats", &GameManager::SetProgressStats);
+    t.op("SetStoreStats", &GameManager::SetStoreStats);
+    t.op("SetScore", &GameManager::SetScore);
+    t.op("CalculateStars", &GameManager::CalculateStars);
+    t.op("Reward", &GameManager::Reward);
+    t.op("Destroy", &GameManager::Destroy);
+}
+
+namespace {
+constexpr const char* kTag = "GameManager";
+}
+
+GameManager* GameManager::Instance() { return instance.get(); }
+
+GameManager& GameManager::require() {
+    GameManager* gm = Instance();
+    if (!gm) throw std::runtime_error("there is no GameManager in the scene");
+    return *gm;
+}
+
+GameStats& GameManager::stats() {
+    if (GameStats* s = gamestats.get()) return *s;
+    throw std::runtime_error("GameManager on " + object().path() + " has no GameStats beside it");
+}
+
+void GameManager::onCreate() {
+    currentState = initialState;
+
+    if (scene().findAllWithTag(kTag).size() < 2) {
+        scene().keepAcrossLoads(&object());
+        // Scripted play asks which screen is in front.
+        engine::setStateProvider([] {
+            GameManager* gm = GameManager::Instance();
+            return gm ? std::string(gameStateName(gm->currentState)) : std::string("(no GameManager)");
+        });
+    } else {
+        scene().destroy(&object());  // a copy brought in by a later load; the first one stays
+    }
+
+    GameManager& live = require();
+    engine::Ref<GameManager> self(this);
+    subscription_ = live.GameStateChanged.subscribe([self](GameState g) {
+        if (GameManager* me = self.get()) me->HandleGameStateChanged(g);
+    });
+    subscribedTo_ = engine::Ref<GameManager>(&live);
+    live.isSoundOn = true;
+    gamestats = engine::Ref<GameStats>(getComponent<GameStats>());
+}
+
+void GameManager::onStart() {
+    // A duplicate on its way out must not load stats or append the tables again.
+    if (object().isPendingDestroy()) return;
+
+    makeUIDirtyState();
+    GetStats();
+    // Stars of earlier launches, so that recording a level's stars adds to them.
+    try {
+        GameStats::InitilizeStars();
+    } catch (const engine::FormatError& e) {
+        engine::logError(std::string(e.what()) + "; the level stars start at zero this session");
+    }
+    GameStats::LoadTables();
+}
+
+void GameManager::onDestroy() {
+    if (GameManager* target = subscribedTo_.get()) target->GameStateChanged.unsubscribe(subscription_);
+    subscribedTo_.reset();
+}
+
+void GameManager::ChangeGameStateTo(GameState g) {
+    GameStateChanged.invoke(g);
+    previousState = currentState;
+}
+
+void GameManager::HandleGameStateChanged(GameState) {}
+
+void GameManager::makeUIDirtyState() {
+    isUIStateDirty = true;
+    callLater("stopUIDirtyState", 2.0f);
+}
+
+void GameManager::stopUIDirtyState() { isUIStateDirty = false; }
+
+void GameManager::GetStats() {
+    GetLevelStats();
+    GetProgressStats();
+    GetStoreStats();
+}
+
+void GameManager::GetLevelStats() { totalStars = stats().TotalStars(); }
+
+void GameManager::GetProgressStats() {
+    GameStats& s = stats();
+    level = s.LevelNumber();
+    levelTwo = s.LevelNumberTwo();
+    category = s.CategoryNumber();
+    if (level > 20) {
+        category = 2;
+        s.CategoryNumber(category);
+    }
+}
+
+void GameManager::GetStoreStats() {
+    GameStats& s = stats();
+    candies = s.Candies();
+    lollipop = s.Lollipop();
+    cash = s.Cash();
+}
+
+void GameManager::SetStats() {
+    SetLevelStats();
+    SetProgressStats();
+    SetStoreStats();
+}
+
+void GameManager::SetLevelStats() { stats().TotalStars(totalStars); }
+
+void GameManager::SetProgressStats() {
+    GameStats& s = stats();
+    s.LevelNumber(level);
+    s.LevelNumberTwo(levelTwo);
+    s.CategoryNumber(category);
+}
+
+void GameManager::SetStoreStats() {
+    GameStats& s = stats();
+    s.Candies(candies);
+    s.Lollipop(lollipop);
+    s.Cash(cash);
+}
+
+void GameManager::SetScore(float s) {
+    // Truncated toward zero; values no int can hold end at its limits instead of
+    // being undefined.
+    if (std::isnan(s)) score = 0;
+    else if (s >= 2147483648.0f) score = INT_MAX;
+    else if (s <= -2147483648.0f) score = INT_MIN;
+    else score = static_cast<int>(std::trunc(s));
+}
+
+void GameManager::CalculateStars() {
+    // Summed wide: a tampered save with huge entries must not overflow.
+    long long sum = 0;
+    for (int stars : GameStats::levelStars) sum += stars;
+    totalStars = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+    SetLevelStats();
+}
+
+void GameManager::RecordLevelStars(int slot, int stars) {
+    std::vector<int>& all = GameStats::levelStars;
+    if (slot < 0 || size_t(slot) >= all.size()) {
+        engine::logError("no star slot " + std::to_string(slot) + " (there are " + std::to_string(all.size()) +
+                         "); the stars were not recorded");
+    } else {
+        all[size_t(slot)] = stars;
+        stats().LevelStars(all);
+    }
+    CalculateStars();
+}
+
+void GameManager::Reward() {
+    cash += engine::Random::range(25, 75);
+    SetStats();
+}
+
+void GameManager::ConfigureLevelForState(GameState) {}
+
+void GameManager::Destroy() {}

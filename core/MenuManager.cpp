@@ -1,0 +1,253 @@
+#include "core/MenuManager.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "engine/device/ScreenOrientation.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Keys.h"
+
+TR_REFLECT(MenuManager, engine::Component) {
+    t.field("cam", &MenuManager::cam);
+    t.field("menus", &MenuManager::menus);
+    t.field("mode", &MenuManager::mode);
+    t.field("isBackBtnPressed", &MenuManager::isBackBtnPressed);
+
+    using engine::ArgKind;
+    using engine::OpArg;
+    // States travel as their numbers in scene wiring: "arg": 1 is ModeSelection.
+    t.op("PushMenu", ArgKind::Int, [](MenuManager& m, const OpArg& a) { m.PushMenu(gameStateFromInt(a.i)); });
+    t.op("PopMenuToState", ArgKind::Int,
+         [](MenuManager& m, const OpArg& a) { m.PopMenuToState(gameStateFromInt(a.i)); });
+    t.op("ShowMenuAtState", ArgKind::Int,
+         [](MenuManager& m, const OpArg& a) { m.ShowMenuAtState(gameStateFromInt(a.i)); });
+    t.op("HideMenuAtState", ArgKind::Int,
+         [](MenuManager& m, const OpArg& a) { m.HideMenuAtState(gameStateFromInt(a.i)); });
+    t.op("HandleGameStateChanged", ArgKind::Int,
+         [](MenuManager& m, const OpArg& a) { m.HandleGameStateChanged(gameStateFromInt(a.i)); });
+    t.op("PopMenu", &MenuManager::PopMenu);
+    t.op("HideAllMenus", &MenuManager::HideAllMenus);
+    t.op("PopulateMenuHashTable", &MenuManager::PopulateMenuHashTable);
+    t.op("InitializeNavigationStack", &MenuManager::InitializeNavigationStack);
+    t.op("PurgeNavigationStack", &MenuManager::PurgeNavigationStack);
+    t.op("LeaderSuccess", &MenuManager::LeaderSuccess);
+}
+
+namespace {
+constexpr const char* kTag = "MenuManager";
+
+std::string stateText(GameState g) { return std::string(gameStateName(g)); }
+}  // namespace
+
+MenuManager* MenuManager::Instance() { return instance.get(); }
+
+MenuManager& MenuManager::require() {
+    MenuManager* m = Instance();
+    if (!m) throw NavigationError("there is no MenuManager in the scene");
+    return *m;
+}
+
+void MenuManager::onCreate() {
+    if (scene().findAllWithTag(kTag).size() < 2) scene().keepAcrossLoads(&object());
+    else scene().destroy(&object());  // a copy brought in by a later load; the first one stays
+
+    GameManager& gm = GameManager::require();
+    engine::Ref<MenuManager> self(this);
+    subscription_ = gm.GameStateChanged.subscribe([self](GameState g) {
+        if (MenuManager* me = self.get()) me->HandleGameStateChanged(g);
+    });
+    subscribedTo_ = engine::Ref<GameManager>(&gm);
+}
+
+void MenuManager::onStart() {
+    // A duplicate on its way out must not show screens of its own.
+    if (object().isPendingDestroy()) return;
+
+    engine::ScreenOrientation::set(engine::Orientation::LandscapeLeft);
+    PopulateMenuHashTable();
+    InitializeNavigationStack();
+    HideAllMenus();
+    if (!navigationStack.empty()) ShowMenu(&screenFor(navigationStack.back()));
+    else PushMenu(GameManager::require().initialState);
+}
+
+void MenuManager::onUpdate(float) {
+    if (object().isPendingDestroy()) return;
+    // The flag is all the back key does; nothing reads it yet.
+    if (engine::Keys::keyDown("Escape") && !isBackBtnPressed && !GameManager::require().isPaused)
+        isBackBtnPressed = true;
+}
+
+void MenuManager::onDestroy() {
+    if (GameManager* gm = subscribedTo_.get()) gm->GameStateChanged.unsubscribe(subscription_);
+    subscribedTo_.reset();
+}
+
+BaseMenu& MenuManager::screenFor(GameState g) const {
+    auto it = menuTable.find(g);
+    BaseMenu* bm = it == menuTable.end() ? nullptr : it->second.get();
+    if (!bm) throw NavigationError("no screen is registered for state " + stateText(g));
+    return *bm;
+}
+
+GameState MenuManager::top(const char* operation) const {
+    if (navigationStack.empty()) throw NavigationError(std::string(operation) + ": the navigation stack is empty");
+    return navigationStack.back();
+}
+
+void MenuManager::PushMenu(GameState g) {
+    BaseMenu& screen = screenFor(g);
+    if (!screen.isPopup && !navigationStack.empty()) HideMenu(&screenFor(navigationStack.back()));
+    navigationStack.push_back(g);
+    InformGameManager(g);
+    ShowMenu(&screen);
+    GameManager& gm = GameManager::require();
+    gm.previousState = gm.currentState;
+    gm.currentState = g;
+}
+
+void MenuManager::PopMenu() {
+    if (!navigationStack.empty()) HideMenu(&screenFor(navigationStack.back()));
+    top("PopMenu");
+    navigationStack.pop_back();
+    GameState t = top("PopMenu");
+    InformGameManager(t);
+    ShowMenu(&screenFor(t));
+    GameManager& gm = GameManager::require();
+    gm.previousState = gm.currentState;
+    gm.currentState = t;
+}
+
+void MenuManager::PopMenuToState(GameState g) {
+    if (!navigationStack.empty()) HideMenu(&screenFor(navigationStack.back()));
+    // The screen of g itself is hidden as it reaches the top, and shown afresh below.
+    while (top("PopMenuToState") != g) {
+        navigationStack.pop_back();
+        HideMenu(&screenFor(top("PopMenuToState")));
+    }
+    InformGameManager(g);
+    ShowMenu(&screenFor(g));
+}
+
+GameState MenuManager::NavigationStackPeek() const { return top("NavigationStackPeek"); }
+
+BaseMenu* MenuManager::GetMenuForState(GameState g) const {
+    auto it = menuTable.find(g);
+    return it == menuTable.end() ? nullptr : it->second.get();
+}
+
+BaseMenu* MenuManager::liveCopy(GameState g) const {
+    auto it = createdMenus.find(g);
+    if (it == createdMenus.end()) return nullptr;
+    BaseMenu* copy = it->second.get();
+    return copy && !copy->object().isPendingDestroy() ? copy : nullptr;
+}
+
+void MenuManager::ShowMenu(BaseMenu* bm) {
+    if (!bm) throw NavigationError("ShowMenu: no screen given");
+    switch (mode) {
+        case Mode::Objects:
+            bm->object().setActive(true);
+            break;
+        case Mode::Templates: {
+            if (BaseMenu* live = liveCopy(bm->state)) {
+                live->object().setActive(true);
+                break;
+            }
+            engine::SceneObject* canvas = scene().findWithTag("Canvas");
+            if (!canvas) throw NavigationError("no object tagged Canvas to show " + bm->object().name + " under");
+            cam = engine::Ref<engine::SceneObject>(canvas);
+
+            engine::SceneObject& original = bm->object();
+            // Which of the template's screens this is, to find the same one in the copy.
+            auto screens = original.getComponents<BaseMenu>();
+            size_t which = 0;
+            while (which < screens.size() && screens[which] != bm) ++which;
+            // Copied inactive, so that the copy's set-up runs where it will be shown.
+            bool wasActive = original.activeSelf();
+            if (original.isTemplate()) original.setActive(false);
+            engine::SceneObject* copy = scene().instantiate(original, canvas, false);
+            if (original.isTemplate()) original.setActive(wasActive);
+            copy->rect().localScale = {1, 1, 1};
+            copy->rect().setLocalPosition({0, 0, 0});
+            copy->setActive(true);
+            auto copies = copy->getComponents<BaseMenu>();
+            BaseMenu* made = which < copies.size() ? copies[which] : copy->getComponent<BaseMenu>();
+            createdMenus[bm->state] = engine::Ref<BaseMenu>(made);
+            break;
+        }
+    }
+}
+
+void MenuManager::HideMenu(BaseMenu* bm) {
+    if (!bm) throw NavigationError("HideMenu: no screen given");
+    switch (mode) {
+        case Mode::Objects:
+            bm->object().setActive(false);
+            break;
+        case Mode::Templates: {
+            auto it = createdMenus.find(bm->state);
+            if (it == createdMenus.end()) break;
+            BaseMenu* copy = it->second.get();
+            createdMenus.erase(it);
+            if (copy && !copy->object().isPendingDestroy()) {
+                copy->object().setActive(false);
+                scene().destroy(&copy->object());
+            }
+            break;
+        }
+    }
+}
+
+void MenuManager::ShowMenuAtState(GameState g) { ShowMenu(&screenFor(g)); }
+
+void MenuManager::HideMenuAtState(GameState g) { HideMenu(&screenFor(g)); }
+
+void MenuManager::HideAllMenus() {
+    for (auto& [state, screen] : menuTable)
+        if (BaseMenu* bm = screen.get()) HideMenu(bm);
+}
+
+void MenuManager::InformGameManager(GameState g) {
+    GameManager& gm = GameManager::require();
+    gm.GameStateChanged.invoke(g);
+    gm.previousState = gm.currentState;
+}
+
+void MenuManager::PopulateMenuHashTable() {
+    menuTable.clear();
+    createdMenus.clear();
+    for (size_t i = 0; i < menus.size(); ++i) {
+        BaseMenu* bm = menus[i].get();
+        if (!bm) throw NavigationError("menus[" + std::to_string(i) + "] names no screen");
+        auto [it, added] = menuTable.emplace(bm->state, menus[i]);
+        if (!added) {
+            BaseMenu* first = it->second.get();
+            throw NavigationError("menus lists two screens for state " + stateText(bm->state) + ": " +
+                                  (first ? first->object().name : std::string("?")) + " and " + bm->object().name);
+        }
+        // Lets a scene screen run its creation before it is first shown.
+        bm->object().setActive(true);
+        bm->object().setActive(false);
+    }
+}
+
+void MenuManager::InitializeNavigationStack() {
+    auto& saved = GameManager::require().navigationManager.navigationStacks;
+    auto it = saved.find(scene().name);
+    if (it != saved.end()) {
+        navigationStack = std::move(it->second);
+        saved.erase(it);
+    } else {
+        navigationStack.clear();
+    }
+}
+
+void MenuManager::PurgeNavigationStack() {
+    navigationStack.clear();
+    if (GameManager* gm = GameManager::Instance()) gm->navigationManager.navigationStacks.erase(scene().name);
+}
+
+void MenuManager::HandleGameStateChanged(GameState) {}
+
+void MenuManager::LeaderSuccess() {}

@@ -1,0 +1,83 @@
+#pragma once
+// The screen registry: the table from state to screen, the navigation stack whose top
+// is the screen in front, and the live copies of the screens. Every screen change of
+// the game is a push, a pop or a pop back to a state; after each the game manager's
+// state-change event is raised.
+//
+// Failures end the operation where they happen and keep what was done before, as a
+// thrown NavigationError that the caller's handler frame logs: a pop or peek on an
+// empty stack, a push of a state with no screen, a screen table with two screens for
+// one state.
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "core/BaseMenu.h"
+#include "core/GameState.h"
+#include "core/OnGameStateChange.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/Instance.h"
+#include "engine/scene/Ref.h"
+
+class GameManager;
+
+class NavigationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class MenuManager : public engine::Component {
+    TR_COMPONENT(MenuManager)
+public:
+    // Templates: each screen is a template, copied under the canvas to show and
+    // destroyed to hide. Objects: each screen is a scene object, activated and deactivated.
+    enum class Mode { Templates = 0, Objects = 1 };
+
+    inline static engine::InstanceCache<MenuManager> instance;
+    static MenuManager* Instance();
+    // Throws when the scene has no registry.
+    static MenuManager& require();
+
+    engine::Ref<engine::SceneObject> cam;
+    std::vector<engine::Ref<BaseMenu>> menus;
+    Mode mode = Mode::Templates;
+    std::unordered_map<GameState, engine::Ref<BaseMenu>> menuTable;
+    NavigationStack navigationStack;
+    std::unordered_map<GameState, engine::Ref<BaseMenu>> createdMenus;
+    bool isBackBtnPressed = false;
+
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate(float deltaTime) override;
+    void onDestroy() override;
+
+    void PushMenu(GameState g);
+    void PopMenu();
+    void PopMenuToState(GameState g);
+    GameState NavigationStackPeek() const;
+    BaseMenu* GetMenuForState(GameState g) const;
+    void ShowMenu(BaseMenu* bm);
+    void HideMenu(BaseMenu* bm);
+    void ShowMenuAtState(GameState g);
+    void HideMenuAtState(GameState g);
+    void HideAllMenus();
+    void InformGameManager(GameState g);
+    void PopulateMenuHashTable();
+    void InitializeNavigationStack();
+    void PurgeNavigationStack();
+    void HandleGameStateChanged(GameState g);
+    void LeaderSuccess();
+
+    // The live copy showing the screen of g (Templates mode), or nullptr.
+    BaseMenu* liveCopy(GameState g) const;
+
+private:
+    // The registered screen of g; throws NavigationError when there is none.
+    BaseMenu& screenFor(GameState g) const;
+    GameState top(const char* operation) const;
+
+    engine::Ref<GameManager> subscribedTo_;
+    OnGameStateChange::HandlerId subscription_ = 0;
+};
+
+TR_ENUM_NAMES(MenuManager::Mode, "Templates", "Objects");

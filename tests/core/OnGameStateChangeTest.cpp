@@ -1,0 +1,68 @@
+#include "core/OnGameStateChange.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+TEST(OnGameStateChangeTest, CallsHandlersInSubscriptionOrderUntilUnsubscribed) {
+    OnGameStateChange event;
+    std::vector<std::string> calls;
+    auto a = event.subscribe([&](GameState g) { calls.push_back("a" + std::string(gameStateName(g))); });
+    event.subscribe([&](GameState g) { calls.push_back("b" + std::string(gameStateName(g))); });
+    event.invoke(GameState::HUD);
+    EXPECT_EQ(calls, (std::vector<std::string>{"aHUD", "bHUD"}));
+
+    EXPECT_TRUE(event.unsubscribe(a));
+    EXPECT_FALSE(event.unsubscribe(a)) << "already gone";
+    calls.clear();
+    event.invoke(GameState::Pause);
+    EXPECT_EQ(calls, (std::vector<std::string>{"bPause"}));
+    EXPECT_EQ(event.handlerCount(), 1u);
+}
+
+TEST(OnGameStateChangeTest, ARaiseKeepsTheListItStartedWith) {
+    OnGameStateChange event;
+    int second = 0, late = 0;
+    OnGameStateChange::HandlerId secondId = 0;
+    event.subscribe([&](GameState) {
+        event.unsubscribe(secondId);
+        event.subscribe([&](GameState) { ++late; });
+    });
+    secondId = event.subscribe([&](GameState) { ++second; });
+
+    event.invoke(GameState::MainMenu);
+    EXPECT_EQ(second, 1) << "taken off during the raise, still called in it";
+    EXPECT_EQ(late, 0) << "added during the raise, not called in it";
+    event.invoke(GameState::MainMenu);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(late, 1);
+}
+
+TEST(OnGameStateChangeTest, AThrowingHandlerEndsTheRaiseForTheCaller) {
+    OnGameStateChange event;
+    int after = 0;
+    event.subscribe([](GameState) { throw std::runtime_error("boom"); });
+    event.subscribe([&](GameState) { ++after; });
+    EXPECT_THROW(event.invoke(GameState::HUD), std::runtime_error);
+    EXPECT_EQ(after, 0);
+}
+
+TEST(OnGameStateChangeTest, SubscribesFromManyThreadsAllLand) {
+    OnGameStateChange event;
+    constexpr int kThreads = 8, kEach = 200;
+    std::vector<std::thread> threads;
+    std::vector<std::vector<OnGameStateChange::HandlerId>> ids(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) ids[size_t(t)].push_back(event.subscribe([](GameState) {}));
+            // Half go again, racing the other threads' subscribes.
+            for (int i = 0; i < kEach / 2; ++i) event.unsubscribe(ids[size_t(t)][size_t(i)]);
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(event.handlerCount(), size_t(kThreads * kEach / 2));
+}
+
+}  // namespace
