@@ -1,0 +1,3 @@
+#include "presentation/BaseTween.h"
+
+TR_REFLECT(BaseTween, engine::Component) {}

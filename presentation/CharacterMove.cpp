@@ -1,0 +1,3 @@
+#include "presentation/CharacterMove.h"
+
+TR_REFLECT(CharacterMove, BaseTween) { reflectMoveTween(t); }

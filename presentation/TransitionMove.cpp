@@ -1,0 +1,3 @@
+#include "presentation/TransitionMove.h"
+
+TR_REFLECT(TransitionMove, BaseTween) { reflectMoveTween(t); }

@@ -1,0 +1,8 @@
+#pragma once
+// Moves the object's UI rectangle (its anchored position) from `from` to `to`.
+#include "presentation/MoveTween.h"
+
+class TransitionMove : public MoveTween<TransitionMove> {
+public:
+    static const engine::TypeInfo& staticType();
+};
