@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/RecordingMixer.h"
+#include "engine/device/Log.h"
+#include "engine/scene/Scene.h"
+#include "presentation/SoundManager.h"
+
+using engine::AudioClip;
+using engine::AudioSource;
+using engine::RecordingMixer;
+using engine::Scene;
+using engine::SceneObject;
+
+namespace {
+
+struct SoundManagerTest : ::testing::Test {
+    std::shared_ptr<RecordingMixer> mixer = std::make_shared<RecordingMixer>();
+    std::unique_ptr<Scene> scene;
+    engine::LogCapture log;
+    SoundManager* sound = nullptr;
+
+    void SetUp() override {
+        engine::setMixer(mixer);  // before the sources open their channels
+        scene = std::make_unique<Scene>();
+        sound = makeManager();
+        scene->step(1 / 60.f);
+    }
+    void TearDown() override {
+        scene.reset();
+        engine::setMixer(nullptr);
+    }
+
+    SoundManager* makeManager(bool withOneshot = true) {
+        SceneObject* o = scene->createObject("SoundManager");
+        o->tag = "SoundManager";
+        auto channel = [&](const char* name, bool loop, float volume) {
+            auto* src = scene->createObject(name, o)->addComponent<AudioSource>();
+            src->loop = loop;
+            src->setVolume(volume);  // as authored in the scene
+            return engine::Ref<AudioSource>(src);
+        };
+        auto* m = o->addComponent<SoundManager>();
+        m->bgm = channel("BGM", true, 0.8f);
+        if (withOneshot) m->oneshot = channel("OneShot", false, 0.9f);
+        m->oneshot2 = channel("OneShotTwo", false, 0.9f);
+        m->loop = channel("Loop", false, 0.7f);
+        m->beep = {"beep"};
+        m->buttonclick = {"buttonclick"};
+        m->walk = {"walk"};
+        m->clockTick = {"clockTick"};
+        m->mainMenu = {"mainMenu"};
+        m->gameplayTwo = {"gameplayTwo"};
+        return m;
+    }
+    int ch(const engine::Ref<AudioSource>& s) const { return s->channel(); }
+    std::vector<RecordingMixer::What> doneOn(int channel, size_t from = 0) const {
+        std::vector<RecordingMixer::What> out;
+        const auto& e = mixer->entries();
+        for (size_t i = from; i < e.size(); ++i)
+            if (e[i].channel == channel) out.push_back(e[i].what);
+        return out;
+    }
+};
+
+using W = RecordingMixer::What;
+
+TEST_F(SoundManagerTest, AnEffectCutsOffTheOneBeforeOnItsChannelOnly) {
+    sound->Play_Loop(sound->walk);
+    sound->Play_OneShot(sound->beep);
+    size_t mark = mixer->entries().size();
+    sound->Play_OneShot(sound->buttonclick);
+    EXPECT_EQ(doneOn(ch(sound->oneshot), mark), (std::vector<W>{W::Stop, W::Play}));
+    EXPECT_EQ(mixer->entries()[mark].clip, "beep") << "the first effect was still sounding";
+    EXPECT_EQ(mixer->playing(ch(sound->oneshot)), "buttonclick");
+    EXPECT_EQ(mixer->playing(ch(sound->loop)), "walk") << "the channels sound independently";
+
+    sound->Play_OneShotTwo(sound->beep);
+    EXPECT_EQ(mixer->playing(ch(sound->oneshot2)), "beep");
+    EXPECT_EQ(mixer->playing(ch(sound->oneshot)), "buttonclick");
+}
+
+TEST_F(SoundManagerTest, StoppingTheLoopChannelEndsTheFootstepsAtOnce) {
+    sound->Play_Loop(sound->walk);
+    ASSERT_EQ(mixer->playing(ch(sound->loop)), "walk");
+    EXPECT_FALSE(mixer->entries().back().loop) << "played once, like every effect";
+    sound->loop->stop();
+    EXPECT_EQ(mixer->playing(ch(sound->loop)), "");
+
+    sound->Play_Loop(sound->clockTick);
+    sound->Play_Loop(sound->walk);
+    EXPECT_EQ(mixer->started(ch(sound->loop)), (std::vector<std::string>{"walk", "clockTick", "walk"}));
+    EXPECT_EQ(mixer->playing(ch(sound->loop)), "walk");
+}
+
+TEST_F(SoundManagerTest, MusicChangesSilentlyWhileMutedAndMuteHoldsAcrossPlays) {
+    sound->Play_BGM(sound->mainMenu);
+    size_t mark = mixer->entries().size();
+    sound->MuteSounds();
+    std::vector<int> order;
+    for (size_t i = mark; i < mixer->entries().size(); ++i) order.push_back(mixer->entries()[i].channel);
+    EXPECT_EQ(order, (std::vector<int>{ch(sound->bgm), ch(sound->oneshot), ch(sound->oneshot2), ch(sound->loop)}));
+
+    sound->Play_BGM(sound->gameplayTwo);
+    EXPECT_EQ(sound->bgm->clip, sound->gameplayTwo);
+    EXPECT_EQ(mixer->playing(ch(sound->bgm)), "gameplayTwo");
+    EXPECT_TRUE(mixer->entries().back().loop) << "the music channel loops its clip";
+    sound->Play_OneShot(sound->beep);
+    for (auto* s : {&sound->bgm, &sound->oneshot, &sound->oneshot2, &sound->loop}) EXPECT_TRUE(mixer->muted(ch(*s)));
+
+    sound->UnMuteSounds();
+    for (auto* s : {&sound->bgm, &sound->oneshot, &sound->oneshot2, &sound->loop}) EXPECT_FALSE(mixer->muted(ch(*s)));
+    EXPECT_EQ(mixer->playing(ch(sound->bgm)), "gameplayTwo") << "audible again, not restarted";
+}
+
+TEST_F(SoundManagerTest, VolumeTable) {
+    EXPECT_FLOAT_EQ(mixer->volume(ch(sound->bgm)), 0.8f) << "the scene's volumes until the first call";
+    struct Row { const char* op; float bgm, effects; };
+    const Row rows[] = {{"LowerVolume", 0.3f, 0.2f}, {"RaiseVolume", 0.1f, 1.0f}};
+    for (const Row& r : rows) {
+        ASSERT_TRUE(sound->invoke(r.op));
+        EXPECT_FLOAT_EQ(mixer->volume(ch(sound->bgm)), r.bgm);
+        EXPECT_FLOAT_EQ(mixer->volume(ch(sound->oneshot)), r.effects);
+        EXPECT_FLOAT_EQ(mixer->volume(ch(sound->oneshot2)), r.effects);
+        EXPECT_FLOAT_EQ(mixer->volume(ch(sound->loop)), r.effects);
+    }
+}
+
+TEST_F(SoundManagerTest, OneManagerSurvivesAndInstanceFindsIt) {
+    EXPECT_EQ(SoundManager::Instance(), sound);
+    EXPECT_TRUE(sound->object().persistent()) << "kept across scene loads";
+
+    SoundManager* second = makeManager();
+    engine::Ref<SceneObject> secondObject(&second->object());
+    scene->step(1 / 60.f);
+    EXPECT_FALSE(secondObject) << "a second copy goes at its first run";
+    EXPECT_EQ(scene->findAllWithTag("SoundManager").size(), 1u);
+    EXPECT_EQ(SoundManager::Instance(), sound);
+
+    scene->clearForLoad();
+    EXPECT_FALSE(sound->object().isDestroyed());
+
+    // After the manager is gone, Instance looks again and finds a new one.
+    scene->destroy(&sound->object());
+    scene->step(1 / 60.f);
+    EXPECT_EQ(SoundManager::Instance(), nullptr);
+    SoundManager* third = makeManager();
+    EXPECT_EQ(SoundManager::Instance(), third);
+}
+
+TEST_F(SoundManagerTest, AMissingChannelIsReportedAndTheOthersStillWork) {
+    scene->destroy(&sound->object());
+    scene->step(1 / 60.f);
+    SoundManager* m = makeManager(false);
+    m->Play_OneShot(m->beep);
+    m->MuteSounds();
+    EXPECT_TRUE(log.contains("SoundManager on SoundManager: no \"oneshot\" channel"));
+    EXPECT_TRUE(mixer->muted(ch(m->loop)));
+}
+
+TEST_F(SoundManagerTest, SceneWiringPlaysAClipByName) {
+    EXPECT_TRUE(sound->invoke("Play_OneShot", engine::OpArg::ofString("buttonclick")));
+    EXPECT_EQ(mixer->playing(ch(sound->oneshot)), "buttonclick");
+    EXPECT_TRUE(sound->invoke("Play_BGM", engine::OpArg::ofString("mainMenu")));
+    EXPECT_EQ(mixer->playing(ch(sound->bgm)), "mainMenu");
+}
+
+TEST(SoundManagerClips, AllThirtyInDeclarationOrderAfterTheChannels) {
+    const std::vector<std::string> expected = {
+        "bgm", "oneshot", "oneshot2", "loop", "activityCheck", "activity", "angry", "beep", "bellRing", "buttonclick",
+        "candy", "cardSwipe", "cashDrag", "cashDragTwo", "cashRegisterOpen", "clockTick", "gameplayOne", "gameplayTwo",
+        "happy", "keyboardPress", "keypadPress", "levelComplete", "levelFail", "levelUnlock", "mainMenu", "poof",
+        "printReceipt", "shimmer", "sparkles", "uiMove", "uiPop", "walk", "walletOpen", "wrongInput"};
+    std::vector<std::string> names;
+    for (const auto& f : SoundManager::staticType().fields) names.push_back(f.name);
+    EXPECT_EQ(names, expected);
+    for (size_t i = 4; i < expected.size(); ++i)
+        EXPECT_FALSE(engine::audioClipPath(expected[i]).empty()) << "content/audio has no " << expected[i];
+}
+
+}  // namespace
