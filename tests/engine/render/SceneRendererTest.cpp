@@ -441,3 +441,15 @@ TEST_F(RenderTest, ScaledTextIsRenderedAtItsDrawnSizeOnceItRests) {
     EXPECT_EQ(texts.renders(), moving + 1);
     EXPECT_EQ(texts.image(*t, 36, 540, 0)->pixelSize, 36);
 }
+
+TEST_F(RenderTest, PngArtIsScaledToItsRect) {
+    // 16×8 pixels, red then blue, kept 2:1 in a 400×100 rect: 200×100 in the middle.
+    image({0, 0}, {400, 100}, "test/halves_wide", kWhite)->preserveAspect = true;
+    draw();
+    EXPECT_TRUE(near(at(-60, 0), 255, 0, 0, 40)) << str(at(-60, 0));
+    EXPECT_TRUE(near(at(60, 0), 0, 0, 255, 40)) << str(at(60, 0));
+    EXPECT_TRUE(near(at(-150, 0), 0, 0, 0)) << str(at(-150, 0));
+    Vec2 size;
+    ASSERT_TRUE(canvas->renderer().sprites().naturalSize("test/halves_wide", &size));
+    EXPECT_EQ(size, Vec2(16, 8));
+}
