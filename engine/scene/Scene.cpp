@@ -310,6 +310,13 @@ void Scene::componentEnabledChanged(Component& c) {
 }
 
 void Scene::runStarts() {
+    // Marked for destruction, itself or through an ancestor: it gets no first run.
+    auto doomed = [](const Component& c) {
+        if (c.pendingDestroy_) return true;
+        for (const SceneObject* o = &c.object(); o; o = o->parent())
+            if (o->isPendingDestroy()) return true;
+        return false;
+    };
     // Components that appear during a first run get theirs this frame too.
     for (int round = 0; round < 16 && !pendingStarts_.empty(); ++round) {
         startBatch_.clear();
@@ -318,7 +325,7 @@ void Scene::runStarts() {
             Component* c = startBatch_[i];
             if (!c) continue;
             c->pendingStart_ = false;
-            if (c->started_ || !c->live_ || c->destroyed_) continue;
+            if (c->started_ || !c->live_ || c->destroyed_ || doomed(*c)) continue;
             c->started_ = true;
             guarded(c, "onStart", [&] { c->onStart(); });
         }

@@ -68,6 +68,14 @@ TEST_F(LifecycleTest, DeactivateDisablesSubtreeAndDestroyWaitsForEndOfFrame) {
     scene.step(0.1f);
     EXPECT_EQ(journal(), (std::vector<std::string>{"a:disable", "b:disable", "a:destroy", "b:destroy"}));
     EXPECT_FALSE(keep) << "a reference to a destroyed component reads as empty";
+
+    // An object destroyed before its first frame never gets its first run.
+    auto* doomed = scene.createObject("Doomed");
+    doomed->addComponent<Probe>()->label = "doomed";
+    scene.destroy(doomed);
+    journal().clear();
+    scene.step(0.1f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"doomed:disable", "doomed:destroy"}));
     EXPECT_EQ(scene.findByName("A"), nullptr);
 }
 
