@@ -253,6 +253,8 @@ void SceneRenderer::drawQuad(SDL_Texture* tex, const Affine2& m, const Rect& r, 
         if (x1 <= x0 || y1 <= y0) return;
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         if (!tex) {
+            // An opaque fill needs no blending; the software renderer then just writes it.
+            SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &dst);
             return;
@@ -266,6 +268,7 @@ void SceneRenderer::drawQuad(SDL_Texture* tex, const Affine2& m, const Rect& r, 
     }
 
     if (!tex) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         Vec2 p[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}), m.apply({r.x, r.y + r.h})};
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{p[i].x, p[i].y}, c, {0, 0}};
@@ -330,6 +333,7 @@ void SceneRenderer::drawRadial(SDL_Texture* tex, const Affine2& m, const Rect& r
         idx[k++] = i + 1;
     }
     ++drawCalls_;
+    if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, tex, v, n, idx, k);
 }
 
