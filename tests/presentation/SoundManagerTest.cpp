@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/GameTestSupport.h"
 #include "engine/audio/RecordingMixer.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/device/Log.h"
 #include "engine/scene/Scene.h"
 #include "presentation/SoundManager.h"
@@ -179,6 +181,64 @@ TEST(SoundManagerClips, AllThirtyInDeclarationOrderAfterTheChannels) {
     EXPECT_EQ(names, expected);
     for (size_t i = 4; i < expected.size(); ++i)
         EXPECT_FALSE(engine::audioClipPath(expected[i]).empty()) << "content/audio has no " << expected[i];
+}
+
+TEST(SoundManagerScene, TheRootSceneGivesTheManagerItsChannelsAndEveryClip) {
+    game_test::FreshRun fresh;
+    auto mixer = std::make_shared<RecordingMixer>();
+    engine::setMixer(mixer);
+    {
+        Scene scene;
+        engine::SceneLoader::loadScene(scene, std::filesystem::path(TR_CONTENT_DIR) / "scene" / "main.json");
+        scene.step(1 / 60.f);
+        SoundManager* m = SoundManager::Instance();
+        ASSERT_NE(m, nullptr);
+        SceneObject& o = m->object();
+        EXPECT_EQ(o.tag, "SoundManager");
+        EXPECT_TRUE(o.persistent());
+        for (auto [name, channel] : {std::pair{"bgm", &m->bgm}, std::pair{"oneshot", &m->oneshot},
+                                     std::pair{"oneshot2", &m->oneshot2}, std::pair{"loop", &m->loop}}) {
+            ASSERT_TRUE(*channel) << name;
+            EXPECT_EQ(&(*channel)->object(), o.find(name)) << name;
+        }
+        EXPECT_TRUE(m->bgm->loop);
+        struct Clip { const char* name; AudioClip SoundManager::*field; };
+        const Clip clips[] = {
+        {"activityCheck", &SoundManager::activityCheck},
+        {"activity", &SoundManager::activity},
+        {"angry", &SoundManager::angry},
+        {"beep", &SoundManager::beep},
+        {"bellRing", &SoundManager::bellRing},
+        {"buttonclick", &SoundManager::buttonclick},
+        {"candy", &SoundManager::candy},
+        {"cardSwipe", &SoundManager::cardSwipe},
+        {"cashDrag", &SoundManager::cashDrag},
+        {"cashDragTwo", &SoundManager::cashDragTwo},
+        {"cashRegisterOpen", &SoundManager::cashRegisterOpen},
+        {"clockTick", &SoundManager::clockTick},
+        {"gameplayOne", &SoundManager::gameplayOne},
+        {"gameplayTwo", &SoundManager::gameplayTwo},
+        {"happy", &SoundManager::happy},
+        {"keyboardPress", &SoundManager::keyboardPress},
+        {"keypadPress", &SoundManager::keypadPress},
+        {"levelComplete", &SoundManager::levelComplete},
+        {"levelFail", &SoundManager::levelFail},
+        {"levelUnlock", &SoundManager::levelUnlock},
+        {"mainMenu", &SoundManager::mainMenu},
+        {"poof", &SoundManager::poof},
+        {"printReceipt", &SoundManager::printReceipt},
+        {"shimmer", &SoundManager::shimmer},
+        {"sparkles", &SoundManager::sparkles},
+        {"uiMove", &SoundManager::uiMove},
+        {"uiPop", &SoundManager::uiPop},
+        {"walk", &SoundManager::walk},
+        {"walletOpen", &SoundManager::walletOpen},
+        {"wrongInput", &SoundManager::wrongInput}};
+        for (const Clip& c : clips) EXPECT_EQ((m->*c.field).name, c.name);
+        m->Play_OneShot(m->buttonclick);
+        EXPECT_EQ(mixer->playing(m->oneshot->channel()), "buttonclick");
+    }
+    engine::setMixer(nullptr);
 }
 
 }  // namespace
