@@ -71,9 +71,16 @@ void SceneRenderer::visit(SceneObject& o, const Affine2& parentWorld, float pare
     if (!o.activeSelf()) return;
     Affine2 world = parentWorld * o.rect().localToParent();
     float alpha = parentAlpha;
-    for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()))
+    for (const auto& c : o.components()) {
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
             if (g->isActiveAndEnabled()) alpha *= g->alpha;
+        } else if (auto* b = dynamic_cast<const Button*>(c.get())) {
+            // A held button shrinks about its pivot, children and all; only the picture
+            // changes, so the finger does not slide off its edge.
+            if (b->pressed() && b->isActiveAndEnabled())
+                world = world * Affine2{b->pressedScale, 0, 0, b->pressedScale, 0, 0};
+        }
+    }
     // Nothing under a fully faded group can show.
     if (alpha <= 0) return;
 

@@ -1,8 +1,9 @@
 #pragma once
 // Draws a scene with an SDL renderer: objects in tree order, siblings by local z (more
 // negative in front) then sibling order, only active ones; images, sprites and texts
-// tinted by their colour and faded by every CanvasGroup above. The canvas is fitted to
-// the renderer's output (the drawable on HiDPI) with bands where the shapes differ.
+// tinted by their colour and faded by every CanvasGroup above, a held button a little
+// smaller (Button::pressedScale). The canvas is fitted to the renderer's output (the
+// drawable on HiDPI) with bands where the shapes differ.
 #include <deque>
 #include <vector>
 

@@ -453,3 +453,21 @@ TEST_F(RenderTest, PngArtIsScaledToItsRect) {
     ASSERT_TRUE(canvas->renderer().sprites().naturalSize("test/halves_wide", &size));
     EXPECT_EQ(size, Vec2(16, 8));
 }
+
+TEST_F(RenderTest, HeldButtonShrinksWithItsLabel) {
+    auto* img = image({0, 0}, {200, 100}, "", kRed);
+    auto* button = img->object().addComponent<Button>();
+    image({90, 0}, {20, 20}, "", kBlue, &img->object());  // a child at the right end
+    draw();
+    EXPECT_TRUE(near(at(97, 45), 255, 0, 0));
+    EXPECT_TRUE(near(at(95, 0), 0, 0, 255));
+    button->setPressed(true);
+    draw();
+    // 6% smaller about its middle: the corner is background, the child came inwards.
+    EXPECT_TRUE(near(at(97, 45), 0, 0, 0)) << str(at(97, 45));
+    EXPECT_TRUE(near(at(86, 0), 0, 0, 255)) << str(at(86, 0));
+    EXPECT_TRUE(near(at(96, 0), 0, 0, 0)) << str(at(96, 0));
+    button->setPressed(false);
+    draw();
+    EXPECT_TRUE(near(at(97, 45), 255, 0, 0));
+}
