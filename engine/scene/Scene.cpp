@@ -402,23 +402,35 @@ void Scene::flushDestroys() {
 
 int Scene::addHook(FramePhase phase, Hook hook) {
     int id = nextHookId_++;
-    hooks_.push_back({id, phase, std::move(hook)});
+    // A hook added by a running hook joins after the loop, so the list never moves under it.
+    (runningHooks_ ? addedHooks_ : hooks_).push_back({id, phase, std::move(hook)});
     return id;
 }
 
 void Scene::removeHook(int id) {
+    std::erase_if(addedHooks_, [id](const HookEntry& h) { return h.id == id; });
+    if (runningHooks_) {
+        for (auto& h : hooks_)
+            if (h.id == id) h.removed = true;
+        return;
+    }
     std::erase_if(hooks_, [id](const HookEntry& h) { return h.id == id; });
 }
 
 void Scene::runHooks(FramePhase phase, float dt) {
+    ++runningHooks_;
     for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == phase) {
+        if (hooks_[i].phase == phase && !hooks_[i].removed) {
             try {
                 hooks_[i].hook(dt);
             } catch (const std::exception& e) {
                 logError(std::string("engine frame hook failed: ") + e.what());
             }
         }
+    if (--runningHooks_ > 0) return;
+    std::erase_if(hooks_, [](const HookEntry& h) { return h.removed; });
+    for (auto& h : addedHooks_) hooks_.push_back(std::move(h));
+    addedHooks_.clear();
 }
 
 void Scene::step(float unscaledSeconds) {

@@ -127,8 +127,10 @@ private:
     std::vector<Component*> startBatch_;
     std::vector<std::shared_ptr<SceneObject>> pendingObjectDestroys_;
     std::vector<std::shared_ptr<Component>> pendingComponentDestroys_;
-    struct HookEntry { int id; FramePhase phase; Hook hook; };
+    struct HookEntry { int id; FramePhase phase; Hook hook; bool removed = false; };
     std::vector<HookEntry> hooks_;
+    std::vector<HookEntry> addedHooks_;
+    int runningHooks_ = 0;
     int nextHookId_ = 1;
     Scene* previous_ = nullptr;
 };

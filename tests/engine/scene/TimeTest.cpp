@@ -142,3 +142,27 @@ TEST_F(TimeTest, InstanceCacheLooksUpAgainAfterDestroy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameHooks, AHookMayAddAndRemoveHooksWhileRunning) {
+    Scene scene;
+    std::vector<std::string> ran;
+    int second = 0;
+    int first = 0;
+    first = scene.addHook(engine::FramePhase::AfterUpdate, [&](float) {
+        ran.push_back("first");
+        if (!second) {
+            // Enough additions to move a vector's storage.
+            for (int i = 0; i < 64; ++i) scene.addHook(engine::FramePhase::EndOfFrame, [](float) {});
+            second = scene.addHook(engine::FramePhase::AfterUpdate, [&](float) { ran.push_back("second"); });
+        }
+        scene.removeHook(first);
+    });
+    scene.step(0.1f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"})) << "an added hook starts next frame";
+    scene.step(0.1f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"})) << "a hook removed while running is gone";
+}
+
+}  // namespace
