@@ -29,12 +29,6 @@ Affine2 CanvasView::canvasToPixel() const {
     return {scale, 0, 0, -scale, offsetX + Scene::kCanvasWidth * 0.5f * scale, offsetY + Scene::kCanvasHeight * 0.5f * scale};
 }
 
-Vec2 CanvasView::windowToCanvas(Vec2 point, int windowW, int windowH) const {
-    float rx = windowW > 0 ? float(outputWidth) / windowW : 1;
-    float ry = windowH > 0 ? float(outputHeight) / windowH : 1;
-    return toCanvas({point.x * rx, point.y * ry});
-}
-
 int CanvasView::pixelLeft() const { return int(std::lround(offsetX)); }
 int CanvasView::pixelTop() const { return int(std::lround(offsetY)); }
 int CanvasView::pixelWidth() const { return int(std::lround(offsetX + Scene::kCanvasWidth * scale)) - pixelLeft(); }

@@ -19,9 +19,6 @@ struct CanvasView {
     Vec2 toCanvas(Vec2 pixel) const;
     // Canvas to output pixels as a transform (y flips).
     Affine2 canvasToPixel() const;
-    // A window point (what mouse events report) to a canvas point, when the window is
-    // windowW×windowH points and its drawable is this view's output (HiDPI: more pixels).
-    Vec2 windowToCanvas(Vec2 point, int windowW, int windowH) const;
 
     // The canvas area in whole output pixels.
     int pixelLeft() const;

@@ -16,7 +16,8 @@ class DesktopInput {
 public:
     enum class Action { None, Quit, ToggleFullscreen };
 
-    // windowSize: the window in points (what mouse events are measured in).
+    // windowSize: the window in points, what mouse events are measured in. On HiDPI the
+    // drawable has more pixels, in proportion, so the same letterbox holds in points.
     Action handle(const SDL_Event& e, Runtime& runtime, Vec2 windowSize);
     bool holding() const { return source_ != Source::None; }
 

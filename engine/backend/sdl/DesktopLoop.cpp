@@ -64,7 +64,6 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 #ifdef __linux__
     // Without either, SDL would try every driver in turn (some print to the terminal as
     // they fail) and settle on one that shows nothing. SDL_VIDEODRIVER still picks one.

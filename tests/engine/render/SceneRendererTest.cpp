@@ -213,7 +213,7 @@ TEST_F(RenderTest, CanvasIsFittedWithBandsAndClipped) {
     EXPECT_TRUE(near(canvas->pixel(990, 150), 0, 0, 0)) << str(canvas->pixel(990, 150));
 }
 
-TEST(CanvasView, MapsWindowPointsThroughTheLetterbox) {
+TEST(CanvasView, FitsTheCanvasInAnyOutput) {
     auto wide = sdl::CanvasView::fit(1920, 720);
     EXPECT_FLOAT_EQ(wide.scale, 1);
     EXPECT_FLOAT_EQ(wide.offsetX, 320);
@@ -223,17 +223,15 @@ TEST(CanvasView, MapsWindowPointsThroughTheLetterbox) {
     Vec2 back = wide.toPixel(wide.toCanvas({1000, 500}));
     EXPECT_FLOAT_EQ(back.x, 1000);
     EXPECT_FLOAT_EQ(back.y, 500);
-    // A HiDPI window: 1280×720 points, 2560×1440 drawable pixels.
+    // A HiDPI drawable: twice the pixels, twice the scale, no bands.
     auto hidpi = sdl::CanvasView::fit(2560, 1440);
-    Vec2 mid = hidpi.windowToCanvas({640, 360}, 1280, 720);
-    EXPECT_FLOAT_EQ(mid.x, 0);
-    EXPECT_FLOAT_EQ(mid.y, 0);
-    Vec2 corner = hidpi.windowToCanvas({1280, 720}, 1280, 720);
-    EXPECT_FLOAT_EQ(corner.x, 640);
-    EXPECT_FLOAT_EQ(corner.y, -360);
-    // A tall window: bands above and below; a point in a band lies off the canvas.
+    EXPECT_FLOAT_EQ(hidpi.scale, 2);
+    EXPECT_EQ(hidpi.pixelLeft(), 0);
+    EXPECT_EQ(hidpi.pixelWidth(), 2560);
+    // A tall output: bands above and below.
     auto tall = sdl::CanvasView::fit(720, 1280);
-    EXPECT_GT(tall.windowToCanvas({360, 10}, 720, 1280).y, 360);
+    EXPECT_FLOAT_EQ(tall.offsetX, 0);
+    EXPECT_GT(tall.toCanvas({360, 10}).y, 360);
 }
 
 TEST_F(RenderTest, SvgArtIsRasterisedAtItsDrawnSize) {
