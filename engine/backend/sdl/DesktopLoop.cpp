@@ -26,6 +26,11 @@ constexpr Uint64 kMinFrameMicros = 1000000 / 120;
 // A long stall (a dragged window, a debugger) is not played as one huge step.
 constexpr float kMaxStep = 0.1f;
 
+bool hasEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
 int noDisplay(const std::string& why) {
     std::fprintf(stderr,
                  "teller-rush: no display to open a window on (%s); to play without one: "
@@ -67,7 +72,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
 #ifdef __linux__
     // Without either, SDL would try every driver in turn (some print to the terminal as
     // they fail) and settle on one that shows nothing. SDL_VIDEODRIVER still picks one.
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    if (!hasEnv("SDL_VIDEODRIVER") && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
         return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return noDisplay(SDL_GetError());
