@@ -20,9 +20,10 @@ namespace engine {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-// A frame lasts at least this long even when vsync does not hold the loop back
-// (a software renderer, a driver that ignores it), so the loop never spins a core.
-constexpr Uint64 kMinFrameMicros = 1000000 / 120;
+// A frame lasts at least this long even when vsync does not hold the loop back (a
+// software renderer, a driver or virtual display that ignores it), so the loop never
+// spins a core; a little under 1/60 s, so that with vsync at 60 Hz no frame is missed.
+constexpr Uint64 kMinFrameMicros = 1000000 / 60 - 1000;
 // A long stall (a dragged window, a debugger) is not played as one huge step.
 constexpr float kMaxStep = 0.1f;
 
