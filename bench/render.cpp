@@ -5,6 +5,8 @@
 // allocations per frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,22 +34,7 @@
 #include "engine/ui/Graphic.h"
 
 namespace {
-std::atomic<long long> g_allocations{0};
 const auto g_processStart = std::chrono::steady_clock::now();
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 using engine::Vec2;
 
@@ -94,12 +81,12 @@ void BM_FrameSoftware(benchmark::State& state) {
     engine::Scene scene;
     buildBusyScreen(scene);
     for (int i = 0; i < 3; ++i) canvas->draw(scene);  // rasters and glyphs made once
-    long long before = g_allocations.load(), frames = 0;
+    long long before = bench::allocations(), frames = 0;
     for (auto _ : state) {
         canvas->draw(scene);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = frames ? double(g_allocations.load() - before) / double(frames) : 0;
+    state.counters["allocs_per_frame"] = frames ? double(bench::allocations() - before) / double(frames) : 0;
     state.counters["draw_calls"] = canvas->renderer().drawCalls();
 }
 BENCHMARK(BM_FrameSoftware)->Unit(benchmark::kMillisecond)->MinTime(1.0);

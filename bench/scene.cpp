@@ -3,6 +3,8 @@
 // heap allocations per frame (the steady state should allocate nothing).
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -10,20 +12,6 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Scene.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -77,13 +65,13 @@ static void BM_SceneFrame(benchmark::State& state) {
     // Warm up: first runs, vector growth.
     for (int i = 0; i < 120; ++i) scene.step(1 / 60.f);
 
-    long long before = g_allocations.load();
+    long long before = bench::allocations();
     long long frames = 0;
     for (auto _ : state) {
         scene.step(1 / 60.f);
         ++frames;
     }
-    long long allocs = g_allocations.load() - before;
+    long long allocs = bench::allocations() - before;
     state.counters["objects"] = double(scene.objectCount());
     state.counters["stepping"] = double(scene.updatingComponents());
     state.counters["pending_calls"] = double(scene.scheduler().pendingCalls());

@@ -3,6 +3,8 @@
 // the step should allocate nothing, turns included.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,20 +20,6 @@
 #include "presentation/TransitionRotate.h"
 #include "presentation/TransitionScale.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -78,14 +66,14 @@ static void BM_TransitionTweensFrame(benchmark::State& state) {
     // Warm up: first runs and the frame lists settle.
     for (int i = 0; i < 120; ++i) scene.step(1 / 60.f);
 
-    long long before = g_allocations.load();
+    long long before = bench::allocations();
     long long turnsBefore = counter->turns;
     long long frames = 0;
     for (auto _ : state) {
         scene.step(1 / 60.f);
         ++frames;
     }
-    long long allocs = g_allocations.load() - before;
+    long long allocs = bench::allocations() - before;
     double perFrame = frames ? double(allocs) / double(frames) : 0;
     state.counters["tweens"] = kTweens;
     state.counters["turns_per_frame"] = frames ? double(counter->turns - turnsBefore) / double(frames) : 0;
