@@ -116,12 +116,7 @@ void PointerInput::pointerUp(Vec2 p) {
     position_ = p;
     bool tap = tapEligible_ && tapObject_ && tapTarget(hit) == tapObject_.get();
     Ref<SceneObject> tapped = tapObject_;
-    if (dragging_)
-        for (auto& h : handlersOn<DragHandler>(dragObject_.get()))
-            guarded(h.owner.get(), "onEndDrag", [&] { h.handler->onEndDrag(e); });
-    for (auto& h : handlersOn<PointerUpHandler>(pressHit_.get()))
-        guarded(h.owner.get(), "onPointerUp", [&] { h.handler->onPointerUp(e); });
-    finish();
+    release(e);
     if (tap && tapped) {
         // Buttons honour their interactable flag; a disabled one swallows the tap.
         for (auto& h : handlersOn<Button>(tapped.get()))
@@ -134,14 +129,17 @@ void PointerInput::pointerUp(Vec2 p) {
 
 void PointerInput::cancel() {
     if (!down_) return;
-    PointerEvent e = event(position_, hitTest(position_));
+    release(event(position_, hitTest(position_)));
+    if (afterEvent) afterEvent();
+}
+
+void PointerInput::release(const PointerEvent& e) {
     if (dragging_)
         for (auto& h : handlersOn<DragHandler>(dragObject_.get()))
             guarded(h.owner.get(), "onEndDrag", [&] { h.handler->onEndDrag(e); });
     for (auto& h : handlersOn<PointerUpHandler>(pressHit_.get()))
         guarded(h.owner.get(), "onPointerUp", [&] { h.handler->onPointerUp(e); });
     finish();
-    if (afterEvent) afterEvent();
 }
 
 void PointerInput::finish() {

@@ -50,6 +50,8 @@ private:
     PointerEvent event(Vec2 p, SceneObject* hit) const;
     void updatePressed(SceneObject* hit);
     void finish();
+    // Ends a press: drag end and pointer-up handlers, then the press state.
+    void release(const PointerEvent& e);
 
     Scene& scene_;
     bool down_ = false;
