@@ -175,13 +175,13 @@ enum class Kind {
     Music,       // a music loop: a clean seam, no dip at the end
 };
 
-struct ClipSpec {
+struct ClipRule {
     const char* name;
     Kind kind;
     double maxSeconds;
 };
 
-const ClipSpec kClips[] = {
+const ClipRule kClips[] = {
     {"activityCheck", Kind::Effect, 1.0},   {"activity", Kind::Effect, 1.5},
     {"angry", Kind::Effect, 1.5},           {"beep", Kind::Effect, 0.5},
     {"bellRing", Kind::Effect, 2.0},        {"buttonclick", Kind::Effect, 0.3},
@@ -199,36 +199,36 @@ const ClipSpec kClips[] = {
     {"walletOpen", Kind::Effect, 1.0},      {"wrongInput", Kind::Effect, 1.0},
 };
 
-std::vector<std::string> problemsOf(const Clip& c, const ClipSpec& spec) {
+std::vector<std::string> problemsOf(const Clip& c, const ClipRule& rule) {
     std::vector<std::string> found;
     auto note = [&](std::string problem) {
         if (!problem.empty()) found.push_back(std::move(problem));
     };
     if (c.rate != 22050 && c.rate != 44100) note("sample rate " + std::to_string(c.rate));
-    const double minSeconds = spec.kind == Kind::Music ? 8.0 : spec.kind == Kind::LoopEffect ? 0.25 : 0.03;
-    note(checkLength(c, minSeconds, spec.maxSeconds));
+    const double minSeconds = rule.kind == Kind::Music ? 8.0 : rule.kind == Kind::LoopEffect ? 0.25 : 0.03;
+    note(checkLength(c, minSeconds, rule.maxSeconds));
     note(checkLevel(c));
     note(checkDc(c));
-    if (spec.kind != Kind::Music) note(checkQuietEdges(c));
-    if (spec.kind != Kind::Effect) note(checkSeam(c));
-    if (spec.kind == Kind::Music) note(checkEndsMatch(c));
+    if (rule.kind != Kind::Music) note(checkQuietEdges(c));
+    if (rule.kind != Kind::Effect) note(checkSeam(c));
+    if (rule.kind == Kind::Music) note(checkEndsMatch(c));
     return found;
 }
 
-void PrintTo(const ClipSpec& spec, std::ostream* os) { *os << spec.name; }
+void PrintTo(const ClipRule& rule, std::ostream* os) { *os << rule.name; }
 
-class AudioClips : public ::testing::TestWithParam<ClipSpec> {};
+class AudioClips : public ::testing::TestWithParam<ClipRule> {};
 
 TEST_P(AudioClips, IsAValidCleanClip) {
-    const ClipSpec& spec = GetParam();
+    const ClipRule& rule = GetParam();
     std::string error;
-    const auto clip = loadClip(spec.name, error);
-    ASSERT_TRUE(clip) << spec.name << ".wav: " << error;
-    for (const std::string& p : problemsOf(*clip, spec)) ADD_FAILURE() << spec.name << ".wav: " << p;
+    const auto clip = loadClip(rule.name, error);
+    ASSERT_TRUE(clip) << rule.name << ".wav: " << error;
+    for (const std::string& p : problemsOf(*clip, rule)) ADD_FAILURE() << rule.name << ".wav: " << p;
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, AudioClips, ::testing::ValuesIn(kClips),
-                         [](const ::testing::TestParamInfo<ClipSpec>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ClipRule>& info) { return std::string(info.param.name); });
 
 TEST(AudioClipSet, StaysWithinTheDownloadBudget) {
     uintmax_t total = 0;
