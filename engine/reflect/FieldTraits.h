@@ -128,7 +128,6 @@ T* componentOrObject(SceneObject* o) {
     else return o ? o->getComponent<T>() : nullptr;
 }
 
-std::string typeNameForMessages(const SceneObject*);
 template <class T>
 std::string refTargetName() {
     if constexpr (std::is_same_v<T, SceneObject>) return "object";

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/device/Log.h"
 #include "engine/reflect/Reflect.h"
@@ -8,8 +9,6 @@
 namespace engine {
 namespace {
 Scene* g_current = nullptr;
-
-void markTree(SceneObject& o, Scene* scene, bool isTemplate);
 }  // namespace
 
 // Needs private access, so it lives outside the anonymous namespace.
@@ -32,19 +31,19 @@ struct SceneAccess {
 namespace {
 void markTree(SceneObject& o, Scene* scene, bool isTemplate) { SceneAccess::mark(o, scene, isTemplate); }
 
+// Originals inside a copied tree and their copies.
 class TreeCopy : public CopyContext {
 public:
-    std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
-    std::vector<std::pair<const Component*, Component*>> components;
+    std::unordered_map<const SceneObject*, SceneObject*> objects;
+    std::vector<std::pair<const Component*, Component*>> components;  // in tree order, for the field pass
+    std::unordered_map<const Component*, Component*> componentMap;
     SceneObject* mapObject(const SceneObject* o) const override {
-        for (auto& [a, b] : objects)
-            if (a == o) return b;
-        return nullptr;
+        auto it = objects.find(o);
+        return it == objects.end() ? nullptr : it->second;
     }
     Component* mapComponent(const Component* c) const override {
-        for (auto& [a, b] : components)
-            if (a == c) return b;
-        return nullptr;
+        auto it = componentMap.find(c);
+        return it == componentMap.end() ? nullptr : it->second;
     }
 };
 }  // namespace
@@ -123,7 +122,7 @@ SceneObject* Scene::instantiate(const SceneObject& original, SceneObject* parent
         dst->tag = src.tag;
         dst->active_ = src.active_;
         dst->rect().copyValuesFrom(src.rect());
-        map.objects.push_back({&src, dst.get()});
+        map.objects[&src] = dst.get();
         for (const auto& c : src.components_) {
             if (c->pendingDestroy_) continue;
             if (!c->type().create) {
@@ -132,6 +131,7 @@ SceneObject* Scene::instantiate(const SceneObject& original, SceneObject* parent
             }
             auto copy = c->type().create();
             map.components.push_back({c.get(), copy.get()});
+            map.componentMap[c.get()] = copy.get();
             SceneAccess::attachQuiet(*dst, std::move(copy));
         }
         for (const auto& ch : src.children_)
