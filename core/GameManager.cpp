@@ -100,9 +100,6 @@ void GameManager::onCreate() {
 }
 
 void GameManager::onStart() {
-    // A duplicate on its way out must not load stats or append the tables again.
-    if (object().isPendingDestroy()) return;
-
     makeUIDirtyState();
     GetStats();
     // Stars of earlier launches, so that recording a level's stars adds to them.

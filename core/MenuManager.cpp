@@ -60,9 +60,6 @@ void MenuManager::onCreate() {
 }
 
 void MenuManager::onStart() {
-    // A duplicate on its way out must not show screens of its own.
-    if (object().isPendingDestroy()) return;
-
     engine::ScreenOrientation::set(engine::Orientation::LandscapeLeft);
     PopulateMenuHashTable();
     InitializeNavigationStack();
