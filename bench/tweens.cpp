@@ -38,7 +38,7 @@ T* addTween(engine::SceneObject* o, TurnCounter* counter, float duration) {
     t->oneTime = false;
     t->duration = duration;
     t->easing = EaseType(int(duration * 10) % 3);
-    t->completeAction.wired.push_back({engine::Ref<engine::Component>(counter), counter->type().findOp("Turned"), {}});
+    t->completeAction.wired.push_back({engine::Ref<engine::Component>(counter), counter->typeInfo().findOp("Turned"), {}});
     return t;
 }
 

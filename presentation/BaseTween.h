@@ -22,17 +22,6 @@ protected:
     BaseTween() = default;  // only the variants are made
 };
 
-// The variants have a field named `type` (the TweenType), so their reflection type is
-// reported from here, below that field, instead of by TR_COMPONENT in each variant.
-template <class Self>
-class TypedTween : public BaseTween {
-public:
-    const engine::TypeInfo& type() const override { return Self::staticType(); }
-
-protected:
-    static const std::string& typeName() { return Self::staticType().name; }
-};
-
 inline float easeTween(float a, float b, float t, float d, EaseType e) { return Easing::changeValue(a, b, t, d, e); }
 inline engine::Vec2 easeTween(engine::Vec2 a, engine::Vec2 b, float t, float d, EaseType e) {
     return Easing::changeVector2(a, b, t, d, e);
@@ -45,8 +34,8 @@ inline engine::Color easeTween(const engine::Color& a, const engine::Color& b, f
             Easing::changeValue(a.b, b.b, t, d, e), Easing::changeValue(a.a, b.a, t, d, e)};
 }
 
-template <class V, class Self>
-class TransitionTween : public TypedTween<Self> {
+template <class V>
+class TransitionTween : public BaseTween {
 public:
     V from{};
     V to{};
@@ -64,7 +53,7 @@ public:
     // A negative index other than -1 is refused before anything changes.
     void start(bool forward, int trIndex) {
         if (trIndex < -1)
-            throw std::out_of_range(this->typeName() + ".start: parameter set " + std::to_string(trIndex) +
+            throw std::out_of_range(this->typeInfo().name + ".start: parameter set " + std::to_string(trIndex) +
                                     " out of range (" + std::to_string(transitionParams.size()) + " sets)");
         if (trIndex == -1 || size_t(trIndex) >= transitionParams.size()) {
             ownParam_ = TransitionParams{duration, delay, easing};
@@ -125,9 +114,9 @@ public:
                     try {
                         finishOnce();
                     } catch (const std::exception& e) {
-                        engine::logWarning(this->typeName() + " on " + this->object().path() + ": completion listener failed: " + e.what());
+                        engine::logWarning(this->typeInfo().name + " on " + this->object().path() + ": completion listener failed: " + e.what());
                     } catch (...) {
-                        engine::logWarning(this->typeName() + " on " + this->object().path() + ": completion listener failed");
+                        engine::logWarning(this->typeInfo().name + " on " + this->object().path() + ": completion listener failed");
                     }
                 } else {
                     finishOnce();
@@ -185,8 +174,8 @@ private:
 };
 
 // The scene's view of a tween: the fields from `from` to `delay`, then (after any
-// variant's own) `type` to `transitionParams`. Scene files name a component's class
-// with "type", so there the TweenType is written "tweenType".
+// variant's own) `type` to `transitionParams`. A scene file names a tween's class with
+// "component", which leaves "type" for the TweenType.
 template <class T>
 void reflectTweenHead(engine::TypeBuilder<T>& t) {
     t.field("from", &T::from);
@@ -197,7 +186,7 @@ void reflectTweenHead(engine::TypeBuilder<T>& t) {
 
 template <class T>
 void reflectTweenTail(engine::TypeBuilder<T>& t) {
-    t.field("tweenType", &T::type);
+    t.field("type", &T::type);
     t.field("easing", &T::easing);
     t.field("runOnStart", &T::runOnStart);
     t.field("oneTime", &T::oneTime);

@@ -3,7 +3,6 @@
 // customer figure carries two, walk in and walk out, in that order.
 #include "presentation/MoveTween.h"
 
-class CharacterMove : public MoveTween<CharacterMove> {
-public:
-    static const engine::TypeInfo& staticType();
+class CharacterMove : public MoveTween {
+    TR_COMPONENT(CharacterMove)
 };

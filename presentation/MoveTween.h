@@ -4,23 +4,22 @@
 // found apart from its other move tweens.
 #include "presentation/BaseTween.h"
 
-template <class Self>
-class MoveTween : public TransitionTween<engine::Vec2, Self> {
+class MoveTween : public TransitionTween<engine::Vec2> {
 public:
-    using TransitionTween<engine::Vec2, Self>::playForward;
-    using TransitionTween<engine::Vec2, Self>::playReverse;
+    using TransitionTween::playForward;
+    using TransitionTween::playReverse;
 
-    void resetPositionToBegin() { writeValue(this->from); }
-    void resetPositionToEnd() { writeValue(this->to); }
+    void resetPositionToBegin() { writeValue(from); }
+    void resetPositionToEnd() { writeValue(to); }
 
-    void onCreate() override { rectTransform_ = &this->rect(); }
+    void onCreate() override { rectTransform_ = &rect(); }
 
 protected:
     void writeValue(const engine::Vec2& v) override { moved().anchoredPosition = v; }
     bool ignoresCompletionFault() const override { return true; }
 
 private:
-    engine::RectTransform& moved() { return rectTransform_ ? *rectTransform_ : this->rect(); }
+    engine::RectTransform& moved() { return rectTransform_ ? *rectTransform_ : rect(); }
     engine::RectTransform* rectTransform_ = nullptr;
 };
 

@@ -3,9 +3,9 @@
 // first present of its UI image, sprite and UI text, else its group opacity.
 #include "presentation/BaseTween.h"
 
-class TransitionAlpha : public TransitionTween<float, TransitionAlpha> {
+class TransitionAlpha : public TransitionTween<float> {
+    TR_COMPONENT(TransitionAlpha)
 public:
-    static const engine::TypeInfo& staticType();
 
     bool useDelayInLoop = false;
 

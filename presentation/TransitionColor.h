@@ -3,9 +3,9 @@
 // sprite and UI text.
 #include "presentation/BaseTween.h"
 
-class TransitionColor : public TransitionTween<engine::Color, TransitionColor> {
+class TransitionColor : public TransitionTween<engine::Color> {
+    TR_COMPONENT(TransitionColor)
 public:
-    static const engine::TypeInfo& staticType();
 
     void resetColorToBegining() { writeValue(from); }
     void resetColorToEnd() { writeValue(to); }

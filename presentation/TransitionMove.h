@@ -2,7 +2,6 @@
 // Moves the object's UI rectangle (its anchored position) from `from` to `to`.
 #include "presentation/MoveTween.h"
 
-class TransitionMove : public MoveTween<TransitionMove> {
-public:
-    static const engine::TypeInfo& staticType();
+class TransitionMove : public MoveTween {
+    TR_COMPONENT(TransitionMove)
 };

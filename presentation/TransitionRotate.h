@@ -3,9 +3,9 @@
 // value in degrees.
 #include "presentation/BaseTween.h"
 
-class TransitionRotate : public TransitionTween<float, TransitionRotate> {
+class TransitionRotate : public TransitionTween<float> {
+    TR_COMPONENT(TransitionRotate)
 public:
-    static const engine::TypeInfo& staticType();
 
     bool useDelayInLoop = false;
 

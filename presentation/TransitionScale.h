@@ -2,9 +2,9 @@
 // Scales the object's UI rectangle (its local scale) from `from` to `to`.
 #include "presentation/BaseTween.h"
 
-class TransitionScale : public TransitionTween<engine::Vec3, TransitionScale> {
+class TransitionScale : public TransitionTween<engine::Vec3> {
+    TR_COMPONENT(TransitionScale)
 public:
-    static const engine::TypeInfo& staticType();
 
     using TransitionTween::playForward;
     using TransitionTween::playReverse;

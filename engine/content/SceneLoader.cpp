@@ -255,14 +255,17 @@ private:
     }
 
     void loadComponent(const json& c, SceneObject& o) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) fail("a component needs a \"type\"");
-        std::string typeName = c["type"].get<std::string>();
+        if (!c.is_object()) fail("a component must be an object");
+        // "component" names the type when the type has a field called "type"; else "type" does.
+        const char* classKey = c.contains("component") ? "component" : "type";
+        if (!c.contains(classKey) || !c[classKey].is_string()) fail("a component needs a \"type\" (or \"component\")");
+        std::string typeName = c[classKey].get<std::string>();
         const TypeInfo* type = TypeRegistry::get().find(typeName);
         if (!type) fail("unknown component \"" + typeName + "\"");
         if (!type->create) fail("component \"" + typeName + "\" cannot be created on its own");
         Component* comp = o.addComponent(*type);
         for (auto it = c.begin(); it != c.end(); ++it) {
-            if (it.key() == "type") continue;
+            if (it.key() == classKey) continue;
             const FieldInfo* f = type->findField(it.key());
             if (!f) fail("unknown field \"" + it.key() + "\" of " + typeName);
             FieldScope scope(*this, typeName + "." + it.key());

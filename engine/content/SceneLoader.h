@@ -8,6 +8,8 @@
 // A template file:     one object.
 // An object:           { "name", "tag", "active", "rect", "components": [ { "type": "Image", ... } ],
 //                        "children": [ ... ], "repeat": 8, "repeatStep": [dx, dy] }
+// A component:         { "type": "Image", <field>: value, ... }, or { "component": "TransitionMove",
+//                        "type": "Loop", ... } for a type with a field of its own named "type".
 // A rect:              { "pos": [x, y], "z": 0, "size": [w, h], "anchor": [x, y] | "anchorMin"/"anchorMax",
 //                        "pivot": [x, y], "stretch": true, "scale": s | [x, y, z], "rotation": z | [x, y, z] }
 // References:          "@Panel/PlayButton" (from the file's root; "@/" the root; "@Figures/Figure*" several),

@@ -65,13 +65,13 @@ void FieldTraits<Event>::load(const nlohmann::json& j, Event& v, LoadContext& ct
             SceneObject* o = c.resolve(target, false).front();
             Component* found = nullptr;
             for (const auto& comp : o->components()) {
-                if (!component.empty() && comp->type().name != component) continue;
-                if (comp->type().findOp(call)) { found = comp.get(); break; }
+                if (!component.empty() && comp->typeInfo().name != component) continue;
+                if (comp->typeInfo().findOp(call)) { found = comp.get(); break; }
             }
             if (!found)
                 c.fail("no operation \"" + call + "\" on " + (component.empty() ? "any component" : component) +
                        " of \"" + target + "\"");
-            const OpInfo* op = found->type().findOp(call);
+            const OpInfo* op = found->typeInfo().findOp(call);
             OpArg a;
             a.kind = op->arg;
             switch (op->arg) {

@@ -36,19 +36,19 @@ void Component::setEnabled(bool on) {
 }
 
 void reportFault(const Component* c, std::string_view operation, const char* what) {
-    std::string who = c ? c->type().name : std::string("?");
+    std::string who = c ? c->typeInfo().name : std::string("?");
     std::string where = c && c->object_ ? " on " + c->object_->path() : std::string();
     logError(who + "." + std::string(operation) + where + " failed: " + what);
 }
 
 void Component::callLater(std::string_view operation, float seconds) {
-    const OpInfo* op = type().findOp(operation);
+    const OpInfo* op = typeInfo().findOp(operation);
     if (!op) {
-        logError(type().name + ": no operation \"" + std::string(operation) + "\" to call later");
+        logError(typeInfo().name + ": no operation \"" + std::string(operation) + "\" to call later");
         return;
     }
     if (op->arg != ArgKind::None) {
-        logError(type().name + "." + op->name + " takes " + argKindName(op->arg) + " and cannot be called later");
+        logError(typeInfo().name + "." + op->name + " takes " + argKindName(op->arg) + " and cannot be called later");
         return;
     }
     scene().scheduler().callLater(this, op, seconds);
@@ -63,13 +63,13 @@ bool Component::isCallPending(std::string_view operation) const {
 }
 
 void Component::startSequence(std::string_view name) {
-    const SequenceInfo* info = type().findSequence(name);
+    const SequenceInfo* info = typeInfo().findSequence(name);
     if (!info) {
-        logError(type().name + ": no sequence \"" + std::string(name) + "\" to start");
+        logError(typeInfo().name + ": no sequence \"" + std::string(name) + "\" to start");
         return;
     }
     if (!isActiveAndEnabled()) {
-        logError(type().name + ": sequence \"" + std::string(name) + "\" not started on an inactive object");
+        logError(typeInfo().name + ": sequence \"" + std::string(name) + "\" not started on an inactive object");
         return;
     }
     scene().scheduler().startSequence(this, info);
@@ -88,9 +88,9 @@ bool Component::isSequenceRunning(std::string_view name) const {
 }
 
 bool Component::invoke(std::string_view operation, const OpArg& arg) {
-    const OpInfo* op = type().findOp(operation);
+    const OpInfo* op = typeInfo().findOp(operation);
     if (!op) {
-        logError(type().name + ": no operation \"" + std::string(operation) + "\"");
+        logError(typeInfo().name + ": no operation \"" + std::string(operation) + "\"");
         return false;
     }
     return guarded(this, op->name, [&] { op->invoke(*this, arg); });

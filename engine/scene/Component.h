@@ -22,7 +22,7 @@ struct SceneAccess;
 #define TR_COMPONENT(T)                                                                   \
 public:                                                                                   \
     static const ::engine::TypeInfo& staticType();                                         \
-    const ::engine::TypeInfo& type() const override { return staticType(); }               \
+    const ::engine::TypeInfo& typeInfo() const override { return staticType(); }           \
                                                                                           \
 private:
 
@@ -34,7 +34,8 @@ public:
     virtual ~Component() = default;
 
     static const TypeInfo& staticType();
-    virtual const TypeInfo& type() const { return staticType(); }
+    // Named apart from `type`, a common field name in the game's components.
+    virtual const TypeInfo& typeInfo() const { return staticType(); }
 
     SceneObject& object() const { return *object_; }
     RectTransform& rect() const;

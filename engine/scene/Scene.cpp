@@ -125,11 +125,11 @@ SceneObject* Scene::instantiate(const SceneObject& original, SceneObject* parent
         map.objects[&src] = dst.get();
         for (const auto& c : src.components_) {
             if (c->pendingDestroy_) continue;
-            if (!c->type().create) {
-                logError("cannot copy " + c->type().name + " on " + src.path() + ": the type cannot be created");
+            if (!c->typeInfo().create) {
+                logError("cannot copy " + c->typeInfo().name + " on " + src.path() + ": the type cannot be created");
                 continue;
             }
-            auto copy = c->type().create();
+            auto copy = c->typeInfo().create();
             map.components.push_back({c.get(), copy.get()});
             map.componentMap[c.get()] = copy.get();
             SceneAccess::attachQuiet(*dst, std::move(copy));
@@ -142,7 +142,7 @@ SceneObject* Scene::instantiate(const SceneObject& original, SceneObject* parent
     for (auto& [src, dst] : map.components) {
         const Component* s = src;
         Component* d = dst;
-        d->type().forEachField([&](const FieldInfo& f) { f.copy(*d, *s, map); });
+        d->typeInfo().forEachField([&](const FieldInfo& f) { f.copy(*d, *s, map); });
     }
     SceneObject* raw = copy.get();
     markTree(*raw, this, false);

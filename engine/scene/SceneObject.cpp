@@ -127,7 +127,7 @@ Component* SceneObject::addComponent(const TypeInfo& type) {
 
 Component* SceneObject::findComponentWithOp(std::string_view operation) const {
     for (const auto& c : components_)
-        if (!c->pendingDestroy_ && c->type().findOp(operation)) return c.get();
+        if (!c->pendingDestroy_ && c->typeInfo().findOp(operation)) return c.get();
     return nullptr;
 }
 

@@ -95,9 +95,9 @@ uint64_t TweenSystem::add(Kind kind, SceneObject& object, Vec3 from, Vec3 to, fl
     t.noise = uint32_t(t.id * 2654435761u) | 1u;
     t.onComplete = std::move(options.onComplete);
     if (Component* c = t.onComplete.component_.get()) {
-        t.op = c->type().findOp(t.onComplete.operation_);
+        t.op = c->typeInfo().findOp(t.onComplete.operation_);
         if (!t.op || t.op->arg != ArgKind::None) {
-            logError("tween on " + object.path() + ": " + c->type().name + " has no operation \"" +
+            logError("tween on " + object.path() + ": " + c->typeInfo().name + " has no operation \"" +
                      t.onComplete.operation_ + "\" without arguments to call when it ends");
             t.onComplete = {};
             t.op = nullptr;
@@ -216,9 +216,9 @@ void TweenSystem::finish(size_t index) {
         logError("tween on " + target->path() + " ended: no component there offers \"" + done.operation_ + "\"");
         return;
     }
-    const OpInfo* found = c->type().findOp(done.operation_);
+    const OpInfo* found = c->typeInfo().findOp(done.operation_);
     if (found->arg != ArgKind::None) {
-        logError("tween on " + target->path() + " ended: " + c->type().name + "." + found->name +
+        logError("tween on " + target->path() + " ended: " + c->typeInfo().name + "." + found->name +
                  " takes an argument and cannot be called");
         return;
     }

@@ -50,7 +50,7 @@ void run(Scene& s, float seconds) {
 }
 
 engine::WiredCall wire(engine::Component& target, const char* op) {
-    return {engine::Ref<engine::Component>(&target), target.type().findOp(op), {}};
+    return {engine::Ref<engine::Component>(&target), target.typeInfo().findOp(op), {}};
 }
 
 // Each variant: how to put one on an object, a range whose progress reads 0..1, and its value.
@@ -517,7 +517,7 @@ TEST(TransitionSceneFile, FieldsAndWiringLoadAndCopy) {
         "name": "Card",
         "components": [
           { "type": "TweenListenerProbe" },
-          { "type": "CharacterMove", "from": [0, 0], "to": [40, 0], "duration": 2, "tweenType": "PingPong",
+          { "component": "CharacterMove", "from": [0, 0], "to": [40, 0], "duration": 2, "type": "PingPong",
             "easing": "EaseOutQuad", "runOnStart": false, "oneTime": false,
             "completeAction": [ { "target": "@/", "call": "Hit" } ],
             "transitionParams": [ { "duration": 0.5, "delay": 0.25, "easing": "EaseInQuad" } ] },

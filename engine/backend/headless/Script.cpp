@@ -428,7 +428,7 @@ bool ScriptRunner::run(const Script& script, std::string* error) {
 namespace {
 
 std::string describe(const Component& c) {
-    std::string s = c.type().name;
+    std::string s = c.typeInfo().name;
     if (auto* t = dynamic_cast<const Text*>(&c)) s += " " + inQuotes(t->text);
     else if (auto* i = dynamic_cast<const Image*>(&c)) { if (!i->sprite.empty()) s += " " + i->sprite; }
     else if (auto* r = dynamic_cast<const SpriteRenderer*>(&c)) { if (!r->sprite.empty()) s += " " + r->sprite; }
