@@ -6,8 +6,8 @@
 #include "engine/audio/RecordingMixer.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
-#include "engine/device/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/storage/Storage.h"
 
 namespace app {

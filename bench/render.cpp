@@ -28,7 +28,7 @@
 #include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Graphic.h"

@@ -4,7 +4,7 @@
 // itself at its own depth when it first runs; the base does not move it.
 #include "core/GameState.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/scene/Ref.h"
+#include "engine/base/Ref.h"
 #include "presentation/BaseButtonsMenu.h"
 
 class BaseMenu : public engine::Component {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/backend/Automation.h"
-#include "engine/device/Log.h"
-#include "engine/device/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Base64.h"
 

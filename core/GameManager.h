@@ -10,7 +10,7 @@
 #include "core/OnGameStateChange.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Instance.h"
-#include "engine/scene/Ref.h"
+#include "engine/base/Ref.h"
 #include "progress/GameStats.h"
 
 class GameManager : public engine::Component {

@@ -17,7 +17,7 @@
 #include "core/OnGameStateChange.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Instance.h"
-#include "engine/scene/Ref.h"
+#include "engine/base/Ref.h"
 
 class GameManager;
 

@@ -1,6 +1,6 @@
 #include "presentation/ActionManager.h"
 
-#include "engine/device/Random.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenSystem.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/BaseButtonsMenu.h"
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 TR_REFLECT(BaseButtonsMenu, engine::Component) {
     t.field("isNextButtonVisible", &BaseButtonsMenu::isNextButtonVisible);

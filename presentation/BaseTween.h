@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/Event.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Scene.h"

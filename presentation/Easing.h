@@ -1,7 +1,7 @@
 #pragma once
 // The transition tweens' curves and the types that choose them.
 #include "engine/reflect/FieldTraits.h"
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 enum class TweenType { Once = 0, Loop = 1, PingPong = 2 };
 enum class EaseType { Linear = 0, EaseInQuad = 1, EaseOutQuad = 2 };

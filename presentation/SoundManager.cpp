@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 // Hand-bound so that scene wiring can name the clip: { "call": "Play_OneShot", "arg": "buttonclick" }.

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"

@@ -19,8 +19,8 @@
 
 #include "engine/reflect/FieldTraits.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Math.h"
-#include "engine/scene/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 

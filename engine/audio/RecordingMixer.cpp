@@ -1,7 +1,7 @@
 #include "engine/audio/RecordingMixer.h"
 
 #include "engine/audio/WavInfo.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

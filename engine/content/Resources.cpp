@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

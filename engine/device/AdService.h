@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/device/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

@@ -2,8 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "engine/device/DeploymentSettings.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/device/WebAddress.h"
 
 namespace engine {
@@ -38,12 +37,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 }  // namespace
-
-PageFetchOptions PageFetchOptions::fromSettings() {
-    PageFetchOptions options;
-    options.timeoutSeconds = DeploymentSettings::current().network.fetchTimeoutSeconds;
-    return options;
-}
 
 PageFetcher::PageFetcher(MainThreadQueue& queue, PageFetchOptions options)
     : queue_(queue), options_(options), alive_(std::make_shared<std::atomic<bool>>(true)) {}
@@ -118,7 +111,7 @@ PageResult PageFetcher::perform(const std::string& address) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "TellerRush");
+    if (!options_.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str());
 
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.httpStatus);

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/device/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace engine {
 
@@ -29,9 +29,7 @@ struct PageFetchOptions {
     double timeoutSeconds = 5.0;
     size_t maxBytes = 1 << 20;
     int maxRedirects = 3;
-
-    // The time limit of the deployment settings, the other values as above.
-    static PageFetchOptions fromSettings();
+    std::string userAgent;  // sent as is; empty sends none
 };
 
 class PageFetcher {
@@ -39,7 +37,7 @@ public:
     using Done = std::function<void(const PageResult&)>;
 
     explicit PageFetcher(MainThreadQueue& queue = MainThreadQueue::main(),
-                         PageFetchOptions options = PageFetchOptions::fromSettings());
+                         PageFetchOptions options = {});
     ~PageFetcher();
     PageFetcher(const PageFetcher&) = delete;
     PageFetcher& operator=(const PageFetcher&) = delete;

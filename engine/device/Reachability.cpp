@@ -6,13 +6,30 @@
 #include <sys/socket.h>
 
 #include <atomic>
-
-#include "engine/device/DeploymentSettings.h"
+#include <mutex>
 
 namespace engine {
 namespace {
 // -1 no override, 0 unreachable, 1 reachable
 std::atomic<int> g_override{-1};
+
+struct Configured {
+    std::mutex mutex;
+    std::function<std::optional<bool>()> source;
+};
+Configured& configured() {
+    static Configured c;
+    return c;
+}
+
+std::optional<bool> configuredAnswer() {
+    std::function<std::optional<bool>()> source;
+    {
+        std::lock_guard lock(configured().mutex);
+        source = configured().source;
+    }
+    return source ? source() : std::nullopt;
+}
 
 bool isLinkLocal(const sockaddr* address) {
     const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
@@ -23,7 +40,7 @@ bool isLinkLocal(const sockaddr* address) {
 bool Reachability::isReachable() {
     int forced = g_override.load();
     if (forced >= 0) return forced == 1;
-    if (auto setting = DeploymentSettings::current().network.reachable) return *setting;
+    if (auto setting = configuredAnswer()) return *setting;
     return anyInterfaceUp();
 }
 
@@ -44,5 +61,10 @@ bool Reachability::anyInterfaceUp() {
 }
 
 void Reachability::setOverride(std::optional<bool> reachable) { g_override.store(reachable ? (*reachable ? 1 : 0) : -1); }
+
+void Reachability::setConfigured(std::function<std::optional<bool>()> source) {
+    std::lock_guard lock(configured().mutex);
+    configured().source = std::move(source);
+}
 
 }  // namespace engine

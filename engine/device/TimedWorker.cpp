@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

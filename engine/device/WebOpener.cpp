@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/device/WebAddress.h"
 
 extern char** environ;

@@ -1,6 +1,6 @@
 #include "engine/reflect/Event.h"
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

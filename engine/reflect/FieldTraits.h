@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/reflect/LoadContext.h"
-#include "engine/scene/Math.h"
-#include "engine/scene/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // Every scene object has one: a UI rectangle placed relative to its parent's rectangle.
 // Canvas space has its origin at the centre of the canvas, x to the right, y up.
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

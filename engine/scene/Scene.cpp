@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine {

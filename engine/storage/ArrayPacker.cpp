@@ -1,6 +1,6 @@
 #include "engine/storage/ArrayPacker.h"
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

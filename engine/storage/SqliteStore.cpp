@@ -7,7 +7,7 @@
 #include <system_error>
 #include <variant>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

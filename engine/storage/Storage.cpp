@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/SqliteStore.h"
 

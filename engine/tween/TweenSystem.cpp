@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/scene/Scene.h"
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Math.h"
-#include "engine/scene/Ref.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 // front, so drawn later) and then by sibling order. Only active objects take part.
 #include <functional>
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/reflect/Event.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

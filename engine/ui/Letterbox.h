@@ -2,7 +2,7 @@
 // The canvas drawn as large as fits in a window, centred, keeping its shape; the
 // bars left over take no input. Maps window points (origin top-left, y down, in
 // pixels) to canvas points (origin at the canvas centre, y up) and back.
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 #include "engine/scene/RectTransform.h"
 
 namespace engine {

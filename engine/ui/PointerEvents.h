@@ -4,7 +4,7 @@
 //   class DragablePapers : public engine::Component, public engine::DragHandler { ... };
 // Events go to the object under the pointer or the nearest parent with a handler;
 // only components that are enabled on an active object hear them.
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 //     behind it.
 #include <vector>
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 // away; each is heard once by every enabled component on both objects that derives
 // from TriggerListener. Contacts are checked after every pointer event and every frame.
 #include "engine/scene/Component.h"
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 #include "engine/scene/RectTransform.h"
 
 namespace engine {

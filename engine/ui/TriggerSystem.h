@@ -2,7 +2,7 @@
 // Finds trigger contacts (see TriggerArea.h) and tells both sides.
 #include <vector>
 
-#include "engine/scene/Ref.h"
+#include "engine/base/Ref.h"
 #include "engine/ui/TriggerArea.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include "GameTestSupport.h"
 #include "core/GameManager.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/device/ScreenOrientation.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Keys.h"

@@ -6,7 +6,7 @@
 #include "GameTestSupport.h"
 #include "core/GameManager.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Storage.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/device/Log.h"
-#include "engine/device/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenSystem.h"
 #include "presentation/ActionManager.h"

@@ -7,7 +7,7 @@
 #include "core/GameTestSupport.h"
 #include "engine/audio/RecordingMixer.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "presentation/SoundManager.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/GameTestSupport.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/storage/ArrayPacker.h"
 #include "engine/storage/Base64.h"
 #include "engine/storage/Storage.h"

@@ -5,7 +5,7 @@
 
 #include "core/GameTestSupport.h"
 #include "engine/content/Resources.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "progress/GameStats.h"
 
 namespace {

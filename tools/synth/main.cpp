@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "tools/synth/Synth.h"
 #include "tools/synth/Wav.h"
 

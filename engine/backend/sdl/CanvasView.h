@@ -2,7 +2,7 @@
 // Where the 1280×720 canvas sits in a window or an image: scaled to fit, centred, with
 // bands on the sides that do not match. Canvas space has its origin at the centre and y
 // up; pixel space has its origin at the top left and y down.
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine::sdl {
 

@@ -4,7 +4,7 @@
 // letterbox, Escape is the back key, and typed text taps the on-screen keys it maps to.
 #include <SDL_events.h>
 
-#include "engine/scene/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 class Runtime;

@@ -14,7 +14,7 @@
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/backend/sdl/SdlMixer.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine::sdl {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/content/Resources.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine::sdl {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/content/Resources.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::sdl {

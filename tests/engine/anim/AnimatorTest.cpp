@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
 

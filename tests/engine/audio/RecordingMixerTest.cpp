@@ -6,7 +6,7 @@
 
 #include "engine/audio/RecordingMixer.h"
 #include "engine/audio/WavInfo.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
 using engine::AudioClip;

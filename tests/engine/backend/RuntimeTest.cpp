@@ -4,7 +4,7 @@
 
 #include "engine/backend/Runtime.h"
 #include "engine/device/Application.h"
-#include "engine/device/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace {
 

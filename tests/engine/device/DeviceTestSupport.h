@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/device/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace devicetest {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/device/WebAddress.h"
 
 namespace {

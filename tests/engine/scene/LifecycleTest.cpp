@@ -2,7 +2,7 @@
 
 #include "Probe.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 using engine::Scene;
 using engine::SceneLoader;

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/storage/MemoryStore.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <signal.h>
 
 #include "StorageTestSupport.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/storage/ArrayPacker.h"
 #include "engine/storage/Storage.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "StorageTestSupport.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenSystem.h"

@@ -2,7 +2,7 @@
 
 #include "UiProbes.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Letterbox.h"
 #include "engine/ui/PointerInput.h"
 

@@ -3,7 +3,7 @@
 #include "UiProbes.h"
 #include "engine/backend/Runtime.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 using engine::SceneLoader;
 using engine::TriggerArea;

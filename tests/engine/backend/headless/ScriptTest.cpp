@@ -8,7 +8,7 @@
 #include "engine/backend/headless/Script.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/device/Application.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 using engine::parseScript;
 using engine::ScriptRunner;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Probe.h"
+#include "engine/scene/Probe.h"
 #include "engine/content/SceneLoader.h"
 
 using engine::Scene;

@@ -1,17 +1,17 @@
-#include "engine/device/DeploymentSettings.h"
+#include "services/DeploymentSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/device/Reachability.h"
 #include "engine/device/WebAddress.h"
 
 namespace {
 
-void expectDefaultLinks(const engine::DeploymentSettings& s) {
-    engine::DeploymentSettings d;
+void expectDefaultLinks(const services::DeploymentSettings& s) {
+    services::DeploymentSettings d;
     EXPECT_EQ(s.links.rateUs, d.links.rateUs);
     EXPECT_EQ(s.links.privacyPolicy, d.links.privacyPolicy);
     EXPECT_EQ(s.consent.textPage, d.consent.textPage);
@@ -22,7 +22,7 @@ void expectDefaultLinks(const engine::DeploymentSettings& s) {
 
 TEST(DeploymentSettings, TheShippedFileReadsWithoutAnyComplaint) {
     engine::LogCapture log;
-    auto s = engine::DeploymentSettings::load(engine::DeploymentSettings::defaultPath());
+    auto s = services::DeploymentSettings::load(services::DeploymentSettings::defaultPath());
     EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
     for (const auto* address : {&s.links.rateUs, &s.links.moreApps, &s.links.privacyPolicy, &s.links.crossPromotion,
                                 &s.consent.textPage, &s.consent.privacyLink})
@@ -40,7 +40,7 @@ TEST(DeploymentSettings, AMissingOrUnreadableFileIsOneLineAndDefaults) {
 
     for (const std::string& path : {brokenPath, missingPath}) {
         engine::LogCapture log;
-        auto s = engine::DeploymentSettings::load(path);
+        auto s = services::DeploymentSettings::load(path);
         ASSERT_EQ(log.lines().size(), 1u) << path;
         const std::string& line = log.lines()[0].text;
         EXPECT_NE(line.find(path), std::string::npos) << line;
@@ -49,7 +49,7 @@ TEST(DeploymentSettings, AMissingOrUnreadableFileIsOneLineAndDefaults) {
         expectDefaultLinks(s);
     }
     engine::LogCapture log;
-    engine::DeploymentSettings::load(brokenPath);
+    services::DeploymentSettings::load(brokenPath);
     EXPECT_TRUE(log.contains("at line 4,")) << log.lines()[0].text;
 }
 
@@ -65,8 +65,8 @@ TEST(DeploymentSettings, EachBadKeyIsNamedAndKeepsItsDefaultWhileGoodKeysAreTake
         "consent": "https://tellerrush.example/consent.txt"
     })json";
     engine::LogCapture log;
-    auto s = engine::DeploymentSettings::parse(text, "test-settings.json");
-    engine::DeploymentSettings d;
+    auto s = services::DeploymentSettings::parse(text, "test-settings.json");
+    services::DeploymentSettings d;
 
     for (const char* key : {"'links.rateUs'", "'links.privacyPolicy'", "'ads.primary.bannerUnits'",
                             "'ads.secondary.unitz'", "'network.fetchTimeoutSeconds'", "'standIns.primaryAds.fill'",
@@ -94,10 +94,10 @@ TEST(DeploymentSettings, EachBadKeyIsNamedAndKeepsItsDefaultWhileGoodKeysAreTake
 }
 
 TEST(Reachability, ATestOverrideBeatsTheSettingWhichBeatsTheDevice) {
-    auto saved = engine::DeploymentSettings::current();
-    engine::DeploymentSettings offline = saved;
+    auto saved = services::DeploymentSettings::current();
+    services::DeploymentSettings offline = saved;
     offline.network.reachable = false;
-    engine::DeploymentSettings::setCurrent(offline);
+    services::DeploymentSettings::setCurrent(offline);
 
     EXPECT_FALSE(engine::Reachability::isReachable());
     engine::Reachability::setOverride(true);
@@ -106,9 +106,9 @@ TEST(Reachability, ATestOverrideBeatsTheSettingWhichBeatsTheDevice) {
     EXPECT_FALSE(engine::Reachability::isReachable());
 
     offline.network.reachable.reset();
-    engine::DeploymentSettings::setCurrent(offline);
+    services::DeploymentSettings::setCurrent(offline);
     EXPECT_EQ(engine::Reachability::isReachable(), engine::Reachability::anyInterfaceUp());
-    engine::DeploymentSettings::setCurrent(saved);
+    services::DeploymentSettings::setCurrent(saved);
 }
 
 }  // namespace

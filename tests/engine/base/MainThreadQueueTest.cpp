@@ -1,4 +1,4 @@
-#include "engine/device/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-#include "engine/device/LocalAdService.h"
+#include "services/LocalAdService.h"
 
-namespace engine {
+namespace services {
+using namespace engine;
 
 LocalAdNetwork::LocalAdNetwork(AdNetworkSlot slot, LocalAdNetworkSettings settings)
     : slot_(slot),
@@ -246,4 +247,4 @@ LocalAdNetwork& LocalAdService::local(AdNetworkSlot slot) {
     return slot == AdNetworkSlot::Primary ? primary_ : secondary_;
 }
 
-}  // namespace engine
+}  // namespace services

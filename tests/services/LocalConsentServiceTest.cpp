@@ -1,4 +1,4 @@
-#include "engine/device/LocalConsentService.h"
+#include "services/LocalConsentService.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <optional>
 #include <thread>
 
-#include "DeviceTestSupport.h"
+#include "engine/device/DeviceTestSupport.h"
 
 namespace {
 
 using devicetest::waitUntil;
 
-engine::LocalConsentSettings fast() {
-    engine::LocalConsentSettings s;
+services::LocalConsentSettings fast() {
+    services::LocalConsentSettings s;
     s.latencySeconds = 0.0;
     s.formSeconds = 0.01;
     return s;
@@ -44,7 +44,7 @@ struct Answer {
 
 struct FormCase {
     const char* name;
-    void (*tweak)(engine::LocalConsentSettings&);
+    void (*tweak)(services::LocalConsentSettings&);
     bool failed;
     bool canRequestAdsAfter;
 };
@@ -61,7 +61,7 @@ TEST(LocalConsentService, TheFormAnswersAsItsSettingsSay) {
         SCOPED_TRACE(c.name);
         auto settings = fast();
         c.tweak(settings);
-        engine::LocalConsentService service(settings);
+        services::LocalConsentService service(settings);
         Answer answer;
         service.loadAndShowConsentFormIfRequired(answer.done());
         auto error = answer.wait();
@@ -79,7 +79,7 @@ TEST(LocalConsentService, TheFormAnswersAsItsSettingsSay) {
 TEST(LocalConsentService, InformationUpdatesKeepTheRequestAndReportTheirError) {
     auto settings = fast();
     settings.updateError = "consent server unreachable";
-    engine::LocalConsentService service(settings);
+    services::LocalConsentService service(settings);
     engine::ConsentRequest request;
     request.debugGeography = engine::ConsentDebugGeography::EuropeanEconomicArea;
     request.testDeviceIds = {""};
@@ -92,7 +92,7 @@ TEST(LocalConsentService, InformationUpdatesKeepTheRequestAndReportTheirError) {
 }
 
 TEST(LocalConsentService, AFormMustBeLoadedBeforeItIsShown) {
-    engine::LocalConsentService service(fast());
+    services::LocalConsentService service(fast());
     Answer early;
     service.showConsentForm(early.done());
     EXPECT_EQ(early.wait(), "the consent form is not loaded");

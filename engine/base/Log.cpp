@@ -1,4 +1,4 @@
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 #include <cstdio>
 #include <mutex>

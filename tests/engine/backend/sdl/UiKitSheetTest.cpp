@@ -1,8 +1,8 @@
 // The UI kit drawn from a scene file by the game's own renderer: every piece loads and
 // lands where the file puts it. The picture is kept for people to look at.
 #include "engine/content/SceneLoader.h"
-#include "engine/device/Log.h"
-#include "engine/render/RenderTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/backend/sdl/RenderTestSupport.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -10,7 +10,7 @@ using namespace rendertest;
 TEST_F(RenderTest, UiKitSheetDrawsEveryPiece) {
     useGameContent();
     LogCapture log;
-    SceneLoader::loadScene(scene, std::string(TR_SOURCE_DIR) + "/tests/engine/render/ui_kit.json");
+    SceneLoader::loadScene(scene, std::string(TR_SOURCE_DIR) + "/tests/engine/backend/sdl/ui_kit.json");
     draw();
     for (const auto& line : log.lines()) ADD_FAILURE() << "logged: " << line.text;
     std::string error;

@@ -1,4 +1,4 @@
-#include "engine/device/Random.h"
+#include "engine/base/Random.h"
 
 #include <random>
 

@@ -1,6 +1,7 @@
-#include "engine/device/LocalConsentService.h"
+#include "services/LocalConsentService.h"
 
-namespace engine {
+namespace services {
+using namespace engine;
 
 LocalConsentService::LocalConsentService() : LocalConsentService(DeploymentSettings::current().standIns.consent) {}
 
@@ -96,4 +97,4 @@ void LocalConsentService::answer(double delay, ConsentDone done, std::string err
     });
 }
 
-}  // namespace engine
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "engine/device/LocalAdService.h"
+#include "services/LocalAdService.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "DeviceTestSupport.h"
+#include "engine/device/DeviceTestSupport.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ using devicetest::waitUntil;
 using Type = engine::AdEvent::Type;
 using namespace std::chrono_literals;
 
-engine::LocalAdNetworkSettings fast() {
-    engine::LocalAdNetworkSettings s;
+services::LocalAdNetworkSettings fast() {
+    services::LocalAdNetworkSettings s;
     s.latencySeconds = 0.0;
     s.showSeconds = 0.02;
     return s;
@@ -76,7 +76,7 @@ std::string describe(const std::vector<Type>& types) {
 }
 
 TEST(LocalAdService, ReportsFromItsOwnThreadNeverTheCallers) {
-    engine::LocalAdService service(fast(), fast());
+    services::LocalAdService service(fast(), fast());
     auto& network = service.local(engine::AdNetworkSlot::Secondary);
     Recorder recorder;
     network.setEventHandler(recorder.handler());
@@ -97,7 +97,7 @@ TEST(LocalAdService, ReportsFromItsOwnThreadNeverTheCallers) {
 
 struct FlowCase {
     const char* name;
-    void (*tweak)(engine::LocalAdNetworkSettings&);
+    void (*tweak)(services::LocalAdNetworkSettings&);
     engine::AdKind kind;
     bool canShowOnceLoaded;
     std::vector<Type> expected;
@@ -130,7 +130,7 @@ TEST(LocalAdService, SettingsDecideHowLoadsAndShowsAnswer) {
         settings.rewardAmount = 25;
         settings.rewardType = "gems";
         c.tweak(settings);
-        engine::LocalAdNetwork network(engine::AdNetworkSlot::Primary, settings);
+        services::LocalAdNetwork network(engine::AdNetworkSlot::Primary, settings);
         Recorder recorder;
         network.setEventHandler(recorder.handler());
 
@@ -168,7 +168,7 @@ TEST(LocalAdService, SettingsDecideHowLoadsAndShowsAnswer) {
 TEST(LocalAdService, AnAdOnScreenBlocksASecondShowAndADestroyedAdReportsNothingMore) {
     auto settings = fast();
     settings.showSeconds = 0.2;
-    engine::LocalAdNetwork network(engine::AdNetworkSlot::Primary, settings);
+    services::LocalAdNetwork network(engine::AdNetworkSlot::Primary, settings);
     Recorder recorder;
     network.setEventHandler(recorder.handler());
     network.initialize({"app", false});
@@ -190,7 +190,7 @@ TEST(LocalAdService, AnAdOnScreenBlocksASecondShowAndADestroyedAdReportsNothingM
 }
 
 TEST(LocalAdService, ALoadBeforeInitializeFailsAndBannersShowAndHide) {
-    engine::LocalAdNetwork network(engine::AdNetworkSlot::Secondary, fast());
+    services::LocalAdNetwork network(engine::AdNetworkSlot::Secondary, fast());
     Recorder recorder;
     network.setEventHandler(recorder.handler());
 
@@ -212,7 +212,7 @@ TEST(LocalAdService, ALoadBeforeInitializeFailsAndBannersShowAndHide) {
 }
 
 TEST(LocalAdService, ARewardReachesTheMainThreadOnlyAtDrain) {
-    engine::LocalAdService service(fast(), fast());
+    services::LocalAdService service(fast(), fast());
     auto& network = service.primary();
     engine::MainThreadQueue queue;
     int coins = 0;

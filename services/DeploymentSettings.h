@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/device/PageFetcher.h"
+
+namespace services {
 
 // How one local ad network answers (see LocalAdService.h).
 struct LocalAdNetworkSettings {
@@ -87,6 +89,9 @@ struct DeploymentSettings {
     // The settings in force: loaded from defaultPath() on first use unless set before.
     static DeploymentSettings current();
     static void setCurrent(DeploymentSettings settings);
+
+    // How pages are fetched under these settings (the time limit), sent with `userAgent`.
+    engine::PageFetchOptions fetchOptions(std::string userAgent) const;
 };
 
-}  // namespace engine
+}  // namespace services

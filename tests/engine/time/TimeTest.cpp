@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Probe.h"
-#include "engine/device/Log.h"
+#include "engine/scene/Probe.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Instance.h"
 
 using engine::Scene;

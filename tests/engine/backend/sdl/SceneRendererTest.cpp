@@ -1,8 +1,8 @@
 // What the renderer draws, read back region by region from the software renderer.
 #include <SDL.h>
 
-#include "engine/device/Log.h"
-#include "engine/render/RenderTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/backend/sdl/RenderTestSupport.h"
 
 using namespace engine;
 using namespace rendertest;

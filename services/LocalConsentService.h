@@ -8,12 +8,13 @@
 #include <thread>
 
 #include "engine/device/ConsentService.h"
-#include "engine/device/DeploymentSettings.h"
 #include "engine/device/TimedWorker.h"
 
-namespace engine {
+#include "services/DeploymentSettings.h"
 
-class LocalConsentService : public ConsentService {
+namespace services {
+
+class LocalConsentService : public engine::ConsentService {
 public:
     // Answers as the deployment settings' standIns say.
     LocalConsentService();
@@ -23,17 +24,17 @@ public:
     bool canRequestAds() const override;
     bool isConsentFormAvailable() const override;
     bool isConsentFormRequired() const override;
-    void requestConsentInfoUpdate(const ConsentRequest& request, ConsentDone done) override;
-    void loadConsentForm(ConsentDone done) override;
-    void showConsentForm(ConsentDone done) override;
-    void loadAndShowConsentFormIfRequired(ConsentDone done) override;
+    void requestConsentInfoUpdate(const engine::ConsentRequest& request, engine::ConsentDone done) override;
+    void loadConsentForm(engine::ConsentDone done) override;
+    void showConsentForm(engine::ConsentDone done) override;
+    void loadAndShowConsentFormIfRequired(engine::ConsentDone done) override;
 
     // What the last information update asked for.
-    ConsentRequest lastRequest() const;
+    engine::ConsentRequest lastRequest() const;
     std::thread::id reportingThread() const { return worker_->threadId(); }
 
 private:
-    void answer(double delay, ConsentDone done, std::string error);
+    void answer(double delay, engine::ConsentDone done, std::string error);
 
     const LocalConsentSettings settings_;
     mutable std::mutex mutex_;
@@ -41,8 +42,8 @@ private:
     bool formRequired_;
     bool formLoaded_ = false;
     bool formShowing_ = false;
-    ConsentRequest lastRequest_;
-    std::unique_ptr<TimedWorker> worker_;  // last: stopped before the state above goes
+    engine::ConsentRequest lastRequest_;
+    std::unique_ptr<engine::TimedWorker> worker_;  // last: stopped before the state above goes
 };
 
-}  // namespace engine
+}  // namespace services

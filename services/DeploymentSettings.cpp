@@ -1,4 +1,4 @@
-#include "engine/device/DeploymentSettings.h"
+#include "services/DeploymentSettings.h"
 
 #include <cerrno>
 #include <cmath>
@@ -11,14 +11,16 @@
 #include <set>
 #include <sstream>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
+#include "engine/device/Reachability.h"
 #include "engine/device/WebAddress.h"
 
 #ifndef TR_CONTENT_DIR
 #define TR_CONTENT_DIR "content"
 #endif
 
-namespace engine {
+namespace services {
+using namespace engine;
 namespace {
 
 using nlohmann::json;
@@ -251,4 +253,19 @@ void DeploymentSettings::setCurrent(DeploymentSettings settings) {
     g_current = std::move(settings);
 }
 
-}  // namespace engine
+PageFetchOptions DeploymentSettings::fetchOptions(std::string userAgent) const {
+    PageFetchOptions options;
+    options.timeoutSeconds = network.fetchTimeoutSeconds;
+    options.userAgent = std::move(userAgent);
+    return options;
+}
+
+namespace {
+// "network.reachable" answers before the device does, in every program of the game.
+[[maybe_unused]] const bool g_reachabilityFromSettings = [] {
+    Reachability::setConfigured([] { return DeploymentSettings::current().network.reachable; });
+    return true;
+}();
+}  // namespace
+
+}  // namespace services

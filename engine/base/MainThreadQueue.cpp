@@ -1,9 +1,9 @@
-#include "engine/device/MainThreadQueue.h"
+#include "engine/base/MainThreadQueue.h"
 
 #include <exception>
 #include <string>
 
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -16,12 +16,12 @@ inline const engine::Color kRed{1, 0, 0, 1};
 inline const engine::Color kBlue{0, 0, 1, 1};
 inline const engine::Color kWhite{1, 1, 1, 1};
 
-// Test art lives in tests/engine/render/content; texts need the game's fonts.
+// Test art lives in tests/engine/backend/sdl/content; texts need the game's fonts.
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = engine::Resources::contentDir();
-        engine::Resources::setContentDir(std::string(TR_SOURCE_DIR) + "/tests/engine/render/content");
+        engine::Resources::setContentDir(std::string(TR_SOURCE_DIR) + "/tests/engine/backend/sdl/content");
         makeCanvas(1280, 720);
     }
     void TearDown() override {

@@ -1,6 +1,6 @@
 // What shows at a point is what a tap there hits: the renderer and the pointer must
 // agree on which object is in front, however z, sibling order and nesting mix.
-#include "engine/render/RenderTestSupport.h"
+#include "engine/backend/sdl/RenderTestSupport.h"
 #include "engine/ui/Raycast.h"
 
 using namespace engine;

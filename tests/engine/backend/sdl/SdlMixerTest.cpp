@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/backend/sdl/SdlMixer.h"
-#include "engine/device/Log.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
 using engine::AudioClip;
