@@ -85,17 +85,51 @@ TEST_F(SoundManagerTest, AnEffectCutsOffTheOneBeforeOnItsChannelOnly) {
     EXPECT_EQ(mixer->playing(ch(sound->oneshot)), "buttonclick");
 }
 
-TEST_F(SoundManagerTest, StoppingTheLoopChannelEndsTheFootstepsAtOnce) {
-    sound->Play_Loop(sound->walk);
-    ASSERT_EQ(mixer->playing(ch(sound->loop)), "walk");
-    EXPECT_FALSE(mixer->entries().back().loop) << "played once, like every effect";
-    sound->loop->stop();
-    EXPECT_EQ(mixer->playing(ch(sound->loop)), "");
+TEST_F(SoundManagerTest, TheLoopChannelSoundsUntilStoppedHoweverShortItsClip) {
+    // The footsteps clip is shorter than a walk, the tick shorter than the hurry-up warning.
+    struct Case { const char* what; AudioClip SoundManager::*clip; float seconds; };
+    const Case cases[] = {{"a walk across the hall", &SoundManager::walk, 3.0f},
+                          {"the hurry-up warning", &SoundManager::clockTick, 9.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AudioClip& clip = sound->*c.clip;
+        auto length = mixer->clipLength(clip.name);
+        ASSERT_TRUE(length);
+        ASSERT_LT(*length * 2, c.seconds) << "the clip runs out more than once on the way";
+        sound->Play_Loop(clip);
+        int silentFrames = 0;
+        for (int f = 0; f < int(c.seconds * 60); ++f) {
+            scene->step(1 / 60.f);
+            if (mixer->playing(ch(sound->loop)) != clip.name) ++silentFrames;
+        }
+        EXPECT_EQ(silentFrames, 0);
+        sound->loop->stop();
+        EXPECT_EQ(mixer->playing(ch(sound->loop)), "") << "stopping the channel ends it at once";
+        scene->step(1 / 60.f);
+        EXPECT_EQ(mixer->playing(ch(sound->loop)), "");
+    }
+}
 
-    sound->Play_Loop(sound->clockTick);
+TEST_F(SoundManagerTest, MuteAndANewClipStillRuleTheLoopChannel) {
     sound->Play_Loop(sound->walk);
-    EXPECT_EQ(mixer->started(ch(sound->loop)), (std::vector<std::string>{"walk", "clockTick", "walk"}));
-    EXPECT_EQ(mixer->playing(ch(sound->loop)), "walk");
+    sound->MuteSounds();
+    for (int f = 0; f < 120; ++f) scene->step(1 / 60.f);
+    EXPECT_EQ(mixer->playing(ch(sound->loop)), "walk") << "muted, still going";
+    EXPECT_TRUE(mixer->muted(ch(sound->loop)));
+
+    size_t mark = mixer->entries().size();
+    sound->Play_Loop(sound->clockTick);
+    EXPECT_EQ(doneOn(ch(sound->loop), mark), (std::vector<W>{W::Stop, W::Play}));
+    EXPECT_EQ(mixer->entries()[mark].clip, "walk") << "the footsteps were cut off";
+    for (int f = 0; f < 180; ++f) scene->step(1 / 60.f);
+    EXPECT_EQ(mixer->playing(ch(sound->loop)), "clockTick");
+    EXPECT_TRUE(mixer->muted(ch(sound->loop)));
+
+    sound->Play_OneShot(sound->beep);
+    for (int f = 0; f < 180; ++f) scene->step(1 / 60.f);
+    EXPECT_EQ(mixer->playing(ch(sound->oneshot)), "") << "an effect still plays once";
+    EXPECT_EQ(mixer->playing(ch(sound->loop)), "clockTick");
+    EXPECT_EQ(mixer->started(ch(sound->loop)), (std::vector<std::string>{"walk", "clockTick"}));
 }
 
 TEST_F(SoundManagerTest, MusicChangesSilentlyWhileMutedAndMuteHoldsAcrossPlays) {
