@@ -11,6 +11,18 @@
 #include "engine/scene/Scene.h"
 #include "presentation/SoundManager.h"
 
+// Plays the menu music through Instance() when it first runs, as the main menu does.
+class MenuMusic : public engine::Component {
+    TR_COMPONENT(MenuMusic)
+public:
+    void onStart() override {
+        if (SoundManager* m = SoundManager::Instance()) m->Play_BGM(m->mainMenu);
+    }
+    bool wantsUpdate() const override { return false; }
+};
+
+TR_REFLECT(MenuMusic, engine::Component) {}
+
 using engine::AudioClip;
 using engine::AudioSource;
 using engine::RecordingMixer;
@@ -185,6 +197,35 @@ TEST_F(SoundManagerTest, OneManagerSurvivesAndInstanceFindsIt) {
     EXPECT_EQ(SoundManager::Instance(), nullptr);
     SoundManager* third = makeManager();
     EXPECT_EQ(SoundManager::Instance(), third);
+}
+
+TEST_F(SoundManagerTest, TwoManagersStartingInOneFrameLeaveOneThatKeepsPlaying) {
+    for (bool lookedUpEarly : {false, true}) {
+        SCOPED_TRACE(lookedUpEarly ? "Instance asked for before their first run" : "Instance first asked for by the music");
+        scene->clearForLoad();
+        for (SceneObject* o : scene->findAllWithTag("SoundManager")) scene->destroy(o);
+        scene->step(1 / 60.f);
+        ASSERT_EQ(SoundManager::Instance(), nullptr);
+
+        SoundManager* a = makeManager();
+        SoundManager* b = makeManager();
+        std::vector<engine::Ref<SceneObject>> both = {engine::Ref<SceneObject>(&a->object()),
+                                                      engine::Ref<SceneObject>(&b->object())};
+        if (lookedUpEarly) {
+            ASSERT_NE(SoundManager::Instance(), nullptr);
+        }
+        scene->createObject("MainMenu")->addComponent<MenuMusic>();
+        for (int f = 0; f < 60; ++f) scene->step(1 / 60.f);
+
+        auto left = scene->findAllWithTag("SoundManager");
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(both[0].get() == left[0] || both[1].get() == left[0]) << "one of the two, not a new one";
+        EXPECT_TRUE(left[0]->persistent());
+        SoundManager* kept = SoundManager::Instance();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(&kept->object(), left[0]);
+        EXPECT_EQ(mixer->playing(ch(kept->bgm)), "mainMenu") << "the music started in that frame goes on";
+    }
 }
 
 TEST_F(SoundManagerTest, AMissingChannelIsReportedAndTheOthersStillWork) {
