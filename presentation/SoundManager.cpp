@@ -97,7 +97,7 @@ void SoundManager::Play_OneShotTwo(const engine::AudioClip& clip) {
 void SoundManager::Play_Loop(const engine::AudioClip& clip) {
     if (auto* s = channel(loop, "loop")) {
         s->stop();
-        s->playOneShot(clip);
+        s->playLooping(clip);
     }
 }
 

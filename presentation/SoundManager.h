@@ -53,6 +53,8 @@ public:
     // Each stops its channel, then plays the clip once on it.
     void Play_OneShot(const engine::AudioClip& clip);
     void Play_OneShotTwo(const engine::AudioClip& clip);
+    // Stops the loop channel, then plays the clip on it over and over (footsteps, the
+    // clock tick) until the channel is stopped or given another clip.
     void Play_Loop(const engine::AudioClip& clip);
 
     void MuteSounds();

@@ -86,9 +86,13 @@ void AudioSource::stop() {
     if (channel_ >= 0) mixer_->stop(channel_);
 }
 
-void AudioSource::playOneShot(const AudioClip& c) {
+void AudioSource::playOneShot(const AudioClip& c) { playClip(c, false); }
+
+void AudioSource::playLooping(const AudioClip& c) { playClip(c, true); }
+
+void AudioSource::playClip(const AudioClip& c, bool looping) {
     if (channel_ < 0 || c.empty()) return;
-    mixer_->play(channel_, c, false);
+    mixer_->play(channel_, c, looping);
 }
 
 bool AudioSource::isPlaying() const { return channel_ >= 0 && mixer_->isPlaying(channel_); }

@@ -49,8 +49,11 @@ public:
 
     void play();
     void stop();
-    // Plays clip once on this source's channel (stopping what it played).
+    // Plays c once on this source's channel (stopping what it played).
     void playOneShot(const AudioClip& c);
+    // Plays c over and over on this source's channel until the channel is stopped or
+    // another clip starts on it.
+    void playLooping(const AudioClip& c);
     bool isPlaying() const;
     void setVolume(float v);
     void setMute(bool m);
@@ -61,6 +64,8 @@ public:
     bool wantsUpdate() const override { return false; }
 
 private:
+    void playClip(const AudioClip& c, bool looping);
+
     int channel_ = -1;
     std::shared_ptr<Mixer> mixer_;
 };

@@ -195,6 +195,45 @@ TEST_F(MenuManagerTest, TheEventComesAfterTheHideAndBeforeTheShow) {
     EXPECT_EQ(shown(), std::set<GS>{GS::MainMenu});
 }
 
+TEST_F(MenuManagerTest, AScreenCopySitsUnderTheCanvasAtScaleOneAndPositionZero) {
+    // Authored off-centre, raised and shrunk; the copy drops all of that, the template keeps it.
+    SceneLoader::loadTemplateText(scene, R"({ "name": "MainMenu", "rect": { "pos": [120, -40], "z": 3, "scale": 0.5 },
+        "components": [ { "type": "NavScreen", "state": "MainMenu" } ] })", "screens/m.json");
+    start(rootJson("Templates", R"(["template:MainMenu"])"));
+    NavScreen* copy = copyOf(GS::MainMenu);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->object().parent(), scene.findWithTag("Canvas"));
+    EXPECT_EQ(copy->rect().localScale, (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(copy->rect().localPosition(), (engine::Vec3{0, 0, 0}));
+    const engine::RectTransform& original = mm().GetMenuForState(GS::MainMenu)->rect();
+    EXPECT_EQ(original.localScale, (engine::Vec3{0.5f, 0.5f, 1}));
+    EXPECT_EQ(original.anchoredPosition, (engine::Vec2{120, -40}));
+}
+
+TEST_F(MenuManagerTest, AScreensBackButtonPopsTheTopScreenAndNextDoesNothing) {
+    startTemplates();
+    mm().PushMenu(GS::ModeSelection);
+    mm().PushMenu(GS::HUD);
+    step();
+    struct Press { GS on; const char* op; NavigationStack stack; std::set<GS> shown; size_t events; };
+    const Press presses[] = {
+        {GS::HUD, "NextButtonPressed", {GS::MainMenu, GS::ModeSelection, GS::HUD}, {GS::ModeSelection, GS::HUD}, 0},
+        {GS::HUD, "BackBtnPressed", {GS::MainMenu, GS::ModeSelection}, {GS::ModeSelection}, 1},
+        {GS::ModeSelection, "BackBtnPressed", {GS::MainMenu}, {GS::MainMenu}, 1},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(std::string(gameStateName(p.on)) + " " + p.op);
+        events.clear();
+        NavScreen* screen = copyOf(p.on);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->invoke(p.op)) << "as a scene button calls it";
+        step();
+        EXPECT_EQ(mm().navigationStack, p.stack);
+        EXPECT_EQ(shown(), p.shown);
+        EXPECT_EQ(events.size(), p.events);
+    }
+}
+
 TEST_F(MenuManagerTest, PoppingAPopupLeavesTheScreenBelowAsItWas) {
     startTemplates();
     mm().PushMenu(GS::ModeSelection);

@@ -11,6 +11,18 @@
 #include "engine/scene/Scene.h"
 #include "presentation/SoundManager.h"
 
+// Plays the menu music through Instance() when it first runs, as the main menu does.
+class MenuMusic : public engine::Component {
+    TR_COMPONENT(MenuMusic)
+public:
+    void onStart() override {
+        if (SoundManager* m = SoundManager::Instance()) m->Play_BGM(m->mainMenu);
+    }
+    bool wantsUpdate() const override { return false; }
+};
+
+TR_REFLECT(MenuMusic, engine::Component) {}
+
 using engine::AudioClip;
 using engine::AudioSource;
 using engine::RecordingMixer;
@@ -85,17 +97,51 @@ TEST_F(SoundManagerTest, AnEffectCutsOffTheOneBeforeOnItsChannelOnly) {
     EXPECT_EQ(mixer->playing(ch(sound->oneshot)), "buttonclick");
 }
 
-TEST_F(SoundManagerTest, StoppingTheLoopChannelEndsTheFootstepsAtOnce) {
-    sound->Play_Loop(sound->walk);
-    ASSERT_EQ(mixer->playing(ch(sound->loop)), "walk");
-    EXPECT_FALSE(mixer->entries().back().loop) << "played once, like every effect";
-    sound->loop->stop();
-    EXPECT_EQ(mixer->playing(ch(sound->loop)), "");
+TEST_F(SoundManagerTest, TheLoopChannelSoundsUntilStoppedHoweverShortItsClip) {
+    // The footsteps clip is shorter than a walk, the tick shorter than the hurry-up warning.
+    struct Case { const char* what; AudioClip SoundManager::*clip; float seconds; };
+    const Case cases[] = {{"a walk across the hall", &SoundManager::walk, 3.0f},
+                          {"the hurry-up warning", &SoundManager::clockTick, 9.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AudioClip& clip = sound->*c.clip;
+        auto length = mixer->clipLength(clip.name);
+        ASSERT_TRUE(length);
+        ASSERT_LT(*length * 2, c.seconds) << "the clip runs out more than once on the way";
+        sound->Play_Loop(clip);
+        int silentFrames = 0;
+        for (int f = 0; f < int(c.seconds * 60); ++f) {
+            scene->step(1 / 60.f);
+            if (mixer->playing(ch(sound->loop)) != clip.name) ++silentFrames;
+        }
+        EXPECT_EQ(silentFrames, 0);
+        sound->loop->stop();
+        EXPECT_EQ(mixer->playing(ch(sound->loop)), "") << "stopping the channel ends it at once";
+        scene->step(1 / 60.f);
+        EXPECT_EQ(mixer->playing(ch(sound->loop)), "");
+    }
+}
 
-    sound->Play_Loop(sound->clockTick);
+TEST_F(SoundManagerTest, MuteAndANewClipStillRuleTheLoopChannel) {
     sound->Play_Loop(sound->walk);
-    EXPECT_EQ(mixer->started(ch(sound->loop)), (std::vector<std::string>{"walk", "clockTick", "walk"}));
-    EXPECT_EQ(mixer->playing(ch(sound->loop)), "walk");
+    sound->MuteSounds();
+    for (int f = 0; f < 120; ++f) scene->step(1 / 60.f);
+    EXPECT_EQ(mixer->playing(ch(sound->loop)), "walk") << "muted, still going";
+    EXPECT_TRUE(mixer->muted(ch(sound->loop)));
+
+    size_t mark = mixer->entries().size();
+    sound->Play_Loop(sound->clockTick);
+    EXPECT_EQ(doneOn(ch(sound->loop), mark), (std::vector<W>{W::Stop, W::Play}));
+    EXPECT_EQ(mixer->entries()[mark].clip, "walk") << "the footsteps were cut off";
+    for (int f = 0; f < 180; ++f) scene->step(1 / 60.f);
+    EXPECT_EQ(mixer->playing(ch(sound->loop)), "clockTick");
+    EXPECT_TRUE(mixer->muted(ch(sound->loop)));
+
+    sound->Play_OneShot(sound->beep);
+    for (int f = 0; f < 180; ++f) scene->step(1 / 60.f);
+    EXPECT_EQ(mixer->playing(ch(sound->oneshot)), "") << "an effect still plays once";
+    EXPECT_EQ(mixer->playing(ch(sound->loop)), "clockTick");
+    EXPECT_EQ(mixer->started(ch(sound->loop)), (std::vector<std::string>{"walk", "clockTick"}));
 }
 
 TEST_F(SoundManagerTest, MusicChangesSilentlyWhileMutedAndMuteHoldsAcrossPlays) {
@@ -151,6 +197,35 @@ TEST_F(SoundManagerTest, OneManagerSurvivesAndInstanceFindsIt) {
     EXPECT_EQ(SoundManager::Instance(), nullptr);
     SoundManager* third = makeManager();
     EXPECT_EQ(SoundManager::Instance(), third);
+}
+
+TEST_F(SoundManagerTest, TwoManagersStartingInOneFrameLeaveOneThatKeepsPlaying) {
+    for (bool lookedUpEarly : {false, true}) {
+        SCOPED_TRACE(lookedUpEarly ? "Instance asked for before their first run" : "Instance first asked for by the music");
+        scene->clearForLoad();
+        for (SceneObject* o : scene->findAllWithTag("SoundManager")) scene->destroy(o);
+        scene->step(1 / 60.f);
+        ASSERT_EQ(SoundManager::Instance(), nullptr);
+
+        SoundManager* a = makeManager();
+        SoundManager* b = makeManager();
+        std::vector<engine::Ref<SceneObject>> both = {engine::Ref<SceneObject>(&a->object()),
+                                                      engine::Ref<SceneObject>(&b->object())};
+        if (lookedUpEarly) {
+            ASSERT_NE(SoundManager::Instance(), nullptr);
+        }
+        scene->createObject("MainMenu")->addComponent<MenuMusic>();
+        for (int f = 0; f < 60; ++f) scene->step(1 / 60.f);
+
+        auto left = scene->findAllWithTag("SoundManager");
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(both[0].get() == left[0] || both[1].get() == left[0]) << "one of the two, not a new one";
+        EXPECT_TRUE(left[0]->persistent());
+        SoundManager* kept = SoundManager::Instance();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(&kept->object(), left[0]);
+        EXPECT_EQ(mixer->playing(ch(kept->bgm)), "mainMenu") << "the music started in that frame goes on";
+    }
 }
 
 TEST_F(SoundManagerTest, AMissingChannelIsReportedAndTheOthersStillWork) {

@@ -135,6 +135,7 @@ TEST_F(TimeTest, InstanceCacheLooksUpAgainAfterDestroy) {
     engine::InstanceCache<Probe> cache;
     EXPECT_EQ(cache.get(), p);
     scene.destroy(&p->object());
+    EXPECT_EQ(cache.get(), nullptr) << "on its way out, it is no longer the live one";
     scene.step(0.01f);
     EXPECT_EQ(cache.get(), nullptr);
     auto* q = scene.createObject("Q")->addComponent<Probe>();

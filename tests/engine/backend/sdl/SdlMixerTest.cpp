@@ -1,8 +1,10 @@
 // The SDL_mixer back end, on SDL's dummy audio device (no sound card needed).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "engine/backend/sdl/SdlMixer.h"
 #include "engine/base/Log.h"
@@ -76,6 +78,22 @@ TEST_F(SdlMixerTest, PlayCutsOffOnlyItsOwnChannel) {
     EXPECT_TRUE(mixer->isPlaying(b));
     // Chunks are loaded once per clip name.
     EXPECT_EQ(mixer->loadedChunks(), 2u);
+}
+
+TEST_F(SdlMixerTest, ALoopedClipGoesOnAfterTheSameClipPlayedOnceHasEnded) {
+    const AudioClip shortClip{"buttonclick"};
+    int looped = mixer->openChannel(), once = mixer->openChannel();
+    mixer->play(looped, shortClip, true);
+    mixer->play(once, shortClip, false);
+    // The dummy device consumes sound at its real rate; the deadline only bounds a failure.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (mixer->isPlaying(once) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(mixer->isPlaying(once)) << "the clip played once never ended";
+    EXPECT_TRUE(mixer->isPlaying(looped));
+    EXPECT_EQ(mixer->playingClip(looped), "buttonclick");
+    mixer->stop(looped);
+    EXPECT_FALSE(mixer->isPlaying(looped));
 }
 
 TEST_F(SdlMixerTest, ClosedChannelsStopAndComeBackFresh) {
