@@ -34,14 +34,9 @@ TR_REFLECT(GameManager, engine::Component) {
     t.field("isPaused", &GameManager::isPaused);
     t.field("isSoundOn", &GameManager::isSoundOn);
 
-    using engine::ArgKind;
-    using engine::OpArg;
-    t.op("ChangeGameStateTo", ArgKind::Int,
-         [](GameManager& g, const OpArg& a) { g.ChangeGameStateTo(gameStateFromInt(a.i)); });
-    t.op("HandleGameStateChanged", ArgKind::Int,
-         [](GameManager& g, const OpArg& a) { g.HandleGameStateChanged(gameStateFromInt(a.i)); });
-    t.op("ConfigureLevelForState", ArgKind::Int,
-         [](GameManager& g, const OpArg& a) { g.ConfigureLevelForState(gameStateFromInt(a.i)); });
+    t.op("ChangeGameStateTo", &GameManager::ChangeGameStateTo);
+    t.op("HandleGameStateChanged", &GameManager::HandleGameStateChanged);
+    t.op("ConfigureLevelForState", &GameManager::ConfigureLevelForState);
     t.op("makeUIDirtyState", &GameManager::makeUIDirtyState);
     t.op("stopUIDirtyState", &GameManager::stopUIDirtyState);
     t.op("GetStats", &GameManager::GetStats);
