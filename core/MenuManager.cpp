@@ -42,15 +42,13 @@ MenuManager& MenuManager::require() {
 }
 
 void MenuManager::onCreate() {
-    if (scene().findAllWithTag(kTag).size() < 2) scene().keepAcrossLoads(&object());
-    else scene().destroy(&object());  // a copy brought in by a later load; the first one stays
+    scene().keepFirstWithTag(object(), kTag);  // a copy brought in by a later load destroys itself
 
     GameManager& gm = GameManager::require();
     engine::Ref<MenuManager> self(this);
-    subscription_ = gm.GameStateChanged.subscribe([self](GameState g) {
+    subscription_ = gm.GameStateChanged.listen([self](GameState g) {
         if (MenuManager* me = self.get()) me->HandleGameStateChanged(g);
     });
-    subscribedTo_ = engine::Ref<GameManager>(&gm);
 }
 
 void MenuManager::onStart() {
@@ -70,8 +68,7 @@ void MenuManager::onUpdate(float) {
 }
 
 void MenuManager::onDestroy() {
-    if (GameManager* gm = subscribedTo_.get()) gm->GameStateChanged.unsubscribe(subscription_);
-    subscribedTo_.reset();
+    subscription_.reset();
 }
 
 BaseMenu& MenuManager::screenFor(GameState g) const {
