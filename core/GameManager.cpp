@@ -34,14 +34,9 @@ TR_REFLECT(GameManager, engine::Component) {
     t.field("isPaused", &GameManager::isPaused);
     t.field("isSoundOn", &GameManager::isSoundOn);
 
-    using engine::ArgKind;
-    using engine::OpArg;
-    t.op("ChangeGameStateTo", ArgKind::Int,
-         [](GameManager& g, const OpArg& a) { g.ChangeGameStateTo(gameStateFromInt(a.i)); });
-    t.op("HandleGameStateChanged", ArgKind::Int,
-         [](GameManager& g, const OpArg& a) { g.HandleGameStateChanged(gameStateFromInt(a.i)); });
-    t.op("ConfigureLevelForState", ArgKind::Int,
-         [](GameManager& g, const OpArg& a) { g.ConfigureLevelForState(gameStateFromInt(a.i)); });
+    t.op("ChangeGameStateTo", &GameManager::ChangeGameStateTo);
+    t.op("HandleGameStateChanged", &GameManager::HandleGameStateChanged);
+    t.op("ConfigureLevelForState", &GameManager::ConfigureLevelForState);
     t.op("makeUIDirtyState", &GameManager::makeUIDirtyState);
     t.op("stopUIDirtyState", &GameManager::stopUIDirtyState);
     t.op("GetStats", &GameManager::GetStats);
@@ -78,23 +73,20 @@ GameStats& GameManager::stats() {
 void GameManager::onCreate() {
     currentState = initialState;
 
-    if (scene().findAllWithTag(kTag).size() < 2) {
-        scene().keepAcrossLoads(&object());
+    // A copy brought in by a later load destroys itself; the first one stays.
+    if (scene().keepFirstWithTag(object(), kTag)) {
         // Scripted play asks which screen is in front.
         engine::setStateProvider([] {
             GameManager* gm = GameManager::Instance();
             return gm ? std::string(gameStateName(gm->currentState)) : std::string("(no GameManager)");
         });
-    } else {
-        scene().destroy(&object());  // a copy brought in by a later load; the first one stays
     }
 
     GameManager& live = require();
     engine::Ref<GameManager> self(this);
-    subscription_ = live.GameStateChanged.subscribe([self](GameState g) {
+    subscription_ = live.GameStateChanged.listen([self](GameState g) {
         if (GameManager* me = self.get()) me->HandleGameStateChanged(g);
     });
-    subscribedTo_ = engine::Ref<GameManager>(&live);
     live.isSoundOn = true;
     gamestats = engine::Ref<GameStats>(getComponent<GameStats>());
 }
@@ -112,8 +104,7 @@ void GameManager::onStart() {
 }
 
 void GameManager::onDestroy() {
-    if (GameManager* target = subscribedTo_.get()) target->GameStateChanged.unsubscribe(subscription_);
-    subscribedTo_.reset();
+    subscription_.reset();
 }
 
 void GameManager::ChangeGameStateTo(GameState g) {

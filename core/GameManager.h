@@ -79,7 +79,6 @@ public:
 private:
     GameStats& stats();
 
-    // Where this component's HandleGameStateChanged was subscribed, to take it off again.
-    engine::Ref<GameManager> subscribedTo_;
-    OnGameStateChange::HandlerId subscription_ = 0;
+    // This component's HandleGameStateChanged on the live manager's event.
+    OnGameStateChange::Subscription subscription_;
 };

@@ -1,7 +1,5 @@
 #include "core/GameState.h"
 
-#include <stdexcept>
-#include <string>
 
 static_assert(kGameStateCount == 22, "every state has a name");
 
@@ -10,10 +8,4 @@ std::string_view gameStateName(GameState state) {
     auto i = static_cast<std::int32_t>(state);
     if (i >= 0 && i < kGameStateCount) return names[size_t(i)];
     return "GameState(?)";
-}
-
-GameState gameStateFromInt(int n) {
-    if (n < 0 || n >= kGameStateCount)
-        throw std::out_of_range("no game state numbered " + std::to_string(n));
-    return static_cast<GameState>(n);
 }

@@ -42,9 +42,5 @@ inline constexpr int kGameStateCount = int(engine::EnumNames<GameState>::names.s
 // "MainMenu" for GameState::MainMenu; "GameState(?)" for a value outside the enumeration.
 std::string_view gameStateName(GameState state);
 
-// The state numbered n; throws std::out_of_range for a number that names none
-// (operations wired in the scene pass states as numbers).
-GameState gameStateFromInt(int n);
-
 // A navigation stack of states; its back is the top, the front screen.
 using NavigationStack = std::vector<GameState>;

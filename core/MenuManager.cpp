@@ -13,18 +13,12 @@ TR_REFLECT(MenuManager, engine::Component) {
     t.field("mode", &MenuManager::mode);
     t.field("isBackBtnPressed", &MenuManager::isBackBtnPressed);
 
-    using engine::ArgKind;
-    using engine::OpArg;
-    // States travel as their numbers in scene wiring: "arg": 1 is ModeSelection.
-    t.op("PushMenu", ArgKind::Int, [](MenuManager& m, const OpArg& a) { m.PushMenu(gameStateFromInt(a.i)); });
-    t.op("PopMenuToState", ArgKind::Int,
-         [](MenuManager& m, const OpArg& a) { m.PopMenuToState(gameStateFromInt(a.i)); });
-    t.op("ShowMenuAtState", ArgKind::Int,
-         [](MenuManager& m, const OpArg& a) { m.ShowMenuAtState(gameStateFromInt(a.i)); });
-    t.op("HideMenuAtState", ArgKind::Int,
-         [](MenuManager& m, const OpArg& a) { m.HideMenuAtState(gameStateFromInt(a.i)); });
-    t.op("HandleGameStateChanged", ArgKind::Int,
-         [](MenuManager& m, const OpArg& a) { m.HandleGameStateChanged(gameStateFromInt(a.i)); });
+    // Scene wiring names the state: "arg": "ModeSelection" (its number is taken too).
+    t.op("PushMenu", &MenuManager::PushMenu);
+    t.op("PopMenuToState", &MenuManager::PopMenuToState);
+    t.op("ShowMenuAtState", &MenuManager::ShowMenuAtState);
+    t.op("HideMenuAtState", &MenuManager::HideMenuAtState);
+    t.op("HandleGameStateChanged", &MenuManager::HandleGameStateChanged);
     t.op("PopMenu", &MenuManager::PopMenu);
     t.op("HideAllMenus", &MenuManager::HideAllMenus);
     t.op("PopulateMenuHashTable", &MenuManager::PopulateMenuHashTable);
@@ -48,15 +42,13 @@ MenuManager& MenuManager::require() {
 }
 
 void MenuManager::onCreate() {
-    if (scene().findAllWithTag(kTag).size() < 2) scene().keepAcrossLoads(&object());
-    else scene().destroy(&object());  // a copy brought in by a later load; the first one stays
+    scene().keepFirstWithTag(object(), kTag);  // a copy brought in by a later load destroys itself
 
     GameManager& gm = GameManager::require();
     engine::Ref<MenuManager> self(this);
-    subscription_ = gm.GameStateChanged.subscribe([self](GameState g) {
+    subscription_ = gm.GameStateChanged.listen([self](GameState g) {
         if (MenuManager* me = self.get()) me->HandleGameStateChanged(g);
     });
-    subscribedTo_ = engine::Ref<GameManager>(&gm);
 }
 
 void MenuManager::onStart() {
@@ -76,8 +68,7 @@ void MenuManager::onUpdate(float) {
 }
 
 void MenuManager::onDestroy() {
-    if (GameManager* gm = subscribedTo_.get()) gm->GameStateChanged.unsubscribe(subscription_);
-    subscribedTo_.reset();
+    subscription_.reset();
 }
 
 BaseMenu& MenuManager::screenFor(GameState g) const {

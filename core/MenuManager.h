@@ -76,8 +76,8 @@ private:
     BaseMenu& screenFor(GameState g) const;
     GameState top(const char* operation) const;
 
-    engine::Ref<GameManager> subscribedTo_;
-    OnGameStateChange::HandlerId subscription_ = 0;
+    // This component's HandleGameStateChanged on the live manager's event.
+    OnGameStateChange::Subscription subscription_;
 };
 
 TR_ENUM_NAMES(MenuManager::Mode, "Templates", "Objects");

@@ -45,6 +45,30 @@ OnGameStateChange::HandlerId OnGameStateChange::subscribe(Handler handler) {
     return id;
 }
 
+OnGameStateChange::Subscription OnGameStateChange::listen(Handler handler) {
+    Subscription s;
+    s.id_ = subscribe(std::move(handler));
+    s.event_ = self_;
+    return s;
+}
+
+void OnGameStateChange::Subscription::reset() {
+    if (id_ == 0) return;
+    if (auto event = event_.lock()) (*event)->unsubscribe(id_);
+    event_.reset();
+    id_ = 0;
+}
+
+OnGameStateChange::Subscription& OnGameStateChange::Subscription::operator=(Subscription&& o) noexcept {
+    if (this != &o) {
+        reset();
+        event_ = std::move(o.event_);
+        id_ = o.id_;
+        o.id_ = 0;
+    }
+    return *this;
+}
+
 bool OnGameStateChange::unsubscribe(HandlerId id) {
     return publish([&](std::vector<Entry>& entries) {
         return std::erase_if(entries, [id](const Entry& e) { return e.id == id; }) > 0;

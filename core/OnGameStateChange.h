@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/GameState.h"
@@ -22,6 +23,29 @@ public:
     ~OnGameStateChange();
     OnGameStateChange(const OnGameStateChange&) = delete;
     OnGameStateChange& operator=(const OnGameStateChange&) = delete;
+
+    // A handler's place in the event: it is taken off when the handle goes or is reset,
+    // and outliving the event is harmless.
+    class Subscription {
+    public:
+        Subscription() = default;
+        ~Subscription() { reset(); }
+        Subscription(Subscription&& o) noexcept : event_(std::move(o.event_)), id_(o.id_) { o.id_ = 0; }
+        Subscription& operator=(Subscription&& o) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+
+        void reset();
+        bool active() const { return id_ != 0 && !event_.expired(); }
+
+    private:
+        friend class OnGameStateChange;
+        std::weak_ptr<OnGameStateChange* const> event_;
+        std::uint64_t id_ = 0;
+    };
+
+    // Adds a handler after the others for as long as the handle lives.
+    [[nodiscard]] Subscription listen(Handler handler);
 
     // Adds a handler after the others; the id takes it off again.
     HandlerId subscribe(Handler handler);
@@ -49,6 +73,8 @@ private:
     bool publish(Edit edit);
     void retire(const List* old);
 
+    // Handles reach the event through this; it dies with the event.
+    std::shared_ptr<OnGameStateChange* const> self_ = std::make_shared<OnGameStateChange* const>(this);
     std::atomic<const List*> list_{nullptr};
     std::atomic<const List*> retired_{nullptr};
     std::atomic<HandlerId> nextId_{1};

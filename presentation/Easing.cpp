@@ -1,17 +1,15 @@
 #include "presentation/Easing.h"
 
-float Easing::Linear(float t, float b, float c, float d) { return c * t / d + b; }
+#include "engine/tween/Ease.h"
 
-float Easing::EaseInQuad(float t, float b, float c, float d) {
-    float u = t / d;
-    return c * u * u + b;
-}
+namespace {
+// The curve at t of d, scaled to the change and moved to the start.
+float eased(engine::Ease ease, float t, float b, float c, float d) { return c * engine::applyEase(ease, t / d) + b; }
+}  // namespace
 
-float Easing::EaseOutQuad(float t, float b, float c, float d) {
-    float u = t / d;
-    return -c * u * (u - 2) + b;
-}
-
+float Easing::Linear(float t, float b, float c, float d) { return eased(engine::Ease::Linear, t, b, c, d); }
+float Easing::EaseInQuad(float t, float b, float c, float d) { return eased(engine::Ease::InQuad, t, b, c, d); }
+float Easing::EaseOutQuad(float t, float b, float c, float d) { return eased(engine::Ease::OutQuad, t, b, c, d); }
 float Easing::changeValue(float from, float to, float t, float d, EaseType type) {
     float c = to - from;
     switch (type) {

@@ -9,8 +9,8 @@ enum class EaseType { Linear = 0, EaseInQuad = 1, EaseOutQuad = 2 };
 TR_ENUM_NAMES(TweenType, "Once", "Loop", "PingPong");
 TR_ENUM_NAMES(EaseType, "Linear", "EaseInQuad", "EaseOutQuad");
 
-// The quadratic easing equations over (t: time, b: begin, c: change, d: duration).
-// t is not clamped: outside 0..d the curve goes on.
+// The quadratic easing equations over (t: time, b: begin, c: change, d: duration),
+// drawn from the tween facility's curves. t is not clamped: outside 0..d the curve goes on.
 class Easing {
 public:
     static float changeValue(float from, float to, float t, float d, EaseType type);

@@ -63,8 +63,7 @@ SoundManager* SoundManager::Instance() { return instance_.get(); }
 
 void SoundManager::onStart() {
     // One manager lives for the whole game; a copy brought in by a later load goes.
-    if (scene().findAllWithTag("SoundManager").size() < 2) scene().keepAcrossLoads(&object());
-    else scene().destroy(&object());
+    scene().keepFirstWithTag(object(), "SoundManager");
 }
 
 engine::AudioSource* SoundManager::channel(const engine::Ref<engine::AudioSource>& ref, const char* name) const {

@@ -91,6 +91,10 @@ void FieldTraits<Event>::load(const nlohmann::json& j, Event& v, LoadContext& ct
                     if (!arg.is_string()) c.fail("\"" + call + "\" takes a text, got " + describeJson(arg));
                     a.s = arg.get<std::string>();
                     break;
+                case ArgKind::Enum:
+                    if (arg.is_null()) c.fail("\"" + call + "\" takes a named value");
+                    a.i = loadEnumIndex(arg, op->enumNames, c);
+                    break;
                 case ArgKind::Object:
                     if (arg.is_null()) break;
                     if (!arg.is_string()) c.fail("\"" + call + "\" takes an object reference, got " + describeJson(arg));

@@ -2,7 +2,8 @@
 // An event with listeners wired in the scene (a button's click, a tween's completion)
 // and listeners added while the game runs.
 //   "onClick": [ { "target": "@/", "call": "PlayButtonClicked" },
-//                { "target": "tag:MenuManager", "call": "PushMenu", "arg": 3 } ]
+//                { "target": "tag:MenuManager", "call": "PushMenu", "arg": "LevelTarget" } ]
+// An enumeration argument is written by name (its number is taken too).
 // "component": "TypeName" picks the component when several on the target have the operation.
 #include <functional>
 #include <vector>

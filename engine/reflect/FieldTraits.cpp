@@ -26,6 +26,23 @@ int hexDigit(char c) {
 }
 }  // namespace
 
+int loadEnumIndex(const nlohmann::json& j, std::span<const std::string_view> names, LoadContext& ctx) {
+    if (j.is_number_integer()) {
+        auto x = j.get<long long>();
+        if (x < 0 || x >= (long long)names.size()) ctx.fail("value out of range: " + describeJson(j));
+        return int(x);
+    }
+    if (j.is_string()) {
+        auto s = j.get<std::string>();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == s) return int(i);
+    }
+    std::string all;
+    for (auto n : names) { if (!all.empty()) all += ", "; all += n; }
+    ctx.fail("expected one of " + all + ", got " + describeJson(j));
+    return 0;  // not reached: fail throws
+}
+
 Color parseColor(const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_array()) {
         if (j.size() != 3 && j.size() != 4) ctx.fail("a colour list needs 3 or 4 numbers, got " + describeJson(j));

@@ -3,6 +3,7 @@
 // Specialise FieldTraits for a new kind; a struct gets both by offering
 //   template <class V> void visitFields(V& v) { v("duration", duration); ... }
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -100,25 +101,13 @@ struct FieldTraits<Color> {
     static void copy(Color& d, const Color& s, CopyContext&) { d = s; }
 };
 
+// The index of an enumeration value written by name or by its number; fails naming
+// the values otherwise. Shared by enum fields and enum arguments of wired calls.
+int loadEnumIndex(const nlohmann::json& j, std::span<const std::string_view> names, LoadContext& ctx);
+
 template <NamedEnum E>
 struct FieldTraits<E> {
-    static void load(const nlohmann::json& j, E& v, LoadContext& ctx) {
-        const auto& names = EnumNames<E>::names;
-        if (j.is_number_integer()) {
-            auto x = j.get<long long>();
-            if (x < 0 || x >= (long long)names.size()) ctx.fail("value out of range: " + describeJson(j));
-            v = E(x);
-            return;
-        }
-        if (j.is_string()) {
-            auto s = j.get<std::string>();
-            for (size_t i = 0; i < names.size(); ++i)
-                if (names[i] == s) { v = E(i); return; }
-        }
-        std::string all;
-        for (auto n : names) { if (!all.empty()) all += ", "; all += n; }
-        ctx.fail("expected one of " + all + ", got " + describeJson(j));
-    }
+    static void load(const nlohmann::json& j, E& v, LoadContext& ctx) { v = E(loadEnumIndex(j, EnumNames<E>::names, ctx)); }
     static void copy(E& d, const E& s, CopyContext&) { d = s; }
 };
 

@@ -6,6 +6,8 @@
 //       t.op("PlayButtonClicked", &LevelTarget::PlayButtonClicked);
 //       t.sequence("Countdown", &LevelTarget::Countdown);
 //   }
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #include "engine/reflect/FieldTraits.h"
@@ -62,6 +64,19 @@ public:
     TypeBuilder& op(const char* name, R (B::*fn)(SceneObject*)) {
         return add(name, ArgKind::Object, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.object.get()); });
     }
+    // A scene file names the value ("arg": "ModeSelection") or gives its number; a number
+    // passed from code that names no value is refused before the call.
+    template <class B, class R, NamedEnum E>
+    TypeBuilder& op(const char* name, R (B::*fn)(E)) {
+        return add(
+            name, ArgKind::Enum,
+            [fn, name](Component& c, const OpArg& a) {
+                if (a.i < 0 || size_t(a.i) >= EnumNames<E>::names.size())
+                    throw std::out_of_range(std::string(name) + ": no value numbered " + std::to_string(a.i));
+                (static_cast<C&>(c).*fn)(E(a.i));
+            },
+            EnumNames<E>::names);
+    }
     // An operation of several arguments or any other shape, bound by hand.
     TypeBuilder& op(const char* name, ArgKind kind, std::function<void(C&, const OpArg&)> fn) {
         return add(name, kind, [fn = std::move(fn)](Component& c, const OpArg& a) { fn(static_cast<C&>(c), a); });
@@ -75,8 +90,9 @@ public:
     }
 
 private:
-    TypeBuilder& add(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> fn) {
-        info_.ops.push_back(OpInfo{name, kind, std::move(fn)});
+    TypeBuilder& add(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> fn,
+                     std::span<const std::string_view> enumNames = {}) {
+        info_.ops.push_back(OpInfo{name, kind, std::move(fn), enumNames});
         return *this;
     }
     TypeInfo& info_;

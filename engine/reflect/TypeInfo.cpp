@@ -11,6 +11,7 @@ const char* argKindName(ArgKind k) {
         case ArgKind::Float: return "a number";
         case ArgKind::String: return "a text";
         case ArgKind::Object: return "an object";
+        case ArgKind::Enum: return "a named value";
     }
     return "?";
 }

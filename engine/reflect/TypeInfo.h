@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,8 @@ class Sequence;
 class LoadContext;
 class CopyContext;
 
-enum class ArgKind { None, Int, Float, String, Object };
+// Enum: a value of a named enumeration, carried in OpArg::i.
+enum class ArgKind { None, Int, Float, String, Object, Enum };
 
 const char* argKindName(ArgKind k);
 
@@ -51,6 +53,7 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const OpArg&)> invoke;
+    std::span<const std::string_view> enumNames;  // the values' names, for ArgKind::Enum
 };
 
 struct SequenceInfo {

@@ -178,6 +178,16 @@ void Scene::keepAcrossLoads(SceneObject* o) {
     o->persistent_ = true;
 }
 
+bool Scene::keepFirstWithTag(SceneObject& o, std::string_view tag) {
+    for (SceneObject* other : findAllWithTag(tag))
+        if (other != &o && other->persistent_) {
+            destroy(&o);
+            return false;
+        }
+    keepAcrossLoads(&o);
+    return true;
+}
+
 void Scene::clearForLoad() {
     auto children = root_->children_;
     for (auto& c : children)

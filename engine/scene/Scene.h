@@ -61,6 +61,11 @@ public:
 
     // Objects that survive replaceContent (only objects directly under the root).
     void keepAcrossLoads(SceneObject* object);
+    // For managers that live for the whole game: keeps the object across loads unless
+    // another live object with the tag is kept already, in which case the object is
+    // destroyed. True when it is the one kept. Of two starting in the same frame the
+    // first to ask is kept.
+    bool keepFirstWithTag(SceneObject& object, std::string_view tag);
     // Destroys everything but the kept objects at once (a scene load).
     void clearForLoad();
 

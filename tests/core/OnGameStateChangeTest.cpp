@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -22,6 +23,33 @@ TEST(OnGameStateChangeTest, CallsHandlersInSubscriptionOrderUntilUnsubscribed) {
     event.invoke(GameState::Pause);
     EXPECT_EQ(calls, (std::vector<std::string>{"bPause"}));
     EXPECT_EQ(event.handlerCount(), 1u);
+}
+
+TEST(OnGameStateChangeTest, AHandleTakesItsHandlerOffWhenItGoesAndMayOutliveTheEvent) {
+    int calls = 0;
+    auto event = std::make_unique<OnGameStateChange>();
+    OnGameStateChange::Subscription kept;
+    {
+        OnGameStateChange::Subscription scoped = event->listen([&](GameState) { ++calls; });
+        kept = event->listen([&](GameState) { calls += 10; });
+        event->invoke(GameState::HUD);
+        EXPECT_EQ(calls, 11);
+    }
+    EXPECT_EQ(event->handlerCount(), 1u) << "the scoped handle took its handler off";
+
+    OnGameStateChange::Subscription moved = std::move(kept);
+    EXPECT_FALSE(kept.active());
+    kept.reset();  // a moved-from handle owns nothing
+    EXPECT_EQ(event->handlerCount(), 1u);
+
+    moved = event->listen([&](GameState) { calls += 100; });
+    EXPECT_EQ(event->handlerCount(), 1u) << "assigning over a handle takes its old handler off";
+    event->invoke(GameState::HUD);
+    EXPECT_EQ(calls, 111);
+
+    event.reset();
+    EXPECT_FALSE(moved.active());
+    moved.reset();  // the event is gone: nothing to take off, nothing touched
 }
 
 TEST(OnGameStateChangeTest, ARaiseKeepsTheListItStartedWith) {

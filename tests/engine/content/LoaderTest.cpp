@@ -4,6 +4,7 @@
 #include "engine/content/SceneLoader.h"
 
 using engine::Scene;
+using engine::SceneObject;
 using engine::SceneLoader;
 
 namespace {
@@ -36,6 +37,12 @@ TEST(LoaderTest, RefusesBadContentNamingFileObjectAndField) {
          "screens/bad.json: Root: Probe.onDone[0]: no operation \"Pong\" on any component of \"@/\""},
         {R"({ "name": "Root", "components": [ { "type": "Probe", "onDone": [ { "target": "@/", "call": "PingWith", "arg": "x" } ] } ] })",
          "screens/bad.json: Root: Probe.onDone[0]: \"PingWith\" takes a whole number"},
+        {R"({ "name": "Root", "components": [ { "type": "Probe", "onDone": [ { "target": "@/", "call": "SetPace", "arg": "Sprint" } ] } ] })",
+         "screens/bad.json: Root: Probe.onDone[0]: expected one of Slow, Steady, Fast, got \"Sprint\""},
+        {R"({ "name": "Root", "components": [ { "type": "Probe", "onDone": [ { "target": "@/", "call": "SetPace", "arg": 3 } ] } ] })",
+         "screens/bad.json: Root: Probe.onDone[0]: value out of range: 3"},
+        {R"({ "name": "Root", "components": [ { "type": "Probe", "onDone": [ { "target": "@/", "call": "SetPace" } ] } ] })",
+         "screens/bad.json: Root: Probe.onDone[0]: \"SetPace\" takes a named value"},
         {R"({ "name": "Root", "components": [ { "type": "Probe", "peer": "@Plain" } ], "children": [ { "name": "Plain" } ] })",
          "screens/bad.json: Root: Probe.peer: \"@Plain\" has no Probe component"},
         {R"({ "name": "Root", "rect": { "size": [1, 2], "colour": 3 } })", "screens/bad.json: Root: rect.colour: unknown key"},
@@ -73,6 +80,27 @@ TEST(LoaderTest, ReadsRectsEnumsAndCommentsAndRootSceneTemplates) {
     EXPECT_FLOAT_EQ(r.localPosition().y, 360 - 20);
     EXPECT_EQ(box->getComponent<probe::Probe>()->other.get(), scene.findByName("Canvas"));
     EXPECT_FLOAT_EQ(box->getComponent<probe::Probe>()->speed, 1.5f);
+}
+
+TEST(LoaderTest, WiredEnumArgumentsGoByNameOrNumber) {
+    Scene scene;
+    SceneObject* root = SceneLoader::loadTemplateText(scene, R"({ "name": "Root", "children": [
+        { "name": "ByName", "components": [ { "type": "Probe", "onDone": [ { "target": "@ByName", "call": "SetPace", "arg": "Fast" } ] } ] },
+        { "name": "ByNumber", "components": [ { "type": "Probe", "onDone": [ { "target": "@ByNumber", "call": "SetPace", "arg": 1 } ] } ] } ] })",
+                                                      "screens/pace.json");
+    ASSERT_NE(root, nullptr);
+    SceneObject* copy = scene.instantiate(*root);
+    auto* byName = copy->find("ByName")->getComponent<probe::Probe>();
+    auto* byNumber = copy->find("ByNumber")->getComponent<probe::Probe>();
+    byName->onDone.invoke();
+    byNumber->onDone.invoke();
+    EXPECT_EQ(byName->pace, probe::Pace::Fast);
+    EXPECT_EQ(byNumber->pace, probe::Pace::Steady);
+
+    // From code a number outside the enumeration is refused and the handler never runs.
+    EXPECT_FALSE(byName->invoke("SetPace", engine::OpArg::ofInt(7)));
+    EXPECT_EQ(byName->pings, 1);
+    EXPECT_EQ(byName->pace, probe::Pace::Fast);
 }
 
 }  // namespace

@@ -158,6 +158,36 @@ TEST_F(LifecycleTest, KeptObjectsSurviveALoad) {
     EXPECT_EQ(scene.findByName("Screen"), nullptr);
 }
 
+TEST_F(LifecycleTest, TheFirstManagerWithATagIsKeptAndLaterCopiesGo) {
+    auto manager = [&](const char* name) {
+        auto* o = scene.createObject(name);
+        o->tag = "Manager";
+        return o;
+    };
+    // Two in the same frame: the first to ask stays, however many objects carry the tag.
+    auto* first = manager("First");
+    auto* twin = manager("Twin");
+    EXPECT_TRUE(scene.keepFirstWithTag(*first, "Manager"));
+    EXPECT_FALSE(scene.keepFirstWithTag(*twin, "Manager"));
+    scene.step(0.1f);
+    EXPECT_EQ(scene.findAllWithTag("Manager"), (std::vector<engine::SceneObject*>{first}));
+
+    // A load brings another copy: the kept one survives the load, the copy goes.
+    scene.clearForLoad();
+    auto* loaded = manager("Loaded");
+    EXPECT_FALSE(scene.keepFirstWithTag(*loaded, "Manager"));
+    scene.step(0.1f);
+    EXPECT_EQ(scene.findAllWithTag("Manager"), (std::vector<engine::SceneObject*>{first}));
+
+    // Once the kept one is gone the next is kept.
+    scene.destroy(first);
+    auto* next = manager("Next");
+    EXPECT_TRUE(scene.keepFirstWithTag(*next, "Manager"));
+    scene.step(0.1f);
+    scene.clearForLoad();
+    EXPECT_EQ(scene.findAllWithTag("Manager"), (std::vector<engine::SceneObject*>{next}));
+}
+
 TEST_F(LifecycleTest, FindByTagAndTypeSeeOnlyLiveObjects) {
     auto* a = scene.createObject("A");
     a->tag = "GameManager";

@@ -18,6 +18,7 @@ TR_REFLECT(Probe, engine::Component) {
     t.op("Ping", &Probe::Ping);
     t.op("PingWith", &Probe::PingWith);
     t.op("Say", &Probe::Say);
+    t.op("SetPace", &Probe::SetPace);
     t.op("Explode", &Probe::Explode);
     t.sequence("Every", &Probe::Every);
     t.sequence("StopsItself", &Probe::StopsItself);

@@ -9,6 +9,14 @@
 
 namespace probe {
 
+enum class Pace { Slow, Steady, Fast };
+
+}  // namespace probe
+
+TR_ENUM_NAMES(probe::Pace, "Slow", "Steady", "Fast");
+
+namespace probe {
+
 std::vector<std::string>& journal();
 
 // Records every lifecycle call as "name:hook".
@@ -24,6 +32,7 @@ public:
     engine::Event onDone;
 
     int pings = 0;
+    Pace pace = Pace::Slow;
     int lastArg = 0;
     std::string lastText;
     int ticks = 0;
@@ -43,6 +52,7 @@ public:
     void Ping() { ++pings; }
     void PingWith(int v) { lastArg = v; ++pings; }
     void Say(const std::string& s) { lastText = s; }
+    void SetPace(Pace p) { pace = p; ++pings; }
     void Explode() { throw std::runtime_error("handler fault"); }
 
     engine::Sequence Every() {
