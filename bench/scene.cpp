@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
 
 

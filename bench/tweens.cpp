@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "presentation/CharacterMove.h"

@@ -3,7 +3,7 @@
 // leaves the screen below it showing, and its optional button bar. Each screen places
 // itself at its own depth when it first runs; the base does not move it.
 #include "core/GameState.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/base/Ref.h"
 #include "presentation/BaseButtonsMenu.h"
 

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/backend/Automation.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
@@ -76,7 +75,7 @@ void GameManager::onCreate() {
     // A copy brought in by a later load destroys itself; the first one stays.
     if (scene().keepFirstWithTag(object(), kTag)) {
         // Scripted play asks which screen is in front.
-        engine::setStateProvider([] {
+        scene().setStateProvider([] {
             GameManager* gm = GameManager::Instance();
             return gm ? std::string(gameStateName(gm->currentState)) : std::string("(no GameManager)");
         });

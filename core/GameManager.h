@@ -8,7 +8,7 @@
 #include "core/GameState.h"
 #include "core/NavigationManager.h"
 #include "core/OnGameStateChange.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Instance.h"
 #include "engine/base/Ref.h"
 #include "progress/GameStats.h"

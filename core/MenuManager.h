@@ -15,7 +15,7 @@
 #include "core/BaseMenu.h"
 #include "core/GameState.h"
 #include "core/OnGameStateChange.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Instance.h"
 #include "engine/base/Ref.h"
 

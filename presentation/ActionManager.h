@@ -1,7 +1,7 @@
 #pragma once
 // A looping attention animation for a button or an icon, chosen in the scene and
 // started when the object first runs. The engine's tween facility does the work.
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/SceneObject.h"
 
 enum class TweenActionType { SCALE = 0, ROTATE = 1, BLINKEYE = 2, ROTATE360 = 3, ROTATE360FLIPY = 4, SHAKE = 5, PUNCH = 6, BLINK = 7 };

@@ -2,7 +2,7 @@
 // A small expandable button bar: menu, home, replay, sound, back and next buttons.
 // It keeps the back and next buttons' visibility and whether the bar is expanded;
 // the bar's real actions are wired in the scene.
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/SceneObject.h"
 
 class BaseButtonsMenu : public engine::Component {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/reflect/Event.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "presentation/Easing.h"

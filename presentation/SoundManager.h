@@ -2,7 +2,7 @@
 // The game's one audio component: four channels and the table of named clips. Every
 // part that makes a sound takes it through Instance() and plays one of its clips.
 #include "engine/audio/Audio.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Instance.h"
 
 class SoundManager : public engine::Component {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 
 class GameStats : public engine::Component {
     TR_COMPONENT(GameStats)

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/content/Resources.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,5 @@
 #include "engine/reflect/TypeInfo.h"
 
-#include "engine/scene/SceneObject.h"
-
 namespace engine {
 
 const char* argKindName(ArgKind k) {
@@ -14,13 +12,6 @@ const char* argKindName(ArgKind k) {
         case ArgKind::Enum: return "a named value";
     }
     return "?";
-}
-
-OpArg OpArg::ofObject(SceneObject* o) {
-    OpArg a;
-    a.kind = ArgKind::Object;
-    a.object = Ref<SceneObject>(o);
-    return a;
 }
 
 const FieldInfo* TypeInfo::findField(std::string_view n) const {

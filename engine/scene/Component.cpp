@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
@@ -51,7 +51,7 @@ void Component::callLater(std::string_view operation, float seconds) {
         logError(typeInfo().name + "." + op->name + " takes " + argKindName(op->arg) + " and cannot be called later");
         return;
     }
-    scene().scheduler().callLater(this, op, seconds);
+    scene().scheduler().callLater(this, op->name, seconds);
 }
 
 void Component::cancelDelayedCalls() {
@@ -72,7 +72,9 @@ void Component::startSequence(std::string_view name) {
         logError(typeInfo().name + ": sequence \"" + std::string(name) + "\" not started on an inactive object");
         return;
     }
-    scene().scheduler().startSequence(this, info);
+    Sequence sequence;
+    if (!guarded(this, info->name, [&] { sequence = info->start(*this); })) return;
+    scene().scheduler().startSequence(this, info->name, std::move(sequence));
 }
 
 void Component::stopSequences(std::string_view name) {

@@ -4,11 +4,18 @@
 #include <unordered_map>
 
 #include "engine/base/Log.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 namespace {
-Scene* g_current = nullptr;
+// Live scenes, newest last: the newest is current. A scene may end out of turn (a test's
+// runtime dropped before a later one), so each takes itself out wherever it stands.
+std::vector<Scene*>& liveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
+
+Scene* newestScene() { return liveScenes().empty() ? nullptr : liveScenes().back(); }
 }  // namespace
 
 // Needs private access, so it lives outside the anonymous namespace.
@@ -48,12 +55,13 @@ public:
 };
 }  // namespace
 
-Scene::Scene() : scheduler_(clock_) {
+Scene::Scene()
+    : scheduler_(clock_, {[](Component* c, std::string_view operation) { c->invoke(operation); }, &reportFault}) {
     root_ = std::make_shared<SceneObject>("");
     root_->rect().sizeDelta = {kCanvasWidth, kCanvasHeight};
     markTree(*root_, this, false);
-    previous_ = g_current;
-    g_current = this;
+    liveScenes().push_back(this);
+    Time::setClock(&clock_);
     updates_.reserve(256);
     pendingStarts_.reserve(256);
     startBatch_.reserve(256);
@@ -64,15 +72,18 @@ Scene::~Scene() {
     auto children = root_->children_;
     for (auto& c : children) destroyNow(*c);
     for (auto& t : templates_) t->destroyed_ = true;
-    if (g_current == this) g_current = previous_;
+    std::erase(liveScenes(), this);
+    Scene* now = newestScene();
+    Time::setClock(now ? &now->clock_ : nullptr);
 }
 
 Scene& Scene::current() {
-    if (!g_current) throw std::logic_error("no scene");
-    return *g_current;
+    Scene* s = newestScene();
+    if (!s) throw std::logic_error("no scene");
+    return *s;
 }
 
-Scene* Scene::currentOrNull() { return g_current; }
+Scene* Scene::currentOrNull() { return newestScene(); }
 
 SceneObject* Scene::createObject(std::string_view n, SceneObject* parent) {
     auto o = newDetachedObject(n);
@@ -454,12 +465,5 @@ void Scene::step(float unscaledSeconds) {
     flushDestroys();
     runHooks(FramePhase::EndOfFrame, dt);
 }
-
-// ---- Time ----
-
-float Time::deltaTime() { return Scene::current().clock().deltaTime(); }
-double Time::time() { return Scene::current().clock().time(); }
-float Time::timeScale() { return Scene::current().clock().timeScale(); }
-void Time::setTimeScale(float s) { Scene::current().clock().setTimeScale(s); }
 
 }  // namespace engine

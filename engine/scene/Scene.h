@@ -3,6 +3,7 @@
 // sequences, and the frame step that drives the lifecycle. One scene is current at a time.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,14 @@ public:
     void componentAttached(Component& c);
     void componentEnabledChanged(Component& c);
 
+    // What scripted play asks the game beyond the tree: the name of its current state.
+    // The game registers the provider; without one there is no answer.
+    void setStateProvider(std::function<std::string()> provider) { stateProvider_ = std::move(provider); }
+    std::optional<std::string> stateName() const {
+        if (!stateProvider_) return std::nullopt;
+        return stateProvider_();
+    }
+
     size_t objectCount() const;
     size_t updatingComponents() const { return liveUpdates_; }
 
@@ -137,7 +146,7 @@ private:
     std::vector<HookEntry> addedHooks_;
     int runningHooks_ = 0;
     int nextHookId_ = 1;
-    Scene* previous_ = nullptr;
+    std::function<std::string()> stateProvider_;
 };
 
 }  // namespace engine

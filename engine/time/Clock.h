@@ -30,12 +30,16 @@ private:
     uint64_t frameCount_ = 0;
 };
 
-// The current scene's clock, for code that has no component at hand.
+// The current scene's clock, for code that has no component at hand. The scene layer
+// keeps it pointing at the clock of the scene that is current; with none, these throw.
 struct Time {
     static float deltaTime();
     static double time();
     static float timeScale();
     static void setTimeScale(float s);
+
+    static void setClock(Clock* clock);
+    static Clock* clock();
 };
 
 }  // namespace engine

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/reflect/TypeInfo.h"
-#include "engine/scene/Component.h"
-
 namespace engine {
 namespace {
 // Frame times add up in floating point; a call due "now" must not slip a frame.
@@ -22,8 +19,18 @@ void Scheduler::reserve(size_t calls, size_t sequences) {
     sequences_.reserve(sequences);
 }
 
-void Scheduler::callLater(Component* owner, const OpInfo* op, float seconds) {
-    calls_.push_back({owner, op, clock_.time() + double(seconds < 0 ? 0 : seconds), nextOrder_++});
+void Scheduler::fault(const Component* owner, std::string_view name, const std::exception_ptr& e) const {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        owners_.fault(owner, name, x.what());
+    } catch (...) {
+        owners_.fault(owner, name, "unknown fault");
+    }
+}
+
+void Scheduler::callLater(Component* owner, std::string_view operation, float seconds) {
+    calls_.push_back({owner, operation, clock_.time() + double(seconds < 0 ? 0 : seconds), nextOrder_++});
 }
 
 void Scheduler::cancelCalls(const Component* owner) {
@@ -34,25 +41,22 @@ void Scheduler::cancelCalls(const Component* owner) {
 
 bool Scheduler::isCallPending(const Component* owner, std::string_view op) const {
     for (const auto& c : calls_)
-        if (c.owner == owner && c.op->name == op) return true;
+        if (c.owner == owner && c.operation == op) return true;
     return false;
 }
 
-void Scheduler::startSequence(Component* owner, const SequenceInfo* info) {
-    Sequence seq;
-    bool made = guarded(owner, info->name, [&] { seq = info->start(*owner); });
-    if (!made) return;
-    Sequence::Handle h = seq.release();
+void Scheduler::startSequence(Component* owner, std::string_view name, Sequence sequence) {
+    Sequence::Handle h = sequence.release();
     if (!h) return;
     h.promise().dueTime = clock_.time();
-    sequences_.push_back({owner, info, h, clock_.frameCount()});
+    sequences_.push_back({owner, name, h, clock_.frameCount()});
     resume(sequences_.size() - 1);
     if (stepping_ == 0) sweepSequences();
 }
 
 void Scheduler::stopSequences(const Component* owner, std::string_view name) {
     for (auto& s : sequences_)
-        if (s.owner == owner && s.info->name == name) s.stopped = true;
+        if (s.owner == owner && s.name == name) s.stopped = true;
     if (stepping_ == 0) sweepSequences();
 }
 
@@ -64,7 +68,7 @@ void Scheduler::stopAllSequences(const Component* owner) {
 
 bool Scheduler::isSequenceRunning(const Component* owner, std::string_view name) const {
     for (const auto& s : sequences_)
-        if (s.owner == owner && !s.stopped && s.info->name == name) return true;
+        if (s.owner == owner && !s.stopped && s.name == name) return true;
     return false;
 }
 
@@ -90,13 +94,7 @@ void Scheduler::resume(size_t index) {
     Running& s = sequences_[index];
     s.running = false;
     if (h.promise().fault) {
-        try {
-            std::rethrow_exception(h.promise().fault);
-        } catch (const std::exception& e) {
-            reportFault(s.owner, s.info->name, e.what());
-        } catch (...) {
-            reportFault(s.owner, s.info->name, "unknown fault");
-        }
+        fault(s.owner, s.name, h.promise().fault);
         s.stopped = true;
     } else if (h.done()) {
         s.stopped = true;
@@ -129,7 +127,7 @@ void Scheduler::runDue() {
     for (size_t i = 0; i < firing_.size(); ++i) {
         Call c = firing_[i];
         if (!c.owner) continue;  // cancelled by an earlier call this frame
-        c.owner->invoke(c.op->name);
+        owners_.call(c.owner, c.operation);
     }
     firing_.clear();
 
@@ -147,9 +145,13 @@ void Scheduler::runDue() {
                 break;
             case WaitKind::Until: {
                 bool holds = false;
-                Component* owner = s.owner;
-                bool ok = guarded(owner, s.info->name, [&] { holds = p.predicate(p.predicateState); });
-                if (!ok) { s.stopped = true; break; }
+                try {
+                    holds = p.predicate(p.predicateState);
+                } catch (...) {
+                    fault(s.owner, s.name, std::current_exception());
+                    s.stopped = true;
+                    break;
+                }
                 if (holds) { ready = true; p.dueTime = now; }
                 break;
             }

@@ -1,6 +1,9 @@
 #pragma once
-// Delayed calls by operation name and running sequences, on scaled time.
+// Delayed calls by operation name and running sequences, on scaled time. The owners
+// (components) and their operations are only names here: finding an operation by name
+// and calling it belong to the scene, which hands the scheduler the two functions below.
 #include <cstdint>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -10,21 +13,29 @@
 namespace engine {
 
 class Component;
-struct OpInfo;
-struct SequenceInfo;
 
 class Scheduler {
 public:
-    explicit Scheduler(Clock& clock) : clock_(clock) {}
+    struct Owners {
+        // Runs a due delayed call by its operation name.
+        void (*call)(Component* owner, std::string_view operation);
+        // A step of one of the owner's sequences (or its wait condition) failed.
+        void (*fault)(const Component* owner, std::string_view name, const char* what);
+    };
+
+    Scheduler(Clock& clock, Owners owners) : clock_(clock), owners_(owners) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    void callLater(Component* owner, const OpInfo* op, float seconds);
+    // `operation` and a sequence's `name` are kept as views: they must outlive the call or
+    // sequence (the names of a type's table, which live for the whole run).
+    void callLater(Component* owner, std::string_view operation, float seconds);
     void cancelCalls(const Component* owner);
     bool isCallPending(const Component* owner, std::string_view op) const;
 
-    void startSequence(Component* owner, const SequenceInfo* info);
+    // Runs the new sequence at once up to its first wait.
+    void startSequence(Component* owner, std::string_view name, Sequence sequence);
     void stopSequences(const Component* owner, std::string_view name);
     void stopAllSequences(const Component* owner);
     bool isSequenceRunning(const Component* owner, std::string_view name) const;
@@ -43,13 +54,13 @@ public:
 private:
     struct Call {
         Component* owner;
-        const OpInfo* op;
+        std::string_view operation;
         double due;
         uint64_t order;
     };
     struct Running {
         Component* owner;
-        const SequenceInfo* info;
+        std::string_view name;
         Sequence::Handle handle;
         uint64_t startedFrame;
         bool stopped = false;
@@ -57,8 +68,10 @@ private:
     };
     void resume(size_t index);
     void sweepSequences();
+    void fault(const Component* owner, std::string_view name, const std::exception_ptr& e) const;
 
     Clock& clock_;
+    Owners owners_;
     std::vector<Call> calls_;
     std::vector<Call> firing_;
     std::vector<Running> sequences_;

@@ -1,6 +1,6 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 // the opacity of every CanvasGroup above.
 #include <string>
 
-#include "engine/reflect/Event.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/base/Math.h"
 

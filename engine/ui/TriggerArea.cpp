@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "GameTestSupport.h"
-#include "engine/backend/Automation.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -205,7 +204,7 @@ TEST_F(GameManagerTest, ALaterSecondGameManagerDestroysItselfAndTheFirstStaysInU
     EXPECT_EQ(first.navigationManager.navigationStacks.count("Main"), 1u) << "and its stacks";
     EXPECT_EQ(GameStats::customerCount.size(), 60u) << "the copy did not load the tables again";
     EXPECT_EQ(first.GameStateChanged.handlerCount(), handlers) << "the copy's handler left with it";
-    EXPECT_EQ(engine::currentStateName(), std::optional<std::string>("Store"));
+    EXPECT_EQ(scene.stateName(), std::optional<std::string>("Store"));
     EXPECT_TRUE(first.object().persistent());
 }
 

@@ -7,7 +7,6 @@
 #include "GameTestSupport.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
-#include "engine/backend/Automation.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/base/Log.h"
@@ -37,7 +36,7 @@ TEST(SceneFilesTest, TheRootSceneLoadsWithEveryTemplateAndStartsOnTheMainMenu) {
     EXPECT_EQ(mm->mode, MenuManager::Mode::Templates);
     EXPECT_EQ(mm->navigationStack, NavigationStack{GameState::MainMenu});
     EXPECT_NE(mm->liveCopy(GameState::MainMenu), nullptr);
-    EXPECT_EQ(engine::currentStateName(), std::optional<std::string>("MainMenu"));
+    EXPECT_EQ(scene.stateName(), std::optional<std::string>("MainMenu"));
     EXPECT_EQ(scene.findWithTag("SoundManager")->childCount(), 4u);
 
     // One registered screen per state, each from a template file under screens/.

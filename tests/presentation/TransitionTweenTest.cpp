@@ -5,7 +5,7 @@
 
 #include "engine/content/SceneLoader.h"
 #include "engine/base/Log.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "presentation/CharacterMove.h"

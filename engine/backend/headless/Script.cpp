@@ -7,7 +7,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
-#include "engine/backend/Automation.h"
 #include "engine/backend/Runtime.h"
 #include "engine/backend/Screenshot.h"
 #include "engine/ui/Graphic.h"
@@ -351,7 +350,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string* reason) {
             return true;
         }
         case ScriptVerb::ExpectState: {
-            auto state = currentStateName();
+            auto state = rt_.scene().stateName();
             if (!state) {
                 *reason = "no state provider is registered, so the state cannot be read";
                 return false;

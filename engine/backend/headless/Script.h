@@ -6,7 +6,7 @@
 //   type TEXT                 each character through its on-screen key
 //   key NAME                  Enter, Backspace, Escape (Back), Space, a letter or a digit
 //   wait SECONDS              simulated time, stepped at the fixed frame
-//   expect state NAME         the game's current state (see Automation.h)
+//   expect state NAME         the game's current state (Scene::stateName)
 //   expect text PATH VALUE    the Text on that object, exactly (the rest of the line)
 //   expect active PATH true|false
 //   screenshot FILE

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/reflect/Event.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
 
 namespace probe {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenSystem.h"
 

@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "../../ui/UiProbes.h"
-#include "engine/backend/Automation.h"
 #include "engine/backend/Runtime.h"
 #include "engine/backend/headless/Script.h"
 #include "engine/content/SceneLoader.h"
@@ -114,7 +113,6 @@ struct ScriptRun : ::testing::Test {
         rt.frame(engine::Runtime::kFixedStep);
     }
     void TearDown() override {
-        engine::setStateProvider(nullptr);
         engine::Application::clearQuitRequest();
     }
     // Runs a script; "" when it passed, else the failure.
@@ -200,7 +198,7 @@ TEST_F(ScriptRun, WaitKeyStateAndQuit) {
     EXPECT_EQ(runner.frames() - before, 90) << "simulated seconds at 60 frames a second";
 
     std::string state = "MainMenu";
-    engine::setStateProvider([&] { return state; });
+    rt.scene().setStateProvider([&] { return state; });
     EXPECT_EQ(play("expect state MainMenu"), "");
     state = "LevelSelection";
     EXPECT_EQ(play("expect state MainMenu"), "t.txt:1: expect state MainMenu: the state is LevelSelection");

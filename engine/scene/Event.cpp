@@ -1,4 +1,4 @@
-#include "engine/reflect/Event.h"
+#include "engine/scene/Event.h"
 
 #include "engine/base/Log.h"
 

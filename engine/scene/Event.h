@@ -11,6 +11,7 @@
 #include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/RefFields.h"
 
 namespace engine {
 

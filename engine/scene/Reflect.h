@@ -13,6 +13,7 @@
 #include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/RefFields.h"
 #include "engine/time/Sequence.h"
 
 namespace engine {

@@ -1,0 +1,204 @@
+// tr-layers ROOT: checks that the includes of the source tree at ROOT run one way.
+//   - An engine folder includes only its own layer and the layers below it.
+//   - Folders of one layer may include one another, but never in a circle.
+//   - Engine code includes nothing outside engine/.
+//   - Game code never includes a back end; only app/ (and tests, tools, benches) may.
+// Every problem is printed as "file:line: include "x": why"; the exit status is 1 when
+// there is one, 2 when ROOT has no engine/ to check.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bottom first. A folder missing here is reported, so a new one gets a place on purpose.
+const std::map<std::string, int>& layers() {
+    static const std::map<std::string, int> table = {
+        {"base", 0},
+        {"time", 1},
+        {"reflect", 2},
+        {"scene", 3},
+        {"ui", 4}, {"anim", 4}, {"audio", 4}, {"tween", 4}, {"content", 4}, {"storage", 4}, {"device", 4},
+        {"backend", 5},
+    };
+    return table;
+}
+
+// Folders at the top that may reach everything, back ends included.
+const std::set<std::string> kTopFolders = {"app", "tests", "tools", "bench", "build"};
+
+struct Include {
+    fs::path file;  // relative to the root
+    int line;
+    std::string text;
+};
+
+struct Problem {
+    Include at;
+    std::string why;
+};
+
+std::string str(const fs::path& p) { return p.generic_string(); }
+
+// The first folder under engine/ of a path relative to the root, or nothing.
+std::optional<std::string> engineFolder(const fs::path& rel) {
+    auto it = rel.begin();
+    if (it == rel.end() || *it != "engine") return std::nullopt;
+    if (++it == rel.end()) return std::nullopt;
+    auto next = it;
+    if (++next == rel.end()) return std::string();  // a file directly in engine/
+    return it->string();
+}
+
+std::vector<Include> includesOf(const fs::path& root, const fs::path& rel) {
+    static const std::regex quoted(R"(^\s*#\s*include\s*"([^"]+)\")");
+    std::vector<Include> out;
+    std::ifstream in(root / rel);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        std::smatch m;
+        if (std::regex_search(line, m, quoted)) out.push_back({rel, n, m[1].str()});
+    }
+    return out;
+}
+
+// Where a quoted include lands, relative to the root: beside the including file first,
+// then from the root, as the compiler looks. Nothing when it names no file in the tree.
+std::optional<fs::path> resolve(const fs::path& root, const Include& inc) {
+    fs::path beside = (inc.file.parent_path() / inc.text).lexically_normal();
+    if (fs::exists(root / beside)) return beside;
+    fs::path fromRoot = fs::path(inc.text).lexically_normal();
+    if (fs::exists(root / fromRoot)) return fromRoot;
+    return std::nullopt;
+}
+
+// Circles of includes between folders, each as its folders in order (the first repeated at the end).
+std::vector<std::vector<std::string>> circles(const std::map<std::string, std::set<std::string>>& edges) {
+    std::vector<std::vector<std::string>> found;
+    std::set<std::string> done;
+    std::vector<std::string> path;
+    std::set<std::string> onPath;
+    std::function<void(const std::string&)> visit = [&](const std::string& f) {
+        path.push_back(f);
+        onPath.insert(f);
+        auto it = edges.find(f);
+        if (it != edges.end())
+            for (const auto& to : it->second) {
+                if (onPath.count(to)) {
+                    std::vector<std::string> circle(std::find(path.begin(), path.end(), to), path.end());
+                    circle.push_back(to);
+                    found.push_back(circle);
+                } else if (!done.count(to)) {
+                    visit(to);
+                }
+            }
+        onPath.erase(f);
+        path.pop_back();
+        done.insert(f);
+    };
+    for (const auto& [f, to] : edges)
+        if (!done.count(f)) visit(f);
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: tr-layers ROOT\n";
+        return 2;
+    }
+    fs::path root = argv[1];
+    std::error_code ec;
+    if (!fs::is_directory(root / "engine", ec)) {
+        std::cerr << "tr-layers: " << str(root) << " has no engine/ folder\n";
+        return 2;
+    }
+
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        fs::path rel = fs::relative(it->path(), root);
+        if (it->is_directory() && (rel == "build" || rel.filename().string().starts_with("."))) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        auto ext = it->path().extension();
+        if (it->is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(rel);
+    }
+    std::sort(files.begin(), files.end());
+
+    std::vector<Problem> problems;
+    std::map<std::string, std::set<std::string>> edges;
+    std::map<std::pair<std::string, std::string>, Include> firstEdge;
+    std::set<std::string> unplaced;
+
+    for (const auto& file : files) {
+        auto from = engineFolder(file);
+        std::string top = file.begin()->string();
+        for (const auto& inc : includesOf(root, file)) {
+            auto target = resolve(root, inc);
+            if (from) {
+                if (!layers().count(*from)) {
+                    unplaced.insert(*from);
+                    continue;
+                }
+                auto to = target ? engineFolder(*target) : std::nullopt;
+                if (!to) {
+                    if (target) problems.push_back({inc, "engine code includes " + str(*target) + ", outside engine/"});
+                    continue;  // not in the tree: the build reports it
+                }
+                if (to->empty() || *to == *from) continue;
+                if (!layers().count(*to)) {
+                    unplaced.insert(*to);
+                    continue;
+                }
+                int a = layers().at(*from), b = layers().at(*to);
+                if (b > a) {
+                    problems.push_back({inc, "engine/" + *from + " (layer " + std::to_string(a) + ") includes engine/" + *to +
+                                                 " (layer " + std::to_string(b) + "), which lies above it"});
+                } else if (b == a) {
+                    edges[*from].insert(*to);
+                    firstEdge.emplace(std::make_pair(*from, *to), inc);
+                }
+            } else if (!kTopFolders.count(top) && target) {
+                auto to = engineFolder(*target);
+                if (to && *to == "backend")
+                    problems.push_back({inc, "game code includes the back end " + str(*target) +
+                                                 "; the scene or the runtime offers the hook it needs"});
+            }
+        }
+    }
+
+    for (const auto& p : problems)
+        std::cout << str(p.at.file) << ":" << p.at.line << ": include \"" << p.at.text << "\": " << p.why << "\n";
+    for (const auto& f : unplaced)
+        std::cout << "engine/" << f << ": a folder with no layer; give it one in tools/layers/main.cpp\n";
+    auto found = circles(edges);
+    for (const auto& c : found) {
+        std::string text;
+        for (const auto& f : c) text += (text.empty() ? "engine/" : " -> engine/") + f;
+        std::cout << "a circle of includes between engine folders: " << text << "\n";
+        // One include of each step, so the reader knows where to cut it.
+        for (size_t i = 0; i + 1 < c.size(); ++i) {
+            const Include& inc = firstEdge.at({c[i], c[i + 1]});
+            std::cout << "  " << str(inc.file) << ":" << inc.line << ": include \"" << inc.text << "\"\n";
+        }
+    }
+
+    bool bad = !problems.empty() || !unplaced.empty() || !found.empty();
+    if (!bad) std::cout << "tr-layers: " << files.size() << " files, includes run one way\n";
+    return bad ? 1 : 0;
+}
