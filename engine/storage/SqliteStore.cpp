@@ -153,10 +153,12 @@ struct SqliteStore::Impl {
                 found.text = std::string("the fractional number ") + number;
                 break;
             }
-            default:
+            default: {
                 found.kind = StoredValue::Kind::Other;
-                found.text = "a block of " + std::to_string(sqlite3_column_bytes(select, 0)) + " bytes";
+                int size = sqlite3_column_bytes(select, 0);
+                found.text = "a block of " + std::to_string(size) + (size == 1 ? " byte" : " bytes");
                 break;
+            }
         }
         return found;
     }
