@@ -1,5 +1,8 @@
 #include "progress/GameStats.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -9,6 +12,7 @@
 #include "engine/storage/ArrayPacker.h"
 #include "engine/storage/Base64.h"
 #include "engine/storage/Storage.h"
+#include "progress/ContentRules.h"
 #include "progress/TableValues.h"
 
 TR_REFLECT(GameStats, engine::Component) {
@@ -29,11 +33,86 @@ constexpr const char* kLevelStarsKey = "LevelStars";
 
 engine::KeyValueStore& store() { return engine::Storage::get(); }
 
-int readInt(const char* key, int defaultValue, int& field) {
+struct Range {
+    int lowest;
+    int highest;
+};
+
+// Progress can stand one past a family's last level, once that level is done.
+constexpr Range kAtmProgress{0, tables::kFirstBankLevel};
+constexpr Range kBankProgress{tables::kFirstBankLevel, tables::kLevelCount};
+constexpr Range kCategories{1, 2};
+constexpr Range kCounts{0, GameStats::kMostOfACount};
+constexpr Range kTotalStars{0, GameStats::kMaxStars * GameStats::kLevelStarSlots};
+
+// A stored text as a log line can show it: short, and without control bytes.
+std::string quoted(const std::string& text) {
+    constexpr size_t kShown = 40;
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+    }
+    out += "\"";
+    if (text.size() > kShown) out += " (" + std::to_string(text.size()) + " bytes, cut)";
+    return out;
+}
+
+int64_t clamp(int64_t v, Range r) { return v < r.lowest ? r.lowest : v > r.highest ? r.highest : v; }
+
+// The value to play with for what `found` holds under key. A value outside its
+// range, or one that is not a whole number, is logged once here with what was
+// found; the store keeps it until the game next saves the key.
+int checkedInt(const char* key, const engine::StoredValue& found, int defaultValue, Range range) {
+    using Kind = engine::StoredValue::Kind;
+    const std::string where = std::string("Saved \"") + key + "\" holds ";
+    int64_t value = defaultValue;
+    std::string problem;
+    switch (found.kind) {
+        case Kind::Missing:
+        case Kind::Unreadable:  // the store has said why
+            return defaultValue;
+        case Kind::Integer:
+            value = found.integer;
+            if (value < range.lowest || value > range.highest)
+                problem = std::to_string(value) + ", outside " + std::to_string(range.lowest) + " to " +
+                          std::to_string(range.highest);
+            break;
+        case Kind::Text: {
+            // A number written as text is still that number.
+            const char* first = found.text.data();
+            const char* last = first + found.text.size();
+            auto [end, ec] = std::from_chars(first, last, value);
+            if (end != last || first == last) value = defaultValue;
+            else if (ec == std::errc::result_out_of_range) value = *first == '-' ? INT64_MIN : INT64_MAX;
+            problem = "the text " + quoted(found.text) + " instead of a number";
+            break;
+        }
+        case Kind::Other:
+            problem = found.text + " instead of a whole number";
+            break;
+    }
+    value = clamp(value, range);
+    if (!problem.empty()) {
+        bool fallback = found.kind == Kind::Other || (found.kind == Kind::Text && value == defaultValue &&
+                                                      found.text != std::to_string(defaultValue));
+        engine::logWarning(where + problem + "; using " + (fallback ? "the default " : "") + std::to_string(value));
+    }
+    return static_cast<int>(value);
+}
+
+int readInt(const char* key, int defaultValue, Range range, int& field) {
     auto& s = store();
-    if (!s.hasKey(key) && !s.setInt(key, defaultValue))
+    engine::StoredValue found = s.inspect(key);
+    if (found.kind == engine::StoredValue::Kind::Missing && !s.setInt(key, defaultValue))
         engine::logError(std::string("could not save the default of \"") + key + "\"");
-    field = s.getInt(key, defaultValue);
+    field = checkedInt(key, found, defaultValue, range);
     return field;
 }
 
@@ -72,9 +151,29 @@ void writeFlag(const char* key, bool value, bool& field) {
         engine::logError(std::string("could not save \"") + key + "\"");
 }
 
-// Every slot the level-complete screen can write must exist.
-void padStars(std::vector<int>& stars) {
-    if (stars.size() < size_t(GameStats::kLevelStarSlots)) stars.resize(GameStats::kLevelStarSlots, 0);
+// A stored star array brought to the fixed slots of 0 to 3 stars each, with one
+// line naming what was found when anything had to change.
+std::vector<int> checkedStars(std::vector<int> stars) {
+    constexpr size_t kSlots = GameStats::kLevelStarSlots;
+    constexpr size_t kListed = 3;
+    std::vector<std::string> findings;
+    if (stars.size() != kSlots)
+        findings.push_back(std::to_string(stars.size()) + " entries instead of " + std::to_string(kSlots));
+    stars.resize(kSlots, 0);
+    size_t outside = 0;
+    for (size_t i = 0; i < kSlots; ++i) {
+        int v = stars[i];
+        if (v >= 0 && v <= GameStats::kMaxStars) continue;
+        if (++outside <= kListed) findings.push_back(std::to_string(v) + " in slot " + std::to_string(i));
+        stars[i] = v < 0 ? 0 : GameStats::kMaxStars;
+    }
+    if (outside > kListed) findings.push_back(std::to_string(outside - kListed) + " more entries outside 0 to 3");
+    if (!findings.empty()) {
+        std::string line = std::string("Saved \"") + kLevelStarsKey + "\" holds ";
+        for (size_t i = 0; i < findings.size(); ++i) line += (i ? ", " : "") + findings[i];
+        engine::logWarning(line + "; using " + std::to_string(kSlots) + " slots of 0 to 3 stars");
+    }
+    return stars;
 }
 
 void writeStars() {
@@ -84,19 +183,19 @@ void writeStars() {
 
 }  // namespace
 
-int GameStats::LevelNumber() { return readInt("LevelNumber", 0, levelNumber); }
+int GameStats::LevelNumber() { return readInt("LevelNumber", 0, kAtmProgress, levelNumber); }
 void GameStats::LevelNumber(int value) { writeInt("LevelNumber", value, levelNumber); }
-int GameStats::LevelNumberTwo() { return readInt("LevelNumberTwo", 20, levelNumberTwo); }
+int GameStats::LevelNumberTwo() { return readInt("LevelNumberTwo", 20, kBankProgress, levelNumberTwo); }
 void GameStats::LevelNumberTwo(int value) { writeInt("LevelNumberTwo", value, levelNumberTwo); }
-int GameStats::CategoryNumber() { return readInt("CategoryNumber", 1, categoryNumber); }
+int GameStats::CategoryNumber() { return readInt("CategoryNumber", 1, kCategories, categoryNumber); }
 void GameStats::CategoryNumber(int value) { writeInt("CategoryNumber", value, categoryNumber); }
-int GameStats::Cash() { return readInt("Cash", 50, cash); }
+int GameStats::Cash() { return readInt("Cash", 50, kCounts, cash); }
 void GameStats::Cash(int value) { writeInt("Cash", value, cash); }
-int GameStats::Candies() { return readInt("Candies", 2, candies); }
+int GameStats::Candies() { return readInt("Candies", 2, kCounts, candies); }
 void GameStats::Candies(int value) { writeInt("Candies", value, candies); }
-int GameStats::Lollipop() { return readInt("Lollipop", 1, lollipop); }
+int GameStats::Lollipop() { return readInt("Lollipop", 1, kCounts, lollipop); }
 void GameStats::Lollipop(int value) { writeInt("Lollipop", value, lollipop); }
-int GameStats::TotalStars() { return readInt("TotalStars", 0, totalStars); }
+int GameStats::TotalStars() { return readInt("TotalStars", 0, kTotalStars, totalStars); }
 void GameStats::TotalStars(int value) { writeInt("TotalStars", value, totalStars); }
 
 bool GameStats::IsSoundOn() { return readFlag("IsSoundOn", isSoundOn); }
@@ -106,8 +205,10 @@ void GameStats::IsMusicOn(bool value) { writeFlag("IsMusicOn", value, isMusicOn)
 
 std::vector<int> GameStats::LevelStars() {
     if (engine::ArrayPacker::getIntArray(store(), kLevelStarsKey).empty()) writeStars();
-    levelStars = engine::ArrayPacker::getIntArray(store(), kLevelStarsKey);
-    padStars(levelStars);
+    std::vector<int> stored = engine::ArrayPacker::getIntArray(store(), kLevelStarsKey);
+    // Still empty only when that write failed (and said so): the array in memory stands.
+    if (!stored.empty()) levelStars = checkedStars(std::move(stored));
+    else if (levelStars.size() < size_t(kLevelStarSlots)) levelStars.resize(kLevelStarSlots, 0);
     return levelStars;
 }
 
@@ -119,8 +220,7 @@ void GameStats::LevelStars(const std::vector<int>& value) {
 void GameStats::InitilizeStars() {
     std::vector<int> stored = engine::ArrayPacker::getIntArray(store(), kLevelStarsKey);
     if (!stored.empty()) {
-        levelStars = std::move(stored);
-        padStars(levelStars);
+        levelStars = checkedStars(std::move(stored));
     } else {
         levelStars.assign(kLevelStarSlots, 0);
     }

@@ -18,6 +18,10 @@ public:
     // the level it unlocks, one above the completed index, so completing the last
     // bank level (59) writes slot 60.
     static constexpr int kLevelStarSlots = 61;
+    static constexpr int kMaxStars = 3;
+    // The most coins or power-ups a save may hold: far beyond what play earns, and
+    // low enough that adding any reward to it cannot overflow.
+    static constexpr int kMostOfACount = 1'000'000'000;
 
     // Copies of the last value read or written through each property.
     int levelNumber = 0;
@@ -62,8 +66,14 @@ public:
 
     bool wantsUpdate() const override { return false; }
 
-    // Integer properties: "LevelNumber" (default 0), "LevelNumberTwo" (20),
-    // "CategoryNumber" (1), "Cash" (50), "Candies" (2), "Lollipop" (1), "TotalStars" (0).
+    // Integer properties, with default and valid range: "LevelNumber" (0; 0 to 20),
+    // "LevelNumberTwo" (20; 20 to 60), "CategoryNumber" (1; 1 or 2), "Cash" (50),
+    // "Candies" (2), "Lollipop" (1) (each 0 to kMostOfACount), "TotalStars" (0; 0 to 3
+    // per slot). A stored value outside its range is read as the nearest one inside; a
+    // number stored as text is read as that number; anything else (other text, a
+    // fraction, a store that cannot read) reads as the default. Each such read logs one
+    // line naming the key and what it holds, and leaves the store as it is until the
+    // next set. A missing key has its default stored.
     int LevelNumber();
     void LevelNumber(int value);
     int LevelNumberTwo();
@@ -89,14 +99,16 @@ public:
 
     // The star array packed under "LevelStars". The getter stores the in-memory array
     // when the stored one reads back empty (missing, corrupt or mistyped), then reads
-    // it back into levelStars. Stored text that is not Base64 throws engine::FormatError.
+    // it back into levelStars, checked as InitilizeStars checks it. Stored text that is
+    // not Base64 throws engine::FormatError.
     std::vector<int> LevelStars();
     void LevelStars(const std::vector<int>& value);
 
     // levelStars := the stored array when it reads back non-empty, else all zeros.
-    // A stored array shorter than the slots (an older save) is padded with zeros;
-    // entries beyond the slots are kept. Stored text that is not Base64 throws
-    // engine::FormatError and changes nothing.
+    // A stored array of another length than the slots is padded with zeros or cut,
+    // and entries outside 0 to 3 are brought to the nearer end, with one line naming
+    // what was found. Stored text that is not Base64 throws engine::FormatError and
+    // changes nothing.
     static void InitilizeStars();
 
     // Appends both tables to the column lists. A missing resource, text that is not

@@ -18,19 +18,51 @@ std::string MemoryStore::getString(const std::string& key, const std::string& de
     return v ? *v : defaultValue;
 }
 
+StoredValue MemoryStore::inspect(const std::string& key) const {
+    StoredValue found;
+    auto it = values_.find(key);
+    if (it == values_.end()) return found;
+    if (const int* n = std::get_if<int>(&it->second)) {
+        found.kind = StoredValue::Kind::Integer;
+        found.integer = *n;
+    } else {
+        found.kind = StoredValue::Kind::Text;
+        found.text = std::get<std::string>(it->second);
+    }
+    return found;
+}
+
 bool MemoryStore::setInt(const std::string& key, int value) {
+    if (batchRefusesWrites()) return false;
     values_[key] = value;
     return true;
 }
 
 bool MemoryStore::setString(const std::string& key, const std::string& value) {
+    if (batchRefusesWrites()) return false;
     values_[key] = value;
     return true;
 }
 
 bool MemoryStore::deleteKey(const std::string& key) {
+    if (batchRefusesWrites()) return false;
     values_.erase(key);
     return true;
+}
+
+bool MemoryStore::startTransaction() {
+    before_ = values_;
+    return true;
+}
+
+bool MemoryStore::commitTransaction() {
+    before_.reset();
+    return true;
+}
+
+void MemoryStore::rollbackTransaction() {
+    if (before_) values_ = std::move(*before_);
+    before_.reset();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // A store that lives as long as the process: for tests, and for a session
 // whose save file cannot be used.
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -14,12 +15,21 @@ public:
     bool hasKey(const std::string& key) const override;
     int getInt(const std::string& key, int defaultValue = 0) const override;
     std::string getString(const std::string& key, const std::string& defaultValue = "") const override;
+    StoredValue inspect(const std::string& key) const override;
     bool setInt(const std::string& key, int value) override;
     bool setString(const std::string& key, const std::string& value) override;
     bool deleteKey(const std::string& key) override;
 
+protected:
+    bool startTransaction() override;
+    bool commitTransaction() override;
+    void rollbackTransaction() override;
+
 private:
-    std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+    using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+    Values values_;
+    // The values as they were when the open batch began.
+    std::optional<Values> before_;
 };
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <optional>
+#include <cstdio>
 #include <system_error>
-#include <variant>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -39,8 +39,31 @@ std::string whatIsWrong(int rc) {
 
 std::string describe(const std::filesystem::path& file, int rc, sqlite3* db) {
     std::string s = "Save file " + file.string() + " " + whatIsWrong(rc);
-    const char* detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (detail && *detail) s += std::string(" (") + detail + ")";
+    // The connection's own message only when it is about this failure: a
+    // condition found without a failing call leaves it at "not an error".
+    if (db && sqlite3_errcode(db) != SQLITE_OK) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail && *detail) s += std::string(" (") + detail + ")";
+    }
+    return s;
+}
+
+// The integrity check lists its findings one per line under a header naming
+// the database; a log line gives the first and how many more there are.
+std::string summarizeFindings(const std::string& check) {
+    std::vector<std::string> findings;
+    size_t start = 0;
+    while (start < check.size()) {
+        size_t end = check.find('\n', start);
+        if (end == std::string::npos) end = check.size();
+        std::string line = check.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty() && line.rfind("***", 0) != 0) findings.push_back(std::move(line));
+        start = end + 1;
+    }
+    if (findings.empty()) return check;
+    std::string s = findings[0];
+    if (findings.size() > 1) s += ", and " + std::to_string(findings.size() - 1) + " more findings";
     return s;
 }
 
@@ -98,33 +121,51 @@ struct SqliteStore::Impl {
         return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
 
-    using Value = std::variant<std::monostate, int64_t, std::string>;
-
-    // nullopt when the read failed (already reported); monostate when the key
-    // is missing or holds a kind this store never writes.
-    std::optional<Value> read(const std::string& key) const {
+    // Kind::Unreadable when the read failed (already reported).
+    StoredValue read(const std::string& key) const {
+        StoredValue found;
         StatementUse use(select);
         int rc = bindKey(select, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(select);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
             report(readFailing, "Could not read \"" + key + "\": " + describe(file, rc, db));
-            return std::nullopt;
+            found.kind = StoredValue::Kind::Unreadable;
+            return found;
         }
         readFailing = false;
-        if (rc == SQLITE_DONE) return Value{};
+        if (rc == SQLITE_DONE) return found;
         switch (sqlite3_column_type(select, 0)) {
-            case SQLITE_INTEGER: return Value{static_cast<int64_t>(sqlite3_column_int64(select, 0))};
+            case SQLITE_INTEGER:
+                found.kind = StoredValue::Kind::Integer;
+                found.integer = static_cast<int64_t>(sqlite3_column_int64(select, 0));
+                break;
             case SQLITE_TEXT: {
+                found.kind = StoredValue::Kind::Text;
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
                 int size = sqlite3_column_bytes(select, 0);
-                return Value{text ? std::string(text, static_cast<size_t>(size)) : std::string()};
+                if (text) found.text.assign(text, static_cast<size_t>(size));
+                break;
             }
-            default: return Value{};
+            case SQLITE_FLOAT: {
+                char number[32];
+                std::snprintf(number, sizeof number, "%.15g", sqlite3_column_double(select, 0));
+                found.kind = StoredValue::Kind::Other;
+                found.text = std::string("the fractional number ") + number;
+                break;
+            }
+            default: {
+                found.kind = StoredValue::Kind::Other;
+                int size = sqlite3_column_bytes(select, 0);
+                found.text = "a block of " + std::to_string(size) + (size == 1 ? " byte" : " bytes");
+                break;
+            }
         }
+        return found;
     }
 
+    // Inside a batch a failure is left for the batch's end to roll back.
     template <typename Bind>
-    bool write(sqlite3_stmt* s, const char* action, const std::string& key, Bind bindValue) {
+    bool write(sqlite3_stmt* s, bool inBatch, const char* action, const std::string& key, Bind bindValue) {
         std::string failure;
         {
             StatementUse use(s);
@@ -135,15 +176,27 @@ struct SqliteStore::Impl {
                 failure = std::string("Could not ") + action + " \"" + key + "\": " + describe(file, rc, db);
         }
         if (!failure.empty()) {
-            endAnyTransaction();
+            if (!inBatch) endAnyTransaction();
             report(writeFailing, failure);
             return false;
         }
+        worked();
+        return true;
+    }
+
+    void worked() {
         if (writeFailing) {
             writeFailing = false;
             logInfo("Save file " + file.string() + " takes saves again");
         }
-        return true;
+    }
+
+    // One statement outside the prepared ones: BEGIN, COMMIT, ROLLBACK.
+    bool run(const char* sql, const char* action) {
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        report(writeFailing, std::string("Could not ") + action + ": " + describe(file, rc, db));
+        return false;
     }
 };
 
@@ -180,14 +233,14 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
     rc = sqlite3_exec(
         impl->db, "PRAGMA quick_check",
         [](void* out, int, char** values, char**) {
-            auto* first = static_cast<std::string*>(out);
-            if (first->empty() && values[0]) *first = values[0];  // the first finding says enough
+            auto* all = static_cast<std::string*>(out);
+            if (values[0]) *all += (all->empty() ? "" : "\n") + std::string(values[0]);
             return 0;
         },
         &check, nullptr);
     if (rc != SQLITE_OK) return failWith(rc);
     if (check != "ok") {
-        if (problem) *problem = "Save file " + file.string() + " is damaged (" + check + ")";
+        if (problem) *problem = "Save file " + file.string() + " is damaged (" + summarizeFindings(check) + ")";
         return nullptr;
     }
 
@@ -279,39 +332,63 @@ std::unique_ptr<SqliteStore> SqliteStore::openSaveFile(const std::filesystem::pa
 }
 
 bool SqliteStore::hasKey(const std::string& key) const {
-    auto v = impl_->read(key);
-    return v && !std::holds_alternative<std::monostate>(*v);
+    StoredValue::Kind kind = impl_->read(key).kind;
+    return kind != StoredValue::Kind::Missing && kind != StoredValue::Kind::Unreadable;
 }
 
 int SqliteStore::getInt(const std::string& key, int defaultValue) const {
-    auto v = impl_->read(key);
-    if (!v) return defaultValue;
-    const int64_t* n = std::get_if<int64_t>(&*v);
+    StoredValue v = impl_->read(key);
     // Only whole numbers that setInt could have written count as an int.
-    if (!n || *n < INT_MIN || *n > INT_MAX) return defaultValue;
-    return static_cast<int>(*n);
+    if (v.kind != StoredValue::Kind::Integer || v.integer < INT_MIN || v.integer > INT_MAX) return defaultValue;
+    return static_cast<int>(v.integer);
 }
 
 std::string SqliteStore::getString(const std::string& key, const std::string& defaultValue) const {
-    auto v = impl_->read(key);
-    if (!v) return defaultValue;
-    const std::string* s = std::get_if<std::string>(&*v);
-    return s ? *s : defaultValue;
+    StoredValue v = impl_->read(key);
+    return v.kind == StoredValue::Kind::Text ? v.text : defaultValue;
+}
+
+StoredValue SqliteStore::inspect(const std::string& key) const { return impl_->read(key); }
+
+template <typename Write>
+bool SqliteStore::batched(Write write) {
+    if (batchRefusesWrites()) return false;
+    bool ok = write();
+    if (!ok) markBatchFailed();
+    return ok;
 }
 
 bool SqliteStore::setInt(const std::string& key, int value) {
-    return impl_->write(impl_->upsert, "save", key,
-                        [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, value); });
+    return batched([&] {
+        return impl_->write(impl_->upsert, inBatch(), "save", key,
+                            [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, value); });
+    });
 }
 
 bool SqliteStore::setString(const std::string& key, const std::string& value) {
-    return impl_->write(impl_->upsert, "save", key, [&value](sqlite3_stmt* s) {
-        return sqlite3_bind_text64(s, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+    return batched([&] {
+        return impl_->write(impl_->upsert, inBatch(), "save", key, [&value](sqlite3_stmt* s) {
+            return sqlite3_bind_text64(s, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        });
     });
 }
 
 bool SqliteStore::deleteKey(const std::string& key) {
-    return impl_->write(impl_->remove, "delete", key, [](sqlite3_stmt*) { return SQLITE_OK; });
+    return batched([&] {
+        return impl_->write(impl_->remove, inBatch(), "delete", key, [](sqlite3_stmt*) { return SQLITE_OK; });
+    });
 }
+
+// IMMEDIATE takes the write lock at the start, so a lock held elsewhere
+// refuses the batch before any of it is written.
+bool SqliteStore::startTransaction() { return impl_->run("BEGIN IMMEDIATE", "start a group of saves"); }
+
+bool SqliteStore::commitTransaction() {
+    if (!impl_->run("COMMIT", "keep a group of saves")) return false;
+    impl_->worked();
+    return true;
+}
+
+void SqliteStore::rollbackTransaction() { impl_->endAnyTransaction(); }
 
 }  // namespace engine

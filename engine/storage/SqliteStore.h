@@ -1,7 +1,7 @@
 #pragma once
-// The native save file: one SQLite database in WAL mode, every write
-// committed and synced before the setter returns, so progress survives the
-// process being killed at any moment. SQLite stays behind this file; the game
+// The native save file: one SQLite database in WAL mode, every write (or
+// every batch of writes) committed and synced before it returns, so progress
+// survives the process being killed at any moment. SQLite stays behind this file; the game
 // only sees KeyValueStore.
 #include <filesystem>
 #include <memory>
@@ -31,13 +31,22 @@ public:
     bool hasKey(const std::string& key) const override;
     int getInt(const std::string& key, int defaultValue = 0) const override;
     std::string getString(const std::string& key, const std::string& defaultValue = "") const override;
+    StoredValue inspect(const std::string& key) const override;
     bool setInt(const std::string& key, int value) override;
     bool setString(const std::string& key, const std::string& value) override;
     bool deleteKey(const std::string& key) override;
 
     const std::filesystem::path& file() const;
 
+protected:
+    bool startTransaction() override;
+    bool commitTransaction() override;
+    void rollbackTransaction() override;
+
 private:
+    template <typename Write>
+    bool batched(Write write);
+
     struct Impl;
     explicit SqliteStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -74,24 +74,28 @@ TEST_F(GameManagerTest, InterfaceIsDirtyForTwoScaledSeconds) {
     EXPECT_FALSE(gm.isUIStateDirty);
 }
 
-TEST_F(GameManagerTest, AtmProgressBeyondTwentyForcesTheBankCategory) {
+TEST_F(GameManagerTest, AtmProgressIsReadWithinItsFamily) {
+    // 20 is all twenty ATM levels done; more than that is a damaged save, read as 20,
+    // so the rule that turns ATM progress past 20 into the bank category never fires
+    // on a load.
     struct Case {
-        int level;
-        int expectedCategory;
+        int stored;
+        int expectedLevel;
     };
-    for (Case c : {Case{20, 1}, Case{21, 2}}) {
-        SCOPED_TRACE(c.level);
+    for (Case c : {Case{20, 20}, Case{21, 20}}) {
+        SCOPED_TRACE(c.stored);
         game_test::FreshRun fresh;
-        Storage::get().setInt("LevelNumber", c.level);
+        Storage::get().setInt("LevelNumber", c.stored);
         Storage::get().setInt("CategoryNumber", 1);
         engine::Scene s;
         engine::SceneLoader::loadSceneText(s, kManagerScene, "main.json");
         s.step(1.0f / 60);
         GameManager* gm = GameManager::Instance();
         ASSERT_NE(gm, nullptr);
-        EXPECT_EQ(gm->level, c.level);
-        EXPECT_EQ(gm->category, c.expectedCategory);
-        EXPECT_EQ(Storage::get().getInt("CategoryNumber", -1), c.expectedCategory);
+        EXPECT_EQ(gm->level, c.expectedLevel);
+        EXPECT_EQ(gm->category, 1);
+        EXPECT_EQ(Storage::get().getInt("CategoryNumber", -1), 1);
+        EXPECT_EQ(Storage::get().getInt("LevelNumber", -1), c.stored) << "left as it is until the next save";
     }
 }
 

@@ -103,6 +103,8 @@ protected:
         EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
         EXPECT_NE(log.lines()[0].text.find(file.string()), std::string::npos) << log.lines()[0].text;
         EXPECT_NE(log.lines()[0].text.find(fault), std::string::npos) << log.lines()[0].text;
+        EXPECT_EQ(log.lines()[0].text.find('\n'), std::string::npos) << "one line: " << log.lines()[0].text;
+        EXPECT_EQ(log.lines()[0].text.find("not an error"), std::string::npos) << log.lines()[0].text;
         EXPECT_FALSE(Storage::isPersistent());
         EXPECT_EQ(Storage::get().getInt("Cash", 50), 50);
         EXPECT_TRUE(Storage::get().setInt("Cash", 80));
@@ -138,6 +140,34 @@ TEST_F(SaveFileProblem, FileThatIsNotADatabaseIsLeftAsItIs) {
         Storage::useMemory();
         EXPECT_TRUE(storage_test::readBytes(file) == c.bytes) << "the file was changed";
     }
+}
+
+TEST_F(SaveFileProblem, DamagedPagesAreReportedOnOneLine) {
+    {
+        auto store = openIn(tmp.path());
+        ASSERT_TRUE(store);
+        for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+    }
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    // Wrong counts of fragmented bytes in five page headers: the pages still
+    // read, and the check lists one finding per page.
+    std::string bytes = storage_test::readBytes(file);
+    ASSERT_GT(bytes.size(), 8 * 4096u);
+    for (size_t page = 3; page <= 7; ++page) bytes[(page - 1) * 4096 + 7] = 37;
+    storage_test::writeBytes(file, bytes);
+    expectFallback("is damaged (Fragmentation of");
+}
+
+TEST_F(SaveFileProblem, ReadOnlyFileIsReportedPlainly) {
+    openIn(tmp.path())->setInt("Cash", 75);
+    storage_test::ReadOnly readOnly(file);
+    if (!readOnly.active()) GTEST_SKIP() << "this account can write read-only files";
+    expectFallback("cannot be written (read-only)");
 }
 
 TEST_F(SaveFileProblem, FileLockedByAnotherProcessIsLeftAsItIs) {
@@ -209,6 +239,58 @@ TEST(SqliteStore, FailedWritesReturnFalseAndAreLoggedOnce) {
     EXPECT_EQ(log.count("takes saves again"), 1u);
     store.reset();
     EXPECT_EQ(openIn(tmp.path())->getInt("Cash"), 300);
+}
+
+TEST(SqliteStore, ABatchRefusedByALockKeepsNothingAndSaysSoOnce) {
+    TempDir tmp;
+    LockHolder other(tmp.path() / "save.db");
+    auto store = openIn(tmp.path());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setInt("LevelNumber", 4));
+    ASSERT_TRUE(store->setInt("Cash", 100));
+    ASSERT_TRUE(other.lock());
+
+    LogCapture log;
+    EXPECT_FALSE(store->beginBatch());
+    EXPECT_FALSE(store->setInt("LevelNumber", 5)) << "no write outside the refused batch";
+    EXPECT_FALSE(store->setInt("Cash", 180));
+    EXPECT_FALSE(store->commitBatch());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(store->getInt("LevelNumber"), 4);
+    EXPECT_EQ(store->getInt("Cash"), 100);
+
+    other.release();
+    ASSERT_TRUE(store->beginBatch());
+    ASSERT_TRUE(store->setInt("LevelNumber", 5));
+    ASSERT_TRUE(store->setInt("Cash", 180));
+    ASSERT_TRUE(store->commitBatch());
+    store.reset();
+    store = openIn(tmp.path());
+    EXPECT_EQ(store->getInt("LevelNumber"), 5);
+    EXPECT_EQ(store->getInt("Cash"), 180);
+}
+
+TEST(SqliteStore, InspectShowsValuesWrittenByOtherTools) {
+    TempDir tmp;
+    openIn(tmp.path());
+    sqlite3* db = nullptr;
+    sqlite3_open((tmp.path() / "save.db").c_str(), &db);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO kv VALUES ('Big', 9999999999), ('Real', 2.5), ('Blob', x'0102'), "
+                           "('Text', '999')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto store = openIn(tmp.path());
+    StoredValue big = store->inspect("Big");
+    EXPECT_EQ(big.kind, StoredValue::Kind::Integer);
+    EXPECT_EQ(big.integer, 9999999999LL);
+    EXPECT_EQ(store->getInt("Big", 2), 2) << "beyond an int";
+    EXPECT_EQ(store->inspect("Real").kind, StoredValue::Kind::Other);
+    EXPECT_NE(store->inspect("Real").text.find("2.5"), std::string::npos) << store->inspect("Real").text;
+    EXPECT_EQ(store->inspect("Blob").kind, StoredValue::Kind::Other);
+    EXPECT_NE(store->inspect("Blob").text.find("2 bytes"), std::string::npos) << store->inspect("Blob").text;
+    EXPECT_EQ(store->inspect("Text").text, "999");
 }
 
 TEST(SqliteStore, SomeOtherProgramsDatabaseIsNotTouched) {

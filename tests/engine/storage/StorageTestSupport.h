@@ -1,6 +1,10 @@
 #pragma once
 // Real folders, real files and real second processes for the save-file tests.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +48,45 @@ inline void writeBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+// Makes a file read-only for as long as it lives: by its mode, and, for an
+// account that writes whatever the mode says (root), by the file system's
+// immutable flag where the file system has one.
+class ReadOnly {
+public:
+    explicit ReadOnly(const fs::path& file) : file_(file) {
+        chmod(file.c_str(), 0444);
+        if (geteuid() == 0) immutable_ = setImmutable(true);
+    }
+    ~ReadOnly() {
+        if (immutable_) setImmutable(false);
+        chmod(file_.c_str(), 0644);
+    }
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+
+    // Whether opening the file for writing is now refused.
+    bool active() const {
+        int fd = open(file_.c_str(), O_RDWR);
+        if (fd >= 0) close(fd);
+        return fd < 0;
+    }
+
+private:
+    bool setImmutable(bool on) const {
+        int fd = open(file_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return ok;
+    }
+
+    fs::path file_;
+    bool immutable_ = false;
+};
 
 // Another process that holds the write lock of a database file, as a second
 // copy of the game or a stuck tool would. The child is forked before the test
