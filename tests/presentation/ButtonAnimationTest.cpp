@@ -7,6 +7,9 @@
 #include "engine/device/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/DrawOrder.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Raycast.h"
 #include "presentation/ActionManager.h"
 #include "presentation/BaseButtonsMenu.h"
 
@@ -127,6 +130,43 @@ TEST_F(ButtonAnimationTest, ShakeAndPunchStayNearHome) {
     }
     EXPECT_TRUE(shook);
     EXPECT_EQ(engine::TweenSystem::of(scene).count(), 2u) << "both go on";
+}
+
+TEST_F(ButtonAnimationTest, ShakeAndPunchNeverChangeWhatIsDrawnInFront) {
+    // Two overlapping icons; the shaken one is in front or behind, by z or by sibling order.
+    struct Case { TweenActionType type; bool shakenInFront; float frontZ, backZ; };
+    const Case cases[] = {
+        {TweenActionType::SHAKE, true, 0, 0},   {TweenActionType::SHAKE, false, 0, 0},
+        {TweenActionType::SHAKE, true, -1, 0},  {TweenActionType::SHAKE, false, -1, 0},
+        {TweenActionType::PUNCH, true, 0, 0},   {TweenActionType::PUNCH, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        SceneObject* row = s.createObject("Row");
+        // Same z: the later sibling is drawn later, in front.
+        SceneObject* back = s.createObject("Back", row);
+        SceneObject* front = s.createObject("Front", row);
+        for (SceneObject* icon : {back, front}) {
+            icon->rect().sizeDelta = {100, 100};
+            icon->addComponent<engine::Image>();
+        }
+        front->rect().localZ = c.frontZ;
+        back->rect().localZ = c.backZ;
+        SceneObject* shaken = c.shakenInFront ? front : back;
+        shaken->addComponent<ActionManager>()->actionType = c.type;
+
+        const char* name = engine::EnumNames<TweenActionType>::names[size_t(c.type)].data();
+        const float z = shaken->rect().localZ;
+        int swapped = 0;
+        for (int i = 0; i < 80; ++i) {
+            s.step(kStep);
+            std::vector<SceneObject*> order;
+            engine::forEachInDrawOrder(*row, [&](SceneObject& o) { order.push_back(&o); return true; });
+            if (order != std::vector<SceneObject*>{back, front} || engine::hitTest(*row, {0, 0}) != front) ++swapped;
+            EXPECT_EQ(shaken->rect().localZ, z) << name;
+        }
+        EXPECT_EQ(swapped, 0) << name << (c.shakenInFront ? " in front" : " behind") << ": frames drawn in another order";
+    }
 }
 
 TEST_F(ButtonAnimationTest, PauseResumeAndStopEverythingUnderAnObject) {
