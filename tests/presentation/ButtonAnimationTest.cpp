@@ -245,4 +245,41 @@ TEST_F(ButtonBarTest, DisablingCollapsesAndHidesNextAgain) {
     EXPECT_TRUE(log.contains("home button"));
 }
 
+TEST_F(ButtonBarTest, DisabledMidAnimationComesBackCollapsedAndUsable) {
+    // What happens around a disable: a press, the animation's toogleEnable, the disable, the enable.
+    struct Case { const char* what; std::string steps; };
+    const Case cases[] = {
+        {"pressed, disabled before the animation ends", "P-+"},
+        {"pressed, the cut-short animation ends after the enable", "P-+T"},
+        {"pressed, the cut-short animation ends while disabled", "P-T+"},
+        {"opened and settled, then disabled", "PT-+"},
+        {"closing, disabled", "PTP-+"},
+    };
+    for (const Case& c : cases) {
+        bar->setEnabled(true);
+        bar->isMenuExpanded = false;
+        bar->isEnable = true;
+        bar->setEnabled(false);  // start from a clean bar: no animation owed
+        bar->setEnabled(true);
+        for (char step : c.steps) {
+            if (step == 'P') bar->OnMenuButtonClicked();
+            if (step == 'T') bar->toogleEnable();
+            if (step == '-') bar->setEnabled(false);
+            if (step == '+') bar->setEnabled(true);
+        }
+        EXPECT_FALSE(bar->isMenuExpanded) << c.what;
+        EXPECT_TRUE(bar->isEnable) << c.what;
+        // And it works as a fresh bar: a press opens it and kills the button until the animation ends.
+        bar->OnMenuButtonClicked();
+        EXPECT_TRUE(bar->isMenuExpanded) << c.what;
+        EXPECT_FALSE(bar->isEnable) << c.what;
+        bar->toogleEnable();
+        EXPECT_TRUE(bar->isEnable) << c.what;
+        bar->OnMenuButtonClicked();
+        EXPECT_FALSE(bar->isMenuExpanded) << c.what << ": closes again";
+        bar->toogleEnable();
+        EXPECT_TRUE(bar->isEnable) << c.what;
+    }
+}
+
 }  // namespace
