@@ -31,8 +31,13 @@ void BaseButtonsMenu::onStart() {
 }
 
 void BaseButtonsMenu::onDisable() {
-    // Collapse an open bar when the screen goes away, then hide back and next again.
-    if (isMenuExpanded) OnMenuButtonClicked();
+    // Collapse an open bar when the screen goes away, then hide back and next again. An
+    // animation cut short by the disable may never call toogleEnable, or call it late, so
+    // the bar comes back collapsed with its menu button live, and a late call is dropped.
+    isMenuExpanded = false;
+    isEnable = true;
+    if (awaitingToggle_) staleToggle_ = true;
+    awaitingToggle_ = false;
     applyButtonVisibility();
 }
 
@@ -40,9 +45,17 @@ void BaseButtonsMenu::OnMenuButtonClicked() {
     if (!isEnable) return;  // dead until the open/close animation calls toogleEnable
     isEnable = false;
     isMenuExpanded = !isMenuExpanded;
+    awaitingToggle_ = true;
 }
 
-void BaseButtonsMenu::toogleEnable() { isEnable = !isEnable; }
+void BaseButtonsMenu::toogleEnable() {
+    if (staleToggle_ && !awaitingToggle_) {
+        staleToggle_ = false;
+        return;
+    }
+    isEnable = !isEnable;
+    awaitingToggle_ = false;
+}
 
 void BaseButtonsMenu::showNextButton() {
     if (nextButton) nextButton->setActive(true);

@@ -32,4 +32,7 @@ public:
 
 private:
     void applyButtonVisibility();
+
+    bool awaitingToggle_ = false;  // a press killed the button until its animation ends
+    bool staleToggle_ = false;     // a disable cut that animation short; its end is not ours
 };

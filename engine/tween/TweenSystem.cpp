@@ -130,10 +130,11 @@ uint64_t TweenSystem::punchPosition(SceneObject& o, Vec3 amount, float seconds, 
 
 void TweenSystem::setOffset(Tween& t, SceneObject& o, Vec3 offset) {
     // Offsets are applied as changes, so whatever else moves the object still counts.
+    // Only in the canvas plane: z orders drawing, so a jitter in z would swap the object
+    // in front of and behind its siblings (and what a tap lands on) instead of moving it.
     Vec3 change = offset - t.offset;
     RectTransform& r = o.rect();
     r.anchoredPosition = r.anchoredPosition + change.xy();
-    r.localZ += change.z;
     t.offset = offset;
 }
 

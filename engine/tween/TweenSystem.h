@@ -74,6 +74,8 @@ public:
     uint64_t rotateBy(SceneObject& object, Vec3 turns, float seconds, TweenOptions options = {});
     // Random offsets up to `amount` per axis, dying away over the leg (the easing shapes
     // how fast); a tween that ends leaves the object where it was.
+    // Shakes and punches move the object in x and y only; the z of `amount` is not
+    // applied, since z orders drawing and they never change what is drawn in front.
     uint64_t shakePosition(SceneObject& object, Vec3 amount, float seconds, TweenOptions options = {});
     // A knock: out to `amount` quickly, then a damped swing back to where it was.
     uint64_t punchPosition(SceneObject& object, Vec3 amount, float seconds, TweenOptions options = {});

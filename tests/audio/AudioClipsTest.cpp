@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/audio/WavInfo.h"
 
 namespace {
 
@@ -28,42 +29,15 @@ struct Clip {
     double seconds() const { return rate > 0 ? static_cast<double>(x.size()) / rate : 0.0; }
 };
 
-uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
-
-// A small RIFF reader: 16-bit PCM mono only, which is all the game ships.
+// The engine's reader, as the game and the synthesiser read the clips.
 std::optional<Clip> parseWav(const std::vector<uint8_t>& b, std::string& error) {
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
-        error = "not a RIFF/WAVE file";
-        return std::nullopt;
-    }
+    auto pcm = engine::decodeWav(b, error);
+    if (!pcm) return std::nullopt;
     Clip clip;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        const uint32_t size = le32(b, at + 4);
-        const size_t body = at + 8;
-        if (size > b.size() - body) {
-            error = "a chunk runs past the end of the file";
-            return std::nullopt;
-        }
-        if (std::memcmp(b.data() + at, "fmt ", 4) == 0) {
-            if (size < 16 || le16(b, body) != 1 || le16(b, body + 2) != 1 || le16(b, body + 14) != 16) {
-                error = "not 16-bit PCM mono";
-                return std::nullopt;
-            }
-            clip.rate = static_cast<int>(le32(b, body + 4));
-        } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-            if (clip.rate == 0) {
-                error = "data before the format";
-                return std::nullopt;
-            }
-            for (size_t i = 0; i + 1 < size; i += 2)
-                clip.x.push_back(static_cast<int16_t>(static_cast<uint16_t>(le16(b, body + i))) / 32768.0);
-            return clip;
-        }
-        at = body + size + (size & 1);
-    }
-    error = "no data chunk";
-    return std::nullopt;
+    clip.rate = pcm->sampleRate;
+    clip.x.reserve(pcm->samples.size());
+    for (int16_t s : pcm->samples) clip.x.push_back(s / 32768.0);
+    return clip;
 }
 
 fs::path audioDir() { return fs::path(TR_SOURCE_DIR) / "content" / "audio"; }

@@ -7,6 +7,9 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/DrawOrder.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Raycast.h"
 #include "presentation/ActionManager.h"
 #include "presentation/BaseButtonsMenu.h"
 
@@ -129,6 +132,43 @@ TEST_F(ButtonAnimationTest, ShakeAndPunchStayNearHome) {
     EXPECT_EQ(engine::TweenSystem::of(scene).count(), 2u) << "both go on";
 }
 
+TEST_F(ButtonAnimationTest, ShakeAndPunchNeverChangeWhatIsDrawnInFront) {
+    // Two overlapping icons; the shaken one is in front or behind, by z or by sibling order.
+    struct Case { TweenActionType type; bool shakenInFront; float frontZ, backZ; };
+    const Case cases[] = {
+        {TweenActionType::SHAKE, true, 0, 0},   {TweenActionType::SHAKE, false, 0, 0},
+        {TweenActionType::SHAKE, true, -1, 0},  {TweenActionType::SHAKE, false, -1, 0},
+        {TweenActionType::PUNCH, true, 0, 0},   {TweenActionType::PUNCH, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        SceneObject* row = s.createObject("Row");
+        // Same z: the later sibling is drawn later, in front.
+        SceneObject* back = s.createObject("Back", row);
+        SceneObject* front = s.createObject("Front", row);
+        for (SceneObject* icon : {back, front}) {
+            icon->rect().sizeDelta = {100, 100};
+            icon->addComponent<engine::Image>();
+        }
+        front->rect().localZ = c.frontZ;
+        back->rect().localZ = c.backZ;
+        SceneObject* shaken = c.shakenInFront ? front : back;
+        shaken->addComponent<ActionManager>()->actionType = c.type;
+
+        const char* name = engine::EnumNames<TweenActionType>::names[size_t(c.type)].data();
+        const float z = shaken->rect().localZ;
+        int swapped = 0;
+        for (int i = 0; i < 80; ++i) {
+            s.step(kStep);
+            std::vector<SceneObject*> order;
+            engine::forEachInDrawOrder(*row, [&](SceneObject& o) { order.push_back(&o); return true; });
+            if (order != std::vector<SceneObject*>{back, front} || engine::hitTest(*row, {0, 0}) != front) ++swapped;
+            EXPECT_EQ(shaken->rect().localZ, z) << name;
+        }
+        EXPECT_EQ(swapped, 0) << name << (c.shakenInFront ? " in front" : " behind") << ": frames drawn in another order";
+    }
+}
+
 TEST_F(ButtonAnimationTest, PauseResumeAndStopEverythingUnderAnObject) {
     SceneObject* bar = scene.createObject("Bar");
     SceneObject* icon = scene.createObject("Icon", bar);
@@ -203,6 +243,43 @@ TEST_F(ButtonBarTest, DisablingCollapsesAndHidesNextAgain) {
     EXPECT_TRUE(back->activeSelf());
     bar->OnHomeButtonClicked();
     EXPECT_TRUE(log.contains("home button"));
+}
+
+TEST_F(ButtonBarTest, DisabledMidAnimationComesBackCollapsedAndUsable) {
+    // What happens around a disable: a press, the animation's toogleEnable, the disable, the enable.
+    struct Case { const char* what; std::string steps; };
+    const Case cases[] = {
+        {"pressed, disabled before the animation ends", "P-+"},
+        {"pressed, the cut-short animation ends after the enable", "P-+T"},
+        {"pressed, the cut-short animation ends while disabled", "P-T+"},
+        {"opened and settled, then disabled", "PT-+"},
+        {"closing, disabled", "PTP-+"},
+    };
+    for (const Case& c : cases) {
+        bar->setEnabled(true);
+        bar->isMenuExpanded = false;
+        bar->isEnable = true;
+        bar->setEnabled(false);  // start from a clean bar: no animation owed
+        bar->setEnabled(true);
+        for (char step : c.steps) {
+            if (step == 'P') bar->OnMenuButtonClicked();
+            if (step == 'T') bar->toogleEnable();
+            if (step == '-') bar->setEnabled(false);
+            if (step == '+') bar->setEnabled(true);
+        }
+        EXPECT_FALSE(bar->isMenuExpanded) << c.what;
+        EXPECT_TRUE(bar->isEnable) << c.what;
+        // And it works as a fresh bar: a press opens it and kills the button until the animation ends.
+        bar->OnMenuButtonClicked();
+        EXPECT_TRUE(bar->isMenuExpanded) << c.what;
+        EXPECT_FALSE(bar->isEnable) << c.what;
+        bar->toogleEnable();
+        EXPECT_TRUE(bar->isEnable) << c.what;
+        bar->OnMenuButtonClicked();
+        EXPECT_FALSE(bar->isMenuExpanded) << c.what << ": closes again";
+        bar->toogleEnable();
+        EXPECT_TRUE(bar->isEnable) << c.what;
+    }
 }
 
 }  // namespace

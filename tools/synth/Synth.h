@@ -11,9 +11,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/synth/Wav.h"
+#include "engine/audio/WavInfo.h"
 
 namespace synth {
+
+// 16-bit mono samples at a rate, as the game's clips ship.
+using Pcm = engine::PcmClip;
 
 // A recipe that cannot be rendered; the message names the recipe and the key.
 class RecipeError : public std::runtime_error {

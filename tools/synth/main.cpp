@@ -15,9 +15,9 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/audio/WavInfo.h"
 #include "engine/base/Log.h"
 #include "tools/synth/Synth.h"
-#include "tools/synth/Wav.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +64,7 @@ std::string compareClip(const fs::path& wavPath, const synth::Pcm& rendered) {
     if (!fs::exists(wavPath)) return "its WAV is missing (run tr-synth to write it)";
     if (!readFile(wavPath, bytes)) return "cannot read " + wavPath.string();
     std::string error;
-    auto committed = synth::decodeWav(bytes, error);
+    auto committed = engine::decodeWav(bytes, error);
     if (!committed) return wavPath.filename().string() + " is not a valid clip: " + error;
     if (committed->sampleRate != rendered.sampleRate)
         return "the WAV is at " + std::to_string(committed->sampleRate) + " Hz, the recipe makes " +
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
                 ++failures;
             }
         } else {
-            const std::vector<uint8_t> bytes = synth::encodeWav(pcm);
+            const std::vector<uint8_t> bytes = engine::encodeWav(pcm);
             std::vector<uint8_t> old;
             if (fs::exists(wav) && readFile(wav, old) && old == bytes) {
                 ++done;
