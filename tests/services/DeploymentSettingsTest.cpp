@@ -59,7 +59,7 @@ TEST(DeploymentSettings, AMissingOrUnreadableFileIsOneLineAndDefaults) {
     services::DeploymentSettings::load(brokenPath);
     EXPECT_TRUE(log.contains("at line 4,")) << log.lines()[0].text;
     log.clear();
-    engine::DeploymentSettings::load(hugePath);
+    services::DeploymentSettings::load(hugePath);
     EXPECT_TRUE(log.contains("at line 2, column 39 (at /network/fetchTimeoutSeconds)")) << log.lines()[0].text;
 }
 
