@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -130,6 +132,50 @@ TEST_F(ButtonAnimationTest, ShakeAndPunchStayNearHome) {
     }
     EXPECT_TRUE(shook);
     EXPECT_EQ(engine::TweenSystem::of(scene).count(), 2u) << "both go on";
+}
+
+TEST_F(ButtonAnimationTest, ShakeAndPunchAskForTheirAmountCurveAndLoop) {
+    // Each action moves its icon frame for frame as the facility's own tween of the
+    // amount, time, curve and loop it stands for; the noise of a shake is the facility's,
+    // the same for the first tween of any scene.
+    using engine::Ease;
+    using engine::LoopType;
+    using engine::TweenOptions;
+    using engine::TweenSystem;
+    struct Case {
+        TweenActionType type;
+        std::function<void(TweenSystem&, SceneObject&)> request;
+        float reach;  // how far the icon must get from home on x and y
+    };
+    const Case cases[] = {
+        {TweenActionType::SHAKE,
+         [](TweenSystem& t, SceneObject& o) { t.shakePosition(o, {2, 2, 2}, 1, TweenOptions().withEase(Ease::InCubic).withLoop(LoopType::PingPong)); },
+         1.0f},
+        {TweenActionType::PUNCH,
+         [](TweenSystem& t, SceneObject& o) { t.punchPosition(o, {0.25f, 0.25f, 0}, 1, TweenOptions().withEase(Ease::InOutQuad).withLoop(LoopType::Loop)); },
+         0.24f},
+    };
+    for (const Case& c : cases) {
+        const char* name = engine::EnumNames<TweenActionType>::names[size_t(c.type)].data();
+        Scene byAction, byHand;
+        SceneObject* icon = byAction.createObject("Icon");
+        animate(icon, c.type);
+        SceneObject* model = byHand.createObject("Icon");
+        c.request(TweenSystem::of(byHand), *model);
+        engine::Vec2 farthest;
+        int apart = 0;
+        for (int i = 0; i < 120; ++i) {  // three seconds: every leg and turn of both loop kinds
+            byAction.step(kStep);
+            byHand.step(kStep);
+            engine::Vec2 p = icon->rect().anchoredPosition, m = model->rect().anchoredPosition;
+            if (std::fabs(p.x - m.x) > 1e-6f || std::fabs(p.y - m.y) > 1e-6f) ++apart;
+            farthest = {std::max(farthest.x, std::fabs(p.x)), std::max(farthest.y, std::fabs(p.y))};
+        }
+        EXPECT_EQ(apart, 0) << name << ": frames where the icon went elsewhere";
+        EXPECT_GE(farthest.x, c.reach) << name;
+        EXPECT_GE(farthest.y, c.reach) << name;
+        EXPECT_EQ(TweenSystem::of(byAction).count(), 1u) << name << " goes on";
+    }
 }
 
 TEST_F(ButtonAnimationTest, ShakeAndPunchNeverChangeWhatIsDrawnInFront) {

@@ -495,6 +495,33 @@ TEST(TransitionColorTarget, EasesAllFourChannels) {
 
 // ---- the curves ----
 
+TEST(TransitionRotateTarget, WritesTheWorldRotationUnderRotatedParents) {
+    Scene scene;
+    SceneObject* outer = scene.createObject("Outer");
+    outer->rect().localEulerAngles = {0, 0, 10};
+    SceneObject* inner = scene.createObject("Inner", outer);
+    inner->rect().localEulerAngles = {0, 0, 20};
+    SceneObject* dial = scene.createObject("Dial", inner);
+    dial->rect().localEulerAngles = {0, 0, 5};
+    auto* turn = dial->addComponent<TransitionRotate>();
+    turn->from = 0;
+    turn->to = 90;
+    turn->duration = 1;
+    turn->oneTime = false;
+
+    struct Case { float after; float world; };
+    const Case cases[] = {{0.0f, 0}, {0.5f, 45}, {0.5f, 90}};  // the first frame runs the first step
+    for (const Case& c : cases) {
+        run(scene, c.after);
+        if (c.after == 0) scene.step(0);
+        EXPECT_NEAR(dial->rect().worldRotationZ(), c.world, 1e-4) << "after " << c.after << " s";
+        EXPECT_NEAR(dial->rect().localEulerAngles.z, c.world - 30, 1e-4) << "the parents' 30 degrees are taken off";
+    }
+    turn->resetAlphaToBegin();
+    EXPECT_NEAR(dial->rect().worldRotationZ(), 0, 1e-4);
+    EXPECT_NEAR(dial->rect().localEulerAngles.z, -30, 1e-4);
+}
+
 TEST(TransitionEasing, QuadraticCurves) {
     struct Case { EaseType type; float expected; };
     for (const Case& c : {Case{EaseType::EaseOutQuad, 7.5f}, Case{EaseType::EaseInQuad, 2.5f}, Case{EaseType::Linear, 5.0f}}) {
