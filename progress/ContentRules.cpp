@@ -1,12 +1,12 @@
 #include "progress/ContentRules.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
-#include <sstream>
+#include <utility>
 
 #include "progress/TableValues.h"
 
@@ -29,13 +29,24 @@ std::string ContentFinding::text() const {
 std::optional<int> fewestNotes(int amount, std::span<const int> notes) {
     if (amount <= 0 || notes.empty()) return std::nullopt;
     int unit = 0;
+    int largest = 0;
     for (int n : notes) {
         if (n <= 0) return std::nullopt;
         unit = std::gcd(unit, n);
+        largest = std::max(largest, n);
     }
     if (amount % unit != 0) return std::nullopt;
-    // Counted in units of the common divisor: at most 10k steps for a five-digit amount.
-    const int steps = amount / unit;
+    // Some fewest set uses each smaller note fewer than `largest` times (that many of
+    // note n are worth n of the largest), so everything above `rest` is paid in largest
+    // notes and only the remainder needs counting: the work depends on the notes, not
+    // on the amount.
+    std::int64_t rest = 0;
+    for (int n : notes)
+        if (n != largest) rest += std::int64_t{n} * (largest - 1);
+    const std::int64_t extra = std::max<std::int64_t>(0, (std::int64_t{amount} - rest) / largest);
+    const int remainder = static_cast<int>(amount - extra * largest);
+    // Counted in units of the common divisor.
+    const int steps = remainder / unit;
     constexpr int kNone = std::numeric_limits<int>::max();
     std::vector<int> best(static_cast<std::size_t>(steps) + 1, kNone);
     best[0] = 0;
@@ -48,7 +59,7 @@ std::optional<int> fewestNotes(int amount, std::span<const int> notes) {
         }
     }
     if (best[static_cast<std::size_t>(steps)] == kNone) return std::nullopt;
-    return best[static_cast<std::size_t>(steps)];
+    return static_cast<int>(best[static_cast<std::size_t>(steps)] + extra);
 }
 
 namespace {
@@ -373,43 +384,48 @@ void checkLevels(const std::vector<Cells>& rows, Findings& findings) {
     }
 }
 
-std::optional<nlohmann::json> readJson(const std::filesystem::path& path, const char* file, Findings& findings) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        findings.add(file, -1, "", "cannot be read from " + path.string());
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        findings.add(file, -1, "", std::string("is not valid JSON: ") + e.what());
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
-std::vector<ContentFinding> checkContent(const nlohmann::json& progression, const nlohmann::json& customers) {
+std::vector<ContentFinding> checkLevelTable(const nlohmann::json& progression) {
     std::vector<ContentFinding> out;
     Findings findings(out);
     checkLevels(readTable(progression, kLevelFile, kLevelRoot, kLevelColumns, kLevelCount, findings), findings);
+    return out;
+}
+
+std::vector<ContentFinding> checkCustomerTable(const nlohmann::json& customers) {
+    std::vector<ContentFinding> out;
+    Findings findings(out);
     checkCustomers(readTable(customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount, findings),
                    findings);
     return out;
 }
 
+std::vector<ContentFinding> checkContent(const nlohmann::json& progression, const nlohmann::json& customers) {
+    std::vector<ContentFinding> out = checkLevelTable(progression);
+    for (auto& f : checkCustomerTable(customers)) out.push_back(std::move(f));
+    return out;
+}
+
 std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir) {
     std::vector<ContentFinding> out;
-    Findings findings(out);
     // Each file is checked on its own, so one broken file does not hide the other's faults.
-    if (auto levels = readJson(dir / kLevelFile, kLevelFile, findings))
-        checkLevels(readTable(*levels, kLevelFile, kLevelRoot, kLevelColumns, kLevelCount, findings), findings);
-    if (auto customers = readJson(dir / kCustomerFile, kCustomerFile, findings))
-        checkCustomers(
-            readTable(*customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount, findings),
-            findings);
+    struct File {
+        const char* resource;
+        const char* name;
+        std::vector<ContentFinding> (*check)(const nlohmann::json&);
+    };
+    const File files[] = {{kLevelResource, kLevelFile, checkLevelTable},
+                          {kCustomerResource, kCustomerFile, checkCustomerTable}};
+    for (const auto& file : files) {
+        std::string problem;
+        auto tree = readTableFile(dir, file.resource, nullptr, &problem);
+        if (!tree) {
+            out.push_back({file.name, -1, "", problem});
+            continue;
+        }
+        for (auto& f : file.check(*tree)) out.push_back(std::move(f));
+    }
     return out;
 }
 

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "progress/TableValues.h"
+
 namespace tables {
 
 inline constexpr const char* kLevelFile = "progression.json";
@@ -84,8 +86,11 @@ struct ContentFinding {
 
 // Checks both parsed tables against every rule; an empty list means clean.
 std::vector<ContentFinding> checkContent(const nlohmann::json& progression, const nlohmann::json& customers);
+// One table at a time, for a game that loaded only one of them.
+std::vector<ContentFinding> checkLevelTable(const nlohmann::json& progression);
+std::vector<ContentFinding> checkCustomerTable(const nlohmann::json& customers);
 
-// Reads progression.json and customers.json from dir and checks them; an
+// Reads both tables from dir as the game does (readTableFile) and checks them; an
 // unreadable or unparsable file is a finding of its own.
 std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir);
 

@@ -9,6 +9,7 @@
 #include "engine/storage/ArrayPacker.h"
 #include "engine/storage/Base64.h"
 #include "engine/storage/Storage.h"
+#include "progress/ContentRules.h"
 #include "progress/TableValues.h"
 
 TR_REFLECT(GameStats, engine::Component) {
@@ -163,18 +164,14 @@ std::string text(const nlohmann::json& record, const char* key) { return tables:
 // order. Returns false (after logging why) when the load stopped.
 bool loadTable(const char* resource, std::string& textOut, nlohmann::json& treeOut, const char* rootKey,
                const std::function<void(const nlohmann::json&)>& readRecord) {
-    std::optional<std::string> loaded = engine::Resources::loadText(resource);
-    if (!loaded) {
-        engine::logError(std::string("table \"") + resource + "\" was not loaded: the resource is missing");
+    std::string problem;
+    std::optional<nlohmann::json> tree =
+        tables::readTableFile(engine::Resources::contentDir(), resource, &textOut, &problem);
+    if (!tree) {
+        engine::logError(std::string("table \"") + resource + "\" was not loaded: " + problem);
         return false;
     }
-    textOut = *loaded;
-    try {
-        treeOut = engine::parseJsonWithComments(textOut);
-    } catch (const nlohmann::json::exception& e) {
-        engine::logError(std::string("table \"") + resource + "\" was not loaded: not valid JSON: " + e.what());
-        return false;
-    }
+    treeOut = std::move(*tree);
     if (!treeOut.is_object() || !treeOut.contains(rootKey) || !treeOut[rootKey].is_array()) {
         engine::logError(std::string("table \"") + resource + "\" was not loaded: no \"" + rootKey + "\" list");
         return false;
@@ -197,18 +194,25 @@ bool loadTable(const char* resource, std::string& textOut, nlohmann::json& treeO
     return true;
 }
 
+// The content checker's rules, one warning line each: the game plays on with what it
+// loaded, and whoever runs it sees what the checker would refuse.
+void logContentFindings(const std::vector<tables::ContentFinding>& findings) {
+    for (const auto& f : findings) engine::logWarning("content: " + f.text());
+}
+
 }  // namespace
 
 void GameStats::LoadTables() {
-    bool levels = loadTable("progression", jsonString, levelData, tables::kLevelRoot, [](const nlohmann::json& r) {
+    bool levels = loadTable(tables::kLevelResource, jsonString, levelData, tables::kLevelRoot, [](const nlohmann::json& r) {
         customerCount.push_back(integer(r, "Customers"));
         customerItemCount.push_back(integer(r, "Items"));
         customerTime.push_back(integer(r, "WaitTime"));
         activityNumber.push_back(integer(r, "ActivityNumber"));
         levelReward.push_back(integer(r, "LevelReward"));
     });
+    if (!levelData.is_null()) logContentFindings(tables::checkLevelTable(levelData));
     if (!levels) return;
-    loadTable("customers", jsonString2, customerData, tables::kCustomerRoot, [](const nlohmann::json& r) {
+    loadTable(tables::kCustomerResource, jsonString2, customerData, tables::kCustomerRoot, [](const nlohmann::json& r) {
         atmCash.push_back(integer(r, "ATMCash"));
         atmPins.push_back(integer(r, "ATMPins"));
         openAccount.push_back(boolean(r, "OpenAccount"));
@@ -224,4 +228,5 @@ void GameStats::LoadTables() {
         id.push_back(integer(r, "ID"));
         name.push_back(text(r, "Name"));
     });
+    if (!customerData.is_null()) logContentFindings(tables::checkCustomerTable(customerData));
 }

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/content/JsonText.h"
+#include "engine/content/Resources.h"
+#include "engine/reflect/FieldTraits.h"
+
 namespace tables {
 
 namespace {
@@ -58,11 +62,7 @@ TableValueError::TableValueError(std::string key, std::string value, std::string
       value_(std::move(value)),
       reason_(std::move(reason)) {}
 
-std::string describeValue(const nlohmann::json& value) {
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > kMaxShownValue) text = text.substr(0, kMaxShownValue - 3) + "...";
-    return text;
-}
+std::string describeValue(const nlohmann::json& value) { return engine::describeJson(value, kMaxShownValue); }
 
 int toInteger(const nlohmann::json& value, std::string_view key) {
     if (value.is_number_unsigned()) {
@@ -100,6 +100,24 @@ std::string toText(const nlohmann::json& value, std::string_view key) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_integer()) return value.dump();
     fail(key, value, "is not text");
+}
+
+std::optional<nlohmann::json> readTableFile(const std::filesystem::path& dir, std::string_view resource,
+                                            std::string* text, std::string* problem) {
+    std::string why;
+    std::optional<std::string> loaded = engine::Resources::loadTextFrom(dir, resource, &why);
+    if (!loaded) {
+        if (problem) *problem = "cannot be read: the resource is missing or unreadable (" + why + ")";
+        return std::nullopt;
+    }
+    try {
+        nlohmann::json tree = engine::readJson(*loaded);
+        if (text) *text = std::move(*loaded);
+        return tree;
+    } catch (const engine::JsonError& e) {
+        if (problem) *problem = std::string("not valid JSON: ") + e.what();
+        return std::nullopt;
+    }
 }
 
 CellValue convert(ValueKind kind, const nlohmann::json& value, std::string_view key) {

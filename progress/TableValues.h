@@ -3,6 +3,8 @@
 // Every cell goes through here, both when the game loads the tables and when the
 // content checker looks at them, so the two can never disagree about a value.
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,6 +57,17 @@ struct TableColumn {
     const char* key;
     ValueKind kind;
 };
+
+// Reads table `resource` from dir the one way the game and the content checker share:
+// <resource>.json (or .txt), JSON with comments, nesting bounded. On success the text
+// goes to *text when asked for; on failure nothing is returned and *problem holds one
+// line without the table's name (`not valid JSON: line 3, column 9: ...`).
+std::optional<nlohmann::json> readTableFile(const std::filesystem::path& dir, std::string_view resource,
+                                            std::string* text, std::string* problem);
+
+// The resources and the file names messages use for them.
+inline constexpr const char* kLevelResource = "progression";
+inline constexpr const char* kCustomerResource = "customers";
 
 // The columns of each record, in the order the game reads them.
 inline constexpr const char* kLevelRoot = "Level";

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/content/JsonText.h"
 #include "engine/device/Reachability.h"
 #include "engine/device/WebAddress.h"
 
@@ -197,20 +198,6 @@ private:
     std::set<std::string> sections_;
 };
 
-// Line and column of a byte offset, for a report that does not quote the file.
-std::string positionOf(std::string_view text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 std::mutex g_currentMutex;
 std::optional<DeploymentSettings> g_current;
 
@@ -220,9 +207,12 @@ DeploymentSettings DeploymentSettings::parse(std::string_view text, const std::s
     DeploymentSettings settings;
     json root;
     try {
-        root = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        logWarning("settings: " + fileName + ": not valid JSON at " + positionOf(text, e.byte) + "; defaults used");
+        root = readJson(text);
+    } catch (const JsonError& e) {
+        // The position and the key only: the library's reason may quote a value.
+        logWarning("settings: " + fileName + ": not valid JSON at line " + std::to_string(e.line()) + ", column " +
+                   std::to_string(e.column()) + (e.path().empty() ? "" : " (at " + e.path() + ")") +
+                   "; defaults used");
         return settings;
     }
     SettingsReader(settings, fileName).read(root);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/content/JsonText.h"
 
 namespace engine {
 namespace {
@@ -38,23 +39,29 @@ std::optional<std::string> Resources::readFile(const std::filesystem::path& file
     return ss.str();
 }
 
-std::optional<std::string> Resources::loadText(std::string_view name) {
+std::optional<std::string> Resources::loadTextFrom(const std::filesystem::path& dir, std::string_view name,
+                                                   std::string* problem) {
     for (const char* ext : {".json", ".txt"}) {
-        auto p = dirRef() / (std::string(name) + ext);
+        auto p = dir / (std::string(name) + ext);
         std::error_code ec;
         if (std::filesystem::is_regular_file(p, ec)) {
-            std::string problem;
-            auto text = readFile(p, &problem);
-            if (!text) logError("resource \"" + std::string(name) + "\": " + problem);
+            std::string why;
+            auto text = readFile(p, &why);
+            if (!text && problem) *problem = why;
             return text;
         }
     }
-    logError("resource \"" + std::string(name) + "\" not found in " + dirRef().string());
+    if (problem) *problem = "not found in " + dir.string();
     return std::nullopt;
 }
 
-nlohmann::json parseJsonWithComments(std::string_view text) {
-    return nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+std::optional<std::string> Resources::loadText(std::string_view name) {
+    std::string problem;
+    auto text = loadTextFrom(dirRef(), name, &problem);
+    if (!text) logError("resource \"" + std::string(name) + "\": " + problem);
+    return text;
 }
+
+nlohmann::json parseJsonWithComments(std::string_view text) { return readJson(text); }
 
 }  // namespace engine

@@ -19,11 +19,16 @@ public:
     // The text of resource `name`: content/<name>.json or content/<name>.txt.
     // Empty when there is none (the reason is logged).
     static std::optional<std::string> loadText(std::string_view name);
+    // The same lookup in another folder (the content checker's); nothing is logged,
+    // the reason goes to *problem.
+    static std::optional<std::string> loadTextFrom(const std::filesystem::path& dir, std::string_view name,
+                                                   std::string* problem = nullptr);
     // A whole file, or empty with the reason in *problem.
     static std::optional<std::string> readFile(const std::filesystem::path& file, std::string* problem = nullptr);
 };
 
-// Parses JSON that may carry // and /* */ comments. Throws nlohmann::json::parse_error.
+// Parses JSON that may carry // and /* */ comments, with bounded nesting: readJson
+// (JsonText.h) under the name older callers know. Throws JsonError.
 nlohmann::json parseJsonWithComments(std::string_view text);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonText.h"
 #include "engine/content/Resources.h"
 #include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/TypeInfo.h"
@@ -107,9 +108,22 @@ public:
 
     json parse(std::string_view text) {
         try {
-            return parseJsonWithComments(text);
-        } catch (const json::parse_error& e) {
+            return readJson(text);
+        } catch (const JsonError& e) {
             fail(std::string("not valid JSON: ") + e.what());
+        }
+    }
+
+    // A value the library refuses to convert ends the load like any other fault,
+    // naming the file and object it was found in.
+    template <class F>
+    auto guarded(F&& f) {
+        try {
+            return f();
+        } catch (const SceneLoadError&) {
+            throw;
+        } catch (const json::exception& e) {
+            fail(std::string("unreadable value: ") + e.what());
         }
     }
 
@@ -207,9 +221,10 @@ private:
         if (j.contains("repeat")) {
             objectPath_.push_back(name);
             if (!allowRepeat) fail("\"repeat\" is not allowed on a file's root");
-            if (!j["repeat"].is_number_integer() || j["repeat"].get<int>() < 1 || j["repeat"].get<int>() > 10000)
-                fail("\"repeat\" must be a whole number from 1");
-            repeat = j["repeat"].get<int>();
+            const json& r = j["repeat"];
+            if (!r.is_number_integer() || r.get<long long>() < 1 || r.get<long long>() > kMaxRepeat)
+                fail("\"repeat\" must be a whole number from 1 to " + std::to_string(kMaxRepeat));
+            repeat = r.get<int>();
             if (j.contains("repeatStep")) {
                 FieldScope f(*this, "repeatStep");
                 FieldTraits<Vec2>::load(j["repeatStep"], step, *this);
@@ -227,8 +242,11 @@ private:
         return out;
     }
 
+    // Recurses once per level of "children"; the reader's depth bound keeps that shallow.
     std::shared_ptr<SceneObject> buildOne(const json& j, const std::string& name) {
         objectPath_.push_back(name);
+        if (++built_ > kMaxObjectsPerLoad)
+            fail("more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one load (nested \"repeat\"?)");
         auto o = scene_.newDetachedObject(name);
         if (j.contains("tag")) {
             FieldScope f(*this, "tag");
@@ -304,7 +322,12 @@ private:
         }
     }
 
+    // Nested repeats multiply; a file that asks for more than this is broken, not big.
+    static constexpr long long kMaxRepeat = 10000;
+    static constexpr size_t kMaxObjectsPerLoad = 100000;
+
     Scene& scene_;
+    size_t built_ = 0;
     std::string file_;
     std::vector<std::string> objectPath_;
     std::vector<std::string> field_;
@@ -322,9 +345,11 @@ void SceneLoader::loadSceneText(Scene& scene, std::string_view text, std::string
                                 const std::filesystem::path& baseDir) {
     Loader l(scene);
     l.setFile(std::string(fileName));
-    auto j = l.parse(text);
-    l.loadSceneJson(j, baseDir);
-    l.resolveAll();
+    l.guarded([&] {
+        auto j = l.parse(text);
+        l.loadSceneJson(j, baseDir);
+        l.resolveAll();
+    });
     l.commit();
 }
 
@@ -337,8 +362,11 @@ void SceneLoader::loadScene(Scene& scene, const std::filesystem::path& file) {
 
 SceneObject* SceneLoader::loadTemplateText(Scene& scene, std::string_view text, std::string_view fileName) {
     Loader l(scene);
-    SceneObject* root = l.loadTemplateText(text, std::string(fileName));
-    l.resolveAll();
+    SceneObject* root = l.guarded([&] {
+        SceneObject* r = l.loadTemplateText(text, std::string(fileName));
+        l.resolveAll();
+        return r;
+    });
     l.commit();
     return root;
 }

@@ -2,10 +2,45 @@
 
 namespace engine {
 
-std::string describeJson(const nlohmann::json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
+namespace {
+using nlohmann::json;
+
+// Appends compact JSON until out holds more than limit characters.
+void appendShort(const json& v, std::string& out, std::size_t limit) {
+    if (out.size() > limit) return;
+    if (v.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && out.size() <= limit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace);
+            out += ':';
+            appendShort(it.value(), out, limit);
+        }
+        out += '}';
+    } else if (v.is_array()) {
+        out += '[';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && out.size() <= limit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            appendShort(*it, out, limit);
+        }
+        out += ']';
+    } else {
+        out += v.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+
+}  // namespace
+
+std::string describeJson(const nlohmann::json& j, std::size_t maxChars) {
+    std::string out;
+    // Each level prints a character before descending, so the walk is at most maxChars+1 deep.
+    appendShort(j, out, maxChars);
+    if (out.size() > maxChars) out = out.substr(0, maxChars > 3 ? maxChars - 3 : 0) + "...";
+    return out;
 }
 
 void loadFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {

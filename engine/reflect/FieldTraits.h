@@ -35,7 +35,9 @@ concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
 template <class S>
 concept VisitableStruct = requires(S s, int& v) { s.visitFields(v); };
 
-std::string describeJson(const nlohmann::json& j);
+// The value as compact JSON text for a message, cut with "..." past maxChars. It walks
+// only as far as it prints, so a tree of any depth is safe to describe.
+std::string describeJson(const nlohmann::json& j, std::size_t maxChars = 60);
 
 template <class F, class Enable = void>
 struct FieldTraits;

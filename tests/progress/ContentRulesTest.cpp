@@ -229,6 +229,18 @@ TEST(ContentFilesTest, UnreadableAndBrokenFilesAreFindingsOfTheirOwn) {
     EXPECT_EQ(broken[1].file, tables::kCustomerFile);
     EXPECT_EQ(broken[1].record, 3);
     EXPECT_EQ(broken[1].key, "ATMPins");
+
+    // Faults the JSON library raises past parsing, and nesting past the bound, are the
+    // same kind of finding, with the position.
+    std::ofstream(dir / tables::kLevelFile) << "{ \"Level\": [ { \"WaitTime\": 1e400 } ] }";
+    std::ofstream(dir / tables::kCustomerFile) << "{ \"Customer\": " << std::string(100000, '[') << " }";
+    auto refused = tables::checkContentDir(dir);
+    ASSERT_EQ(refused.size(), 2u) << listed(refused);
+    EXPECT_EQ(refused[0].text(),
+              "progression.json: not valid JSON: line 1, column 28 (at /Level/0/WaitTime): number 1e400 is too large");
+    EXPECT_NE(refused[1].text().find("customers.json: not valid JSON: line 1, column 114 (at /Customer/0/"),
+              std::string::npos)
+        << refused[1].text();
     std::filesystem::remove_all(dir);
 }
 
@@ -254,6 +266,27 @@ TEST(FewestNotesTest, CountsTapsOrRefuses) {
         SCOPED_TRACE(c.amount);
         EXPECT_EQ(tables::fewestNotes(c.amount, c.notes), c.expected);
     }
+}
+
+TEST(FewestNotesTest, LargeAmountsCountLikeSmallOnes) {
+    // Against a plain count over every unit, for the note sets whose largest notes do
+    // the most work, then amounts no table should hold.
+    const std::vector<std::vector<int>> noteSets{{10, 20, 50, 100}, {20, 50, 100}, {10, 40, 60}, {7, 9}};
+    for (const auto& notes : noteSets) {
+        constexpr int kUpTo = 4000;
+        std::vector<int> best(kUpTo + 1, -1);
+        best[0] = 0;
+        for (int a = 1; a <= kUpTo; ++a)
+            for (int n : notes)
+                if (n <= a && best[a - n] >= 0 && (best[a] < 0 || best[a - n] + 1 < best[a])) best[a] = best[a - n] + 1;
+        for (int a = 1; a <= kUpTo; ++a) {
+            const auto got = tables::fewestNotes(a, notes);
+            ASSERT_EQ(got.value_or(-1), best[a]) << "amount " << a << " notes " << notes.size();
+        }
+    }
+    EXPECT_EQ(tables::fewestNotes(2147483640, std::vector<int>{10, 20, 50, 100}), 21474838);
+    EXPECT_EQ(tables::fewestNotes(2147483647, std::vector<int>{10, 20, 50, 100}), std::nullopt);
+    EXPECT_EQ(tables::fewestNotes(2147483647, std::vector<int>{7, 9}), 238609295);
 }
 
 }  // namespace

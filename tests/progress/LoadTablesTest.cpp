@@ -6,6 +6,7 @@
 #include "core/GameTestSupport.h"
 #include "engine/content/Resources.h"
 #include "engine/base/Log.h"
+#include "progress/ContentRules.h"
 #include "progress/GameStats.h"
 
 namespace {
@@ -93,7 +94,8 @@ TEST_F(LoadTablesTest, NumbersAsTextAndFlagsAsWordsConvert) {
     game_test::ContentDir content(dir.path());
 
     GameStats::LoadTables();
-    EXPECT_TRUE(log.lines().empty());
+    // A two-row table breaks content rules (warnings), but every cell converts.
+    for (const auto& l : log.lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << l.text;
     EXPECT_EQ(GameStats::customerCount, std::vector<int>{4});
     EXPECT_EQ(GameStats::customerTime, std::vector<int>{25});
     EXPECT_EQ(GameStats::openAccount, (std::vector<bool>{true, true})) << "a JSON boolean and the text \"true\"";
@@ -150,6 +152,32 @@ TEST_F(LoadTablesTest, AFailureStopsTheLoadKeepsWhatWasAppendedAndNamesResourceR
         ASSERT_NE(line, nullptr) << "one error about the table";
         for (const auto& fragment : c.logged) EXPECT_NE(line->text.find(fragment), std::string::npos) << line->text;
     }
+}
+
+TEST_F(LoadTablesTest, ContentRuleFindingsAreLoggedOneLineEachWhileTheGamePlaysOn) {
+    // What the content checker refuses, the game names at start, and still loads every
+    // row: here a comment the checker once refused, and a row of the 2-service group
+    // that asks for 4 services.
+    json customers = engine::parseJsonWithComments(*engine::Resources::loadText("customers"));
+    json& row = customers["Customer"][6];
+    for (const char* key : {"OpenAccount", "CollectCard", "CashDeposit", "ChequeCash"}) row[key] = true;
+    for (const char* key : {"UtilityBills", "BalanceInquiry"}) row[key] = false;
+    game_test::TempDir dir;
+    dir.write("progression.json", "// levels\n" + *engine::Resources::loadText("progression"));
+    dir.write("customers.json", "/* customers */ " + customers.dump(1));
+    game_test::ContentDir content(dir.path());
+
+    GameStats::LoadTables();
+    ASSERT_EQ(log.lines().size(), 1u) << log.lines().front().text;
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
+    EXPECT_EQ(log.lines()[0].text,
+              "content: customers.json record 6: asks for 4 services; rows 6-19 must ask for exactly 2");
+    EXPECT_EQ(GameStats::name.size(), 60u);
+    EXPECT_EQ(GameStats::customerCount.size(), 60u);
+    // The checker reads the same files the same way.
+    const auto findings = tables::checkContentDir(dir.path());
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ("content: " + findings[0].text(), log.lines()[0].text);
 }
 
 TEST_F(LoadTablesTest, ASecondLoadAppendsBehindTheFirst) {

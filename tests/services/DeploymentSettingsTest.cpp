@@ -37,8 +37,15 @@ TEST(DeploymentSettings, AMissingOrUnreadableFileIsOneLineAndDefaults) {
         out << "{\n  // comments are fine\n  \"links\": { \"rateUs\": \"https://SECRET-VALUE.example\" \n  \"x\": 1 }\n}";
     }
     const std::string missingPath = std::string(TR_BINARY_DIR) + "/device-settings-missing.json";
+    // A number past a double and nesting past the reader's bound fall back the same way.
+    const std::string hugePath = std::string(TR_BINARY_DIR) + "/device-settings-huge.json";
+    std::ofstream(hugePath) << "{ \"links\": { \"rateUs\": \"https://SECRET-VALUE.example\" },\n"
+                               "  \"network\": { \"fetchTimeoutSeconds\": 1e400 } }";
+    const std::string deepPath = std::string(TR_BINARY_DIR) + "/device-settings-deep.json";
+    std::ofstream(deepPath) << "{ \"links\": { \"rateUs\": \"https://SECRET-VALUE.example\" }, \"x\": "
+                            << std::string(100000, '[') << " }";
 
-    for (const std::string& path : {brokenPath, missingPath}) {
+    for (const std::string& path : {brokenPath, missingPath, hugePath, deepPath}) {
         engine::LogCapture log;
         auto s = services::DeploymentSettings::load(path);
         ASSERT_EQ(log.lines().size(), 1u) << path;
@@ -51,6 +58,9 @@ TEST(DeploymentSettings, AMissingOrUnreadableFileIsOneLineAndDefaults) {
     engine::LogCapture log;
     services::DeploymentSettings::load(brokenPath);
     EXPECT_TRUE(log.contains("at line 4,")) << log.lines()[0].text;
+    log.clear();
+    services::DeploymentSettings::load(hugePath);
+    EXPECT_TRUE(log.contains("at line 2, column 39 (at /network/fetchTimeoutSeconds)")) << log.lines()[0].text;
 }
 
 TEST(DeploymentSettings, EachBadKeyIsNamedAndKeepsItsDefaultWhileGoodKeysAreTaken) {
