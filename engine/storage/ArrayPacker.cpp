@@ -31,7 +31,8 @@ std::vector<int32_t> ArrayPacker::getIntArray(const KeyValueStore& store, const 
         return {};
     }
     if (bytes[0] != kInt32Type) {
-        logError(key + " is not a " + "Int32" + " array");
+        logError(key + " is not a 32-bit integer array (type byte " + std::to_string(bytes[0]) + ", expected " +
+                 std::to_string(kInt32Type) + "); it reads as empty");
         return {};
     }
 

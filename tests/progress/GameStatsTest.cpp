@@ -119,7 +119,7 @@ TEST_F(GameStatsTest, LevelStarsGetterStoresTheInMemoryArrayWhenTheStoredOneRead
         {"corrupt", [&] { store.setString("LevelStars", engine::base64Encode({1, 0, 0, 0, 0, 0})); },
          "Corrupt preference file for LevelStars"},
         {"mistyped", [&] { store.setString("LevelStars", engine::base64Encode({0, 1, 0, 0, 0})); },
-         "LevelStars is not a Int32 array"},
+         "LevelStars is not a 32-bit integer array (type byte 0, expected 1); it reads as empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -54,7 +54,10 @@ TEST(ArrayPacker, MissingKeyReadsEmptyAndLogsNothing) {
 
 TEST(ArrayPacker, BadBlockReadsEmptyWithOneError) {
     const std::string corrupt = "Corrupt preference file for LevelStars";
-    const std::string mistyped = "LevelStars is not a Int32 array";
+    auto mistyped = [](int typeByte) {
+        return "LevelStars is not a 32-bit integer array (type byte " + std::to_string(typeByte) +
+               ", expected 1); it reads as empty";
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -63,9 +66,9 @@ TEST(ArrayPacker, BadBlockReadsEmptyWithOneError) {
         {"type byte and 5 bytes", {1, 2, 3, 4, 5, 6}, corrupt},
         {"type byte and 1 byte", {1, 2}, corrupt},
         {"no bytes at all", {}, corrupt},
-        {"type byte 0", {0, 1, 0, 0, 0}, mistyped},
-        {"type byte 2", {2, 1, 0, 0, 0}, mistyped},
-        {"type byte 0, nothing else", {0}, mistyped},
+        {"type byte 0", {0, 1, 0, 0, 0}, mistyped(0)},
+        {"type byte 2", {2, 1, 0, 0, 0}, mistyped(2)},
+        {"type byte 0, nothing else", {0}, mistyped(0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
