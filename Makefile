@@ -1,7 +1,7 @@
 # Front door: `make run` plays the game, `make test` builds from scratch and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench build debug setup clean
+.PHONY: run test bench fuzz build debug setup clean
 
 setup:
 	@tools/setup
@@ -22,6 +22,13 @@ test: debug
 
 bench: build
 	@tools/bench
+
+# Each fuzz target for FUZZ_SECONDS seconds (clang with libFuzzer; see tools/fuzz).
+FUZZ_SECONDS ?= 10
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz
 
 clean:
 	rm -rf build

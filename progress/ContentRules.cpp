@@ -165,6 +165,8 @@ std::vector<IntRule> customerIntRules() {
     const std::string counterNotes = joined(kCounterNotes, "/");
     const std::string atmNotes = joined(kAtmNotes, "/");
     auto counterAmount = [](int v) {
+        // More than the most notes of the largest kind can make is refused without counting.
+        if (v > kCounterMaxNotes * *std::max_element(kCounterNotes.begin(), kCounterNotes.end())) return false;
         auto n = fewestNotes(v, kCounterNotes);
         return n && *n <= kCounterMaxNotes;
     };

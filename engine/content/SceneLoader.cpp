@@ -75,7 +75,16 @@ public:
             if (!root["templates"].is_array()) fail("\"templates\" must be a list of file names");
             for (const auto& t : root["templates"]) {
                 if (!t.is_string()) fail("\"templates\" must be a list of file names");
-                auto path = baseDir / t.get<std::string>();
+                const std::filesystem::path name = t.get<std::string>();
+                // Templates sit beside or below the scene file: never a device, a folder or
+                // a file elsewhere, which could hang the load or read what is not content.
+                bool inside = !name.empty() && name.is_relative();
+                for (const auto& part : name) inside = inside && part != "..";
+                if (!inside) fail("template \"" + name.string() + "\" must be a path below the scene's folder");
+                auto path = baseDir / name;
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(path, ec))
+                    fail("template \"" + name.string() + "\" is not a file (" + path.string() + ")");
                 std::string problem;
                 auto text = Resources::readFile(path, &problem);
                 if (!text) fail(problem);

@@ -2,6 +2,7 @@
 // past a double. Each must be refused in one line, never crash the game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/content/JsonText.h"
@@ -61,6 +62,33 @@ TEST(SceneLoaderLimitsTest, RefusesDepthCountAndHugeNumbersInOneLine) {
         const std::string error = loadError(c.text);
         EXPECT_NE(error.find(c.expected), std::string::npos) << error.substr(0, 300);
         EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(SceneLoaderLimitsTest, TemplatesAreFilesBelowTheSceneFolder) {
+    // A device would never end the read; a file elsewhere is not content.
+    const std::filesystem::path dir = std::filesystem::path(TR_SOURCE_DIR) / "content" / "scene";
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "main.json: template \"/dev/zero\" must be a path below the scene's folder"},
+        {"../progression.json", "main.json: template \"../progression.json\" must be a path below the scene's folder"},
+        {"screens", "main.json: template \"screens\" is not a file"},
+        {"screens/none.json", "main.json: template \"screens/none.json\" is not a file"},
+        {"", "main.json: template \"\" must be a path below"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        const std::string text = std::string(R"({ "templates": [")") + c.name + R"("] })";
+        try {
+            SceneLoader::loadSceneText(scene, text, "main.json", dir);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::SceneLoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
     }
 }
 
