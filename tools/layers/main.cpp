@@ -2,7 +2,7 @@
 //   - An engine folder includes only its own layer and the layers below it.
 //   - Folders of one layer may include one another, but never in a circle.
 //   - Engine code includes nothing outside engine/.
-//   - Game code never includes a back end; only app/ (and tests, tools, benches) may.
+//   - Game code never includes a back end; only app/ (and tests, tools, benches, fuzz targets) may.
 // Every problem is printed as "file:line: include "x": why"; the exit status is 1 when
 // there is one, 2 when ROOT has no engine/ to check.
 #include <algorithm>
@@ -35,7 +35,7 @@ const std::map<std::string, int>& layers() {
 }
 
 // Folders at the top that may reach everything, back ends included.
-const std::set<std::string> kTopFolders = {"app", "tests", "tools", "bench", "build"};
+const std::set<std::string> kTopFolders = {"app", "tests", "tools", "bench", "fuzz", "build"};
 
 struct Include {
     fs::path file;  // relative to the root
