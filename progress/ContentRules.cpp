@@ -426,7 +426,12 @@ std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir) {
             out.push_back({file.name, -1, "", problem});
             continue;
         }
-        for (auto& f : file.check(*tree)) out.push_back(std::move(f));
+        try {
+            for (auto& f : file.check(*tree)) out.push_back(std::move(f));
+        } catch (const nlohmann::json::exception& e) {
+            // The rules test each value's kind before reading it; this is the last guard.
+            out.push_back({file.name, -1, "", std::string("has a value the rules cannot read: ") + e.what()});
+        }
     }
     return out;
 }

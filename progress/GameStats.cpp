@@ -290,6 +290,9 @@ bool loadTable(const char* resource, std::string& textOut, nlohmann::json& treeO
         } catch (const tables::TableValueError& e) {
             engine::logError(where + ": " + e.what());
             return false;
+        } catch (const nlohmann::json::exception& e) {
+            engine::logError(where + ": a value cannot be read: " + e.what());
+            return false;
         }
     }
     return true;

@@ -215,7 +215,13 @@ DeploymentSettings DeploymentSettings::parse(std::string_view text, const std::s
                    "; defaults used");
         return settings;
     }
-    SettingsReader(settings, fileName).read(root);
+    try {
+        SettingsReader(settings, fileName).read(root);
+    } catch (const json::exception&) {
+        // Each key checks its value's kind first; should one slip through, the file as a whole falls back.
+        logWarning("settings: " + fileName + ": a value cannot be read; defaults used");
+        return DeploymentSettings{};
+    }
     return settings;
 }
 
