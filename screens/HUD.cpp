@@ -22,6 +22,9 @@ TR_REFLECT(HUD, BaseMenu) {
     t.field("tutorial", &HUD::tutorial);
     t.field("candyScale", &HUD::candyScale);
     t.field("lollipopScale", &HUD::lollipopScale);
+    // Set by the playing screens as they run; a scene may give the starting values.
+    t.field("customers", &HUD::customers);
+    t.field("customerTime", &HUD::customerTime);
     t.op("StartTimer", &HUD::StartTimer);
     t.op("StartTimerAgain", &HUD::StartTimerAgain);
     t.op("StopTimer", &HUD::StopTimer);
