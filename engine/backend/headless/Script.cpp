@@ -1,6 +1,7 @@
 #include "engine/backend/headless/Script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
@@ -429,7 +430,15 @@ namespace {
 std::string describe(const Component& c) {
     std::string s = c.typeInfo().name;
     if (auto* t = dynamic_cast<const Text*>(&c)) s += " " + inQuotes(t->text);
-    else if (auto* i = dynamic_cast<const Image*>(&c)) { if (!i->sprite.empty()) s += " " + i->sprite; }
+    else if (auto* i = dynamic_cast<const Image*>(&c)) {
+        if (!i->sprite.empty()) s += " " + i->sprite;
+        // Bars and printing papers show how full they are.
+        if (i->imageType == ImageType::Filled) {
+            char fill[16];
+            std::snprintf(fill, sizeof fill, " fill %.2f", double(i->fillAmount));
+            s += fill;
+        }
+    }
     else if (auto* r = dynamic_cast<const SpriteRenderer*>(&c)) { if (!r->sprite.empty()) s += " " + r->sprite; }
     else if (auto* b = dynamic_cast<const Button*>(&c)) {
         if (!b->interactable) s += " (not interactable)";

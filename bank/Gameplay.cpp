@@ -1,0 +1,231 @@
+#include "bank/Gameplay.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/MenuManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "presentation/CharacterMove.h"
+#include "presentation/SoundCalls.h"
+#include "presentation/SoundManager.h"
+#include "presentation/TransitionScale.h"
+#include "progress/ContentRules.h"
+#include "progress/GameStats.h"
+
+TR_REFLECT(Gameplay, BaseMenu) {
+    t.field("customerPreset", &Gameplay::customerPreset);
+    t.field("customerAnimators", &Gameplay::customerAnimators);
+    t.field("customers", &Gameplay::customers);
+    t.field("positions", &Gameplay::positions);
+    t.field("leftDoor", &Gameplay::leftDoor);
+    t.field("rightDoor", &Gameplay::rightDoor);
+    t.op("Play", &Gameplay::Play);
+    t.op("GetCustomerActivities", &Gameplay::GetCustomerActivities);
+    t.op("PlayerPointAnimation", &Gameplay::PlayerPointAnimation);
+    t.op("TokenMenu", &Gameplay::TokenMenu);
+    t.op("CollectedToken", &Gameplay::CollectedToken);
+    t.op("PlayerSittingAnimation", &Gameplay::PlayerSittingAnimation);
+    t.op("NextCustomer", &Gameplay::NextCustomer);
+    t.sequence("OpenDoors", &Gameplay::OpenDoors);
+    t.sequence("CloseDoors", &Gameplay::CloseDoors);
+}
+
+engine::InstanceCache<Gameplay> Gameplay::instance_;
+
+Gameplay* Gameplay::Instance() { return instance_.get(); }
+
+namespace {
+constexpr float kDoorStepSeconds = 0.0625f;
+constexpr float kDoorStep = 0.05f;
+
+std::string levelName(int level) { return "level " + std::to_string(level); }
+
+template <class T>
+T* at(const std::vector<engine::Ref<T>>& list, int i) {
+    return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;
+}
+
+bool flag(const std::vector<bool>& column, int row) {
+    return row >= 0 && size_t(row) < column.size() && column[size_t(row)];
+}
+
+CharacterMove* walk(engine::SceneObject* figure, size_t which) {
+    if (!figure) return nullptr;
+    auto walks = figure->getComponents<CharacterMove>();
+    return which < walks.size() ? walks[which] : nullptr;
+}
+}  // namespace
+
+void Gameplay::onStart() {
+    instance_.set(this);
+    sounds::music(&SoundManager::gameplayTwo);
+    GameManager& gm = GameManager::require();
+    gm.previousState2 = GameState::Gameplay;
+    gm.previousState3 = GameState::Gameplay;
+
+    customerCounter = 0;
+    level = gm.currentLevel;
+    if (level < 0 || size_t(level) >= GameStats::customerCount.size() || size_t(level) >= GameStats::activityNumber.size()) {
+        engine::logError(levelName(level) + " has no record in the level table (progression); no customers come");
+        noOfCustomers = 0;
+        activities = 0;
+    } else {
+        noOfCustomers = GameStats::customerCount[size_t(level)];
+        activities = GameStats::activityNumber[size_t(level)];
+    }
+    // One figure, one animator and one seat per customer: more customers than the hall
+    // holds would walk in as nobody.
+    const int capacity = int(std::min({customers.size(), customerAnimators.size(), positions.size()}));
+    if (noOfCustomers > capacity) {
+        engine::logError(levelName(level) + ": \"Customers\" " + std::to_string(noOfCustomers) + " is more than the hall's " +
+                         std::to_string(capacity) + " figures; " + std::to_string(capacity) + " customers come");
+        noOfCustomers = capacity;
+    }
+    if (noOfCustomers < 0) noOfCustomers = 0;
+    if (activities < 1 || activities > int(tables::kServiceGroups.size()))
+        engine::logError(levelName(level) + ": \"ActivityNumber\" " + std::to_string(activities) +
+                         " is outside 1 to 6; each customer keeps the services of row " + std::to_string(customerPreset));
+
+    GetCustomerActivities();
+    rect().setLocalPosition({0, 0, 0});
+}
+
+void Gameplay::Play() {
+    if (noOfCustomers <= 0) {
+        engine::logError(levelName(level) + " has no customers to serve; back to the level selection");
+        MenuManager::require().PopMenuToState(GameState::LevelSelection);
+        return;
+    }
+    startSequence("OpenDoors");
+}
+
+void Gameplay::GetCustomerActivities() {
+    if (level >= tables::kFirstBankLevel) {
+        for (const auto& group : tables::kServiceGroups) {
+            if (group.services != activities) continue;
+            const bool tutorial = level < tables::kBankTutorialEnd;
+            if (tutorial && group.services > tables::kBankTutorialMaxServices) break;
+            customerPreset = engine::Random::range(group.firstRow, group.lastRow + 1);
+        }
+    }
+    GameManager::require().customers.push_back(customerPreset);
+
+    const int row = customerPreset;
+    if (row < 0 || size_t(row) >= GameStats::openAccount.size())
+        engine::logError(levelName(level) + ": customer row " + std::to_string(row) +
+                         " is not in the customer table; the customer asks for nothing");
+    openAccount = flag(GameStats::openAccount, row);
+    collectCard = flag(GameStats::collectCard, row);
+    utilityBills = flag(GameStats::utilityBills, row);
+    chequeCash = flag(GameStats::chequeCash, row);
+    cashDeposit = flag(GameStats::cashDeposit, row);
+    balanceInquiry = flag(GameStats::balanceInquiry, row);
+}
+
+bool Gameplay::wantsService(int tokenIndex) const {
+    switch (tokenIndex) {
+        case 0: return openAccount;
+        case 1: return collectCard;
+        case 2: return cashDeposit;
+        case 3: return chequeCash;
+        case 4: return balanceInquiry;
+        case 5: return utilityBills;
+        default: return false;
+    }
+}
+
+engine::SceneObject* Gameplay::figure() const { return at(customers, customerCounter); }
+
+engine::Animator* Gameplay::animator() const { return at(customerAnimators, customerCounter); }
+
+void Gameplay::stepDoors(float by) {
+    for (const auto* door : {&leftDoor, &rightDoor})
+        if (engine::Image* leaf = door->get()) leaf->fillAmount = std::clamp(leaf->fillAmount + by, 0.0f, 1.0f);
+}
+
+engine::Sequence Gameplay::OpenDoors() {
+    for (;;) {
+        co_await engine::wait(kDoorStepSeconds);
+        stepDoors(-kDoorStep);
+        engine::Image* right = rightDoor.get();
+        if (!right || right->fillAmount <= 0) break;
+    }
+    if (engine::SceneObject* f = figure()) {
+        f->setActive(true);
+        if (CharacterMove* in = walk(f, 0)) in->playForward();
+    }
+    sounds::loop(&SoundManager::walk);
+    if (engine::Animator* a = animator()) a->setBool("isWalk", true);
+    co_await engine::wait(2.0f);
+    startSequence("CloseDoors");
+    stopSequences("OpenDoors");
+}
+
+engine::Sequence Gameplay::CloseDoors() {
+    for (;;) {
+        co_await engine::wait(kDoorStepSeconds);
+        stepDoors(kDoorStep);
+        engine::Image* right = rightDoor.get();
+        if (!right || right->fillAmount >= 1) break;
+    }
+    stopSequences("CloseDoors");
+}
+
+void Gameplay::PlayerPointAnimation() {
+    sounds::stopLoop();
+    if (engine::Animator* a = animator()) {
+        a->setBool("isWalk", false);
+        a->setBool("isPointing", true);
+    }
+    callLater("TokenMenu", 2.0f);
+}
+
+void Gameplay::TokenMenu() {
+    if (engine::SceneObject* f = figure()) f->setActive(false);
+    MenuManager::require().PushMenu(GameState::TokenSelection);
+}
+
+void Gameplay::CollectedToken() {
+    engine::SceneObject* f = figure();
+    if (f) {
+        f->setActive(true);
+        if (CharacterMove* out = walk(f, 1))
+            if (engine::SceneObject* seat = at(positions, customerCounter)) {
+                engine::Vec3 p = seat->rect().localPosition();
+                out->to = {p.x, p.y};
+            }
+    }
+    if (engine::Animator* a = animator()) a->setBool("isPointing", false);
+    if (f) f->rect().localEulerAngles = {0, -180, 0};
+    if (engine::Animator* a = animator()) a->setBool("isWalk", true);
+    sounds::loop(&SoundManager::walk);
+    if (f) {
+        if (CharacterMove* out = walk(f, 1)) out->playForward();
+        if (TransitionScale* shrink = f->getComponent<TransitionScale>()) shrink->playForward();
+    }
+    callLater("NextCustomer", 3.0f);
+}
+
+void Gameplay::PlayerSittingAnimation() {
+    sounds::stopLoop();
+    if (engine::Animator* a = animator()) {
+        a->setBool("isWalk", false);
+        a->setBool("isSitting", true);
+    }
+    if (engine::SceneObject* f = figure()) f->rect().localEulerAngles = {0, 0, 0};
+}
+
+void Gameplay::NextCustomer() {
+    customerCounter += 1;
+    if (customerCounter < noOfCustomers) {
+        GetCustomerActivities();
+        startSequence("OpenDoors");
+        return;
+    }
+    MenuManager& menus = MenuManager::require();
+    menus.PopMenu();
+    menus.PushMenu(GameState::BankCounter);
+    menus.PushMenu(GameState::HUD);
+}

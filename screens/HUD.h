@@ -1,0 +1,65 @@
+#pragma once
+// The screen over every playing screen: coins, customers and the two power-ups, the
+// pause and settings buttons, and the customer timer. The bar is full when a customer
+// reaches the counter and drains once a second on scaled time; what is left when the
+// customer is served feeds the level score, and an empty bar offers the save-me screen.
+#include "core/BaseMenu.h"
+#include "engine/scene/Instance.h"
+#include "engine/time/Sequence.h"
+#include "engine/ui/Graphic.h"
+#include "presentation/TransitionScale.h"
+
+class HUD : public BaseMenu {
+    TR_COMPONENT(HUD)
+public:
+    // The HUD in use, looked up again once the cached one is gone.
+    static HUD* Instance();
+
+    engine::Ref<engine::Text> uiCashText;
+    engine::Ref<engine::Text> uiCustomerCountText;
+    engine::Ref<engine::Text> uiCandyCountText;
+    engine::Ref<engine::Text> uiLollipopCountText;
+    engine::Ref<engine::SceneObject> timer;
+    engine::Ref<engine::Image> timerBar;
+    engine::Ref<engine::SceneObject> tutIcecream;
+    engine::Ref<engine::SceneObject> tutCandy;
+    int tutorial = 0;
+    engine::Ref<TransitionScale> candyScale;
+    engine::Ref<TransitionScale> lollipopScale;
+    // The computer screen's own timer image; that screen sets it while it is open.
+    engine::Ref<engine::Image> computerTimer;
+
+    // Run time.
+    bool isPlaying = false;
+    int customers = 0;
+    int customerTime = 0;
+    int customersServed = 0;
+    float timeTaken = 0;
+
+    void onStart() override;
+    bool wantsUpdate() const override { return false; }
+
+    void StartTimer();
+    void StartTimerAgain();
+    void StopTimer();
+    void UpdateHUD(int customers, int customerTime);
+    void UpdateHUD();
+    void Candy();
+    void Icecream();
+    int GetCustomersServed();
+    void PauseButtonCallBack();
+    void SettingsButtonCallBack();
+
+    engine::Sequence Timer();
+
+    // The bar's fill; 0 without a bar.
+    float fill() const;
+    // Writes the fill held within 0..1.
+    void setFill(float value);
+
+private:
+    // Starts the one run of "Timer": a run already going is replaced, never doubled.
+    void runTimer();
+    void showLowTimeHints();
+    static engine::InstanceCache<HUD> instance_;
+};

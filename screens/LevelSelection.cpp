@@ -1,0 +1,184 @@
+#include "screens/LevelSelection.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/MenuManager.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Keys.h"
+#include "presentation/SoundCalls.h"
+#include "presentation/SoundManager.h"
+#include "presentation/TransitionMove.h"
+#include "progress/ContentRules.h"
+#include "progress/GameStats.h"
+#include "screens/ItemPlaceHolder.h"
+#include "screens/ScreenNavigation.h"
+#include "services/CustomAnalytics.h"
+
+TR_REFLECT(LevelSelection, BaseMenu) {
+    t.field("levelButtons", &LevelSelection::levelButtons);
+    t.field("loadingMenu", &LevelSelection::loadingMenu);
+    t.field("scroll", &LevelSelection::scroll);
+    t.field("focusFrame", &LevelSelection::focusFrame);
+    t.field("buttonsPerPage", &LevelSelection::buttonsPerPage);
+    t.field("columns", &LevelSelection::columns);
+    t.field("pageWidth", &LevelSelection::pageWidth);
+    t.op("SelectLevelButtonCallBack", &LevelSelection::SelectLevelButtonCallBack);
+    t.op("GameStart", &LevelSelection::GameStart);
+    t.op("BackButtonCallBack", &LevelSelection::BackButtonCallBack);
+    t.op("ScrollPage", &LevelSelection::ScrollPage);
+}
+
+namespace {
+constexpr int kAtmButtons = 20;
+constexpr int kBankButtons = 40;
+
+// Only the first level index of each family is offset.
+int levelIndex(int category, int button) { return category == 2 ? button + tables::kFirstBankLevel : button; }
+}  // namespace
+
+int LevelSelection::buttonsShown() const {
+    const int listed = int(levelButtons.size());
+    return category == 1 ? std::min(listed, kAtmButtons) : category == 2 ? std::min(listed, kBankButtons) : listed;
+}
+
+int LevelSelection::pages() const {
+    const int per = std::max(buttonsPerPage, 1);
+    return (buttonsShown() + per - 1) / per;
+}
+
+void LevelSelection::onStart() {
+    category = GameManager::require().currentCategory;
+    GameManager& gm = GameManager::require();
+    if (category == 1) levelNumber = std::min(gm.level, kAtmButtons - 1);
+    else if (category == 2) levelNumber = std::min(gm.levelTwo - tables::kFirstBankLevel, kBankButtons - 1);
+
+    // The cash-machine family has half the bank's levels: its list ends at 20.
+    for (int i = buttonsShown(); i < int(levelButtons.size()); ++i)
+        if (engine::Button* b = levelButtons[size_t(i)].get()) b->object().setActive(false);
+
+    if (focusFrame) focusFrame->setActive(false);
+    if (levelNumber < 0) return;
+
+    if (levelNumber >= int(levelButtons.size()))
+        engine::logError("LevelSelection on " + object().path() + ": level " + std::to_string(levelNumber + 1) +
+                         " is unlocked but the list has " + std::to_string(levelButtons.size()) + " buttons");
+    const int last = std::min(levelNumber, int(levelButtons.size()) - 1);
+    for (int i = 0; i <= last; ++i) {
+        engine::Button* b = levelButtons[size_t(i)].get();
+        if (!b) continue;
+        b->interactable = true;
+        if (auto* holder = b->getComponent<ItemPlaceHolder>())
+            if (engine::SceneObject* lock = holder->lockImage.get()) lock->setActive(false);
+        showStars(i);
+    }
+    if (levelNumber > 10) {
+        engine::SceneObject* list = scroll.get();
+        if (auto* move = list ? list->getComponent<TransitionMove>() : nullptr) {
+            page_ = std::clamp(levelNumber / std::max(buttonsPerPage, 1), 0, std::max(pages() - 1, 0));
+            move->to = {-float(page_) * pageWidth, move->to.y};
+            move->setEnabled(true);
+        }
+    }
+    // On the page the list opens at; the focus shows once that page is in view.
+    moveFocus(last, false);
+}
+
+void LevelSelection::showStars(int button) {
+    auto* holder = levelButtons[size_t(button)]->getComponent<ItemPlaceHolder>();
+    if (!holder) return;
+    // The level-complete screen records a level's stars one slot above its index.
+    const size_t slot = size_t(levelIndex(category, button) + 1);
+    const auto& saved = GameStats::levelStars;
+    holder->level = levelIndex(category, button);
+    holder->noOfStars = slot < saved.size() ? std::clamp(saved[slot], 0, 3) : 0;
+    for (size_t k = 0; k < holder->stars.size(); ++k) {
+        engine::SceneObject* star = holder->stars[k].get();
+        if (!star) continue;
+        star->setActive(true);
+        if (engine::Image* img = star->getComponent<engine::Image>())
+            img->sprite = int(k) < holder->noOfStars ? "ui/star_gold" : "ui/star_empty";
+    }
+}
+
+void LevelSelection::onUpdate(float) {
+    if (engine::SceneObject* loading = loadingMenu.get(); loading && loading->activeSelf()) return;
+    if (levelNumber < 0 || levelButtons.empty()) return;
+    int to = focus_;
+    if (engine::Keys::keyDown("Left")) to -= 1;
+    if (engine::Keys::keyDown("Right")) to += 1;
+    if (engine::Keys::keyDown("Up")) to -= columns;
+    if (engine::Keys::keyDown("Down")) to += columns;
+    if (to != focus_) moveFocus(std::clamp(to, 0, std::min(levelNumber, buttonsShown() - 1)), true);
+    if (engine::Keys::keyDown("Enter"))
+        if (engine::Button* b = levelButtons[size_t(focus_)].get(); b && b->interactable) b->click();
+}
+
+void LevelSelection::moveFocus(int to, bool scrollToIt) {
+    if (to < 0 || to >= int(levelButtons.size())) return;
+    focus_ = to;
+    engine::Button* b = levelButtons[size_t(to)].get();
+    engine::SceneObject* ring = focusFrame.get();
+    if (!b || !ring) return;
+    const int onPage = to / std::max(buttonsPerPage, 1);
+    if (onPage != page_ && scrollToIt) scrollTo(onPage);
+    ring->setParent(&b->object(), false);
+    ring->rect().setLocalPosition({0, 0, 0});
+    ring->setActive(onPage == page_);
+}
+
+void LevelSelection::scrollTo(int to) {
+    to = std::clamp(to, 0, std::max(pages() - 1, 0));
+    engine::SceneObject* list = scroll.get();
+    auto* move = list ? list->getComponent<TransitionMove>() : nullptr;
+    if (!move) return;
+    page_ = to;
+    move->from = list->rect().anchoredPosition;
+    move->to = {-float(to) * pageWidth, move->from.y};
+    move->setEnabled(true);
+    move->playForward();
+    if (engine::SceneObject* ring = focusFrame.get()) ring->setActive(focus_ / std::max(buttonsPerPage, 1) == page_);
+}
+
+void LevelSelection::ScrollPage(int direction) {
+    sounds::oneShot(&SoundManager::buttonclick);
+    scrollTo(page_ + (direction < 0 ? -1 : 1));
+}
+
+void LevelSelection::SelectLevelButtonCallBack(int button) {
+    // One start per press: the overlay is up until the level starts.
+    if (isCallPending("GameStart")) return;
+    sounds::oneShot(&SoundManager::buttonclick);
+    GameManager& gm = GameManager::require();
+    if (category == 2) gm.currentLevel = button + tables::kFirstBankLevel;
+    else if (category == 1) gm.currentLevel = button;
+    if (engine::SceneObject* loading = loadingMenu.get()) loading->setActive(true);
+    callLater("GameStart", 1.0f);
+}
+
+void LevelSelection::GameStart() {
+    if (engine::SceneObject* loading = loadingMenu.get()) loading->setActive(false);
+    GameManager& gm = GameManager::require();
+    if (gm.currentLevel < 0 || size_t(gm.currentLevel) >= GameStats::customerCount.size()) {
+        engine::logError("level " + std::to_string(gm.currentLevel) +
+                         " has no record in the level table (progression); it cannot start");
+        return;
+    }
+    MenuManager& menus = MenuManager::require();
+    if (gm.currentCategory == 2) {
+        menus.PushMenu(GameState::Gameplay);
+        menus.PushMenu(GameState::HUD);
+    } else if (gm.currentCategory == 1) {
+        menus.PushMenu(GameState::ATM);
+        menus.PushMenu(GameState::HUD);
+    }
+    menus.PushMenu(GameState::LevelTarget);
+    CustomAnalytics::logDesignEvent("Mode_" + std::to_string(gm.currentCategory) + "_Level_" +
+                                    std::to_string(gm.currentLevel + 1) + "_Selected");
+}
+
+void LevelSelection::BackButtonCallBack() {
+    sounds::oneShot(&SoundManager::buttonclick);
+    backToMainMenu();
+}

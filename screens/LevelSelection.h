@@ -1,0 +1,49 @@
+#pragma once
+// The level map of one family: a button per level, unlocked up to the saved progress,
+// each showing the stars saved for its level. A pressed button shows the loading
+// overlay for a second, then starts the level with its playing screen, the HUD and the
+// level target. The arrow keys move a visible focus over the unlocked buttons and
+// Enter presses the focused one.
+#include <vector>
+
+#include "core/BaseMenu.h"
+#include "engine/ui/Graphic.h"
+
+class LevelSelection : public BaseMenu {
+    TR_COMPONENT(LevelSelection)
+public:
+    std::vector<engine::Ref<engine::Button>> levelButtons;
+    engine::Ref<engine::SceneObject> loadingMenu;
+    engine::Ref<engine::SceneObject> scroll;
+    int levelNumber = 0;
+    int category = 0;
+
+    // The focus ring, moved onto the focused button.
+    engine::Ref<engine::SceneObject> focusFrame;
+    // The list is laid out in pages of buttonsPerPage, columns to a row, pageWidth apart.
+    int buttonsPerPage = 10;
+    int columns = 5;
+    float pageWidth = 1280;
+
+    void onStart() override;
+    void onUpdate(float deltaTime) override;
+
+    void SelectLevelButtonCallBack(int level);
+    void GameStart();
+    void BackButtonCallBack();
+    // The page arrows: -1 the previous page, +1 the next.
+    void ScrollPage(int direction);
+
+    // Level buttons this family shows: 20 for the cash machine and shop, 40 for the bank.
+    int buttonsShown() const;
+    int pages() const;
+    int focused() const { return focus_; }
+    int page() const { return page_; }
+
+private:
+    void showStars(int button);
+    void moveFocus(int to, bool scrollToIt);
+    void scrollTo(int page);
+    int focus_ = 0;
+    int page_ = 0;
+};

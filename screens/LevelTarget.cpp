@@ -1,0 +1,134 @@
+#include "screens/LevelTarget.h"
+
+#include <string>
+
+#include "bank/Gameplay.h"
+#include "core/GameManager.h"
+#include "core/MenuManager.h"
+#include "engine/scene/Scene.h"
+#include "presentation/SoundCalls.h"
+#include "presentation/SoundManager.h"
+#include "progress/GameStats.h"
+#include "screens/HUD.h"
+#include "services/AdRequests.h"
+
+TR_REFLECT(LevelTarget, BaseMenu) {
+    t.field("rewardedPopup", &LevelTarget::rewardedPopup);
+    t.field("level", &LevelTarget::level);
+    t.field("customers", &LevelTarget::customers);
+    t.field("levelRewardCoins", &LevelTarget::levelRewardCoins);
+    t.field("lollipopCount", &LevelTarget::lollipopCount);
+    t.field("candyCount", &LevelTarget::candyCount);
+    t.field("cashCount", &LevelTarget::cashCount);
+    t.op("PlayButtonClicked", &LevelTarget::PlayButtonClicked);
+    t.op("HomeButtonClicked", &LevelTarget::HomeButtonClicked);
+    t.op("BuyPowerUpButtonCallBack", &LevelTarget::BuyPowerUpButtonCallBack);
+    t.op("FreeCoinsButtonCallBack", &LevelTarget::FreeCoinsButtonCallBack);
+    t.op("CloseFreeCoinsClicked", &LevelTarget::CloseFreeCoinsClicked);
+    t.op("Reward", &LevelTarget::Reward);
+    t.op("freeCoins", &LevelTarget::freeCoins);
+    t.op("UpdateUI", &LevelTarget::UpdateUI);
+}
+
+namespace {
+void show(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (engine::Text* t = text.get()) t->text = value;
+}
+// A level with no record shows a dash rather than a made-up number.
+std::string cell(const std::vector<int>& column, int row) {
+    return row >= 0 && size_t(row) < column.size() ? std::to_string(column[size_t(row)]) : "-";
+}
+void refreshHud() {
+    if (HUD* hud = HUD::Instance()) hud->UpdateHUD();
+}
+}  // namespace
+
+void LevelTarget::onStart() {
+    instance.set(this);
+    rect().setLocalPosition({0, 0, -1200});
+    UpdateUI();
+}
+
+void LevelTarget::UpdateUI() {
+    GameManager& gm = GameManager::require();
+    show(cashCount, std::to_string(gm.cash));
+    show(levelRewardCoins, cell(GameStats::levelReward, gm.currentLevel));
+    show(candyCount, std::to_string(gm.candies));
+    show(lollipopCount, std::to_string(gm.lollipop));
+    show(level, std::to_string(gm.currentLevel + 1));
+    show(customers, cell(GameStats::customerCount, gm.currentLevel));
+}
+
+void LevelTarget::PlayButtonClicked() {
+    sounds::oneShot(&SoundManager::buttonclick);
+    MenuManager::require().PopMenu();
+    scene().clock().setTimeScale(1);
+    refreshHud();
+    GameManager& gm = GameManager::require();
+    if (gm.currentCategory == 2) {
+        if (Gameplay* hall = Gameplay::Instance()) hall->Play();
+    }
+    // The cash-machine family starts its own playing screen the same way.
+}
+
+void LevelTarget::HomeButtonClicked() {
+    sounds::oneShot(&SoundManager::buttonclick);
+    // Leaving before play: the level's queued customers go with it.
+    GameManager::require().customers.clear();
+    MenuManager::require().PopMenuToState(GameState::LevelSelection);
+}
+
+void LevelTarget::BuyPowerUpButtonCallBack(int powerUp) {
+    sounds::oneShot(&SoundManager::candy);
+    GameManager& gm = GameManager::require();
+    int price = 0;
+    int* stat = nullptr;
+    if (powerUp == 1) price = kCandyPrice, stat = &gm.candies;
+    else if (powerUp == 2) price = kIceCreamPrice, stat = &gm.lollipop;
+    if (stat) {
+        if (gm.cash < price) {
+            gm.SetStats();
+            refreshHud();
+            UpdateUI();
+            MenuManager::require().PushMenu(GameState::InsufficientCurrency);
+            return;
+        }
+        gm.cash -= price;
+        *stat += 1;
+    }
+    gm.SetStats();
+    refreshHud();
+    UpdateUI();
+}
+
+void LevelTarget::FreeCoinsButtonCallBack() {
+    sounds::oneShot(&SoundManager::buttonclick);
+    if (engine::SceneObject* popup = rewardedPopup.get()) popup->setActive(true);
+}
+
+void LevelTarget::CloseFreeCoinsClicked() {
+    sounds::oneShot(&SoundManager::buttonclick);
+    if (engine::SceneObject* popup = rewardedPopup.get()) popup->setActive(false);
+}
+
+void LevelTarget::Reward() {
+    engine::Ref<LevelTarget> self(this);
+    ads::ShowRewardedVideAdGeneric([self] {
+        if (LevelTarget* target = self.get()) target->freeCoins();
+        else grantFreeCoins();  // the card closed while the video ran: the coins are still earned
+    });
+}
+
+void LevelTarget::grantFreeCoins() {
+    GameManager& gm = GameManager::require();
+    gm.cash += kFreeCoins;
+    // Saved at once: coins earned by watching must survive closing the game.
+    gm.SetStoreStats();
+    refreshHud();
+}
+
+void LevelTarget::freeCoins() {
+    grantFreeCoins();
+    if (engine::SceneObject* popup = rewardedPopup.get()) popup->setActive(false);
+    UpdateUI();
+}

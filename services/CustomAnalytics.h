@@ -1,0 +1,20 @@
+#pragma once
+// The analytics sink. Screens hand it the names of what the player did; this build
+// sends nothing anywhere, so every operation takes its arguments and does nothing.
+// Screens call it as if it reported, so a real sink can take its place unchanged.
+#include <string_view>
+
+class CustomAnalytics {
+public:
+    static void logLevelStarted(std::string_view level) { (void)level; }
+    static void logLevelFailed(std::string_view level) { (void)level; }
+    static void logLevelCompleted(std::string_view level) { (void)level; }
+    static void logDesignEvent(std::string_view event) { (void)event; }
+    static void spent_virtual_currency(std::string_view currency, std::string_view item, int amount) {
+        (void)currency, (void)item, (void)amount;
+    }
+    static void earn_virtual_currency(std::string_view currency, std::string_view source, int amount) {
+        (void)currency, (void)source, (void)amount;
+    }
+    static void upgrade_item(std::string_view item, int level) { (void)item, (void)level; }
+};
