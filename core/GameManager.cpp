@@ -9,6 +9,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Base64.h"
+#include "engine/storage/Storage.h"
 
 TR_REFLECT(GameManager, engine::Component) {
     t.field("level", &GameManager::level);
@@ -48,13 +49,32 @@ TR_REFLECT(GameManager, engine::Component) {
     t.op("SetStoreStats", &GameManager::SetStoreStats);
     t.op("SetScore", &GameManager::SetScore);
     t.op("CalculateStars", &GameManager::CalculateStars);
+    t.op("SaveLevelEnd", &GameManager::SaveLevelEnd);
     t.op("Reward", &GameManager::Reward);
     t.op("Destroy", &GameManager::Destroy);
 }
 
 namespace {
+
 constexpr const char* kTag = "GameManager";
+
+// The keys one operation writes are kept together: a crash on the way leaves
+// them all as they were, or all as written.
+template <typename Writes>
+void saveTogether(Writes&& writes) {
+    engine::WriteBatch batch(engine::Storage::get());
+    writes();
+    batch.commit();
 }
+
+// Summed wide: a slot written with a huge count must not overflow.
+int sumOfStars() {
+    long long sum = 0;
+    for (int stars : GameStats::levelStars) sum += stars;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+}  // namespace
 
 GameManager* GameManager::Instance() { return instance.get(); }
 
@@ -96,6 +116,15 @@ void GameManager::onStart() {
     // Stars of earlier launches, so that recording a level's stars adds to them.
     try {
         GameStats::InitilizeStars();
+        // Progress saves its stars without their total, so a save cut short after
+        // it leaves the total behind: the stars are what counts.
+        int sum = sumOfStars();
+        if (engine::Storage::get().hasKey("LevelStars") && sum != totalStars) {
+            engine::logWarning("Saved \"TotalStars\" holds " + std::to_string(totalStars) +
+                               " but the saved stars add up to " + std::to_string(sum) + "; using " +
+                               std::to_string(sum));
+            totalStars = sum;
+        }
     } catch (const engine::FormatError& e) {
         engine::logError(std::string(e.what()) + "; the level stars start at zero this session");
     }
@@ -147,25 +176,47 @@ void GameManager::GetStoreStats() {
 }
 
 void GameManager::SetStats() {
-    SetLevelStats();
-    SetProgressStats();
-    SetStoreStats();
+    saveTogether([this] {
+        SetLevelStats();
+        SetProgressStats();
+        SetStoreStats();
+    });
 }
 
-void GameManager::SetLevelStats() { stats().TotalStars(totalStars); }
+void GameManager::SetLevelStats() {
+    saveTogether([this] {
+        stats().TotalStars(totalStars);
+        GameStats::SaveStars();
+    });
+}
 
 void GameManager::SetProgressStats() {
     GameStats& s = stats();
-    s.LevelNumber(level);
-    s.LevelNumberTwo(levelTwo);
-    s.CategoryNumber(category);
+    // The stars go with the progress: the level-complete screen records a level's
+    // stars just before it saves the unlock.
+    saveTogether([&] {
+        s.LevelNumber(level);
+        s.LevelNumberTwo(levelTwo);
+        s.CategoryNumber(category);
+        GameStats::SaveStars();
+    });
 }
 
 void GameManager::SetStoreStats() {
     GameStats& s = stats();
-    s.Candies(candies);
-    s.Lollipop(lollipop);
-    s.Cash(cash);
+    saveTogether([&] {
+        s.Candies(candies);
+        s.Lollipop(lollipop);
+        s.Cash(cash);
+    });
+}
+
+void GameManager::SaveLevelEnd() {
+    saveTogether([this] {
+        SetProgressStats();
+        CalculateStars();
+        SetStoreStats();
+    });
 }
 
 void GameManager::SetScore(float s) {
@@ -178,10 +229,7 @@ void GameManager::SetScore(float s) {
 }
 
 void GameManager::CalculateStars() {
-    // Summed wide: a tampered save with huge entries must not overflow.
-    long long sum = 0;
-    for (int stars : GameStats::levelStars) sum += stars;
-    totalStars = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+    totalStars = sumOfStars();
     SetLevelStats();
 }
 
@@ -192,7 +240,6 @@ void GameManager::RecordLevelStars(int slot, int stars) {
                          "); the stars were not recorded");
     } else {
         all[size_t(slot)] = stars;
-        stats().LevelStars(all);
     }
     CalculateStars();
 }

@@ -61,19 +61,28 @@ public:
     void GetLevelStats();
     void GetProgressStats();
     void GetStoreStats();
+    // Each set operation writes its keys in one batch of the store, so a crash
+    // leaves them all old or all new: SetLevelStats "TotalStars" and the star array,
+    // SetProgressStats the three progress keys and the star array, SetStoreStats the
+    // coins and power-ups, SetStats all of them.
     void SetStats();
     void SetLevelStats();
     void SetProgressStats();
     void SetStoreStats();
     void SetScore(float s);
+    // totalStars := the sum of the star array, then SetLevelStats: stars written into
+    // a slot are saved whoever wrote them.
     void CalculateStars();
+    // The level-complete save in one batch: SetProgressStats, CalculateStars and
+    // SetStoreStats, so the unlock, its stars and the reward are kept together.
+    void SaveLevelEnd();
     void Reward();
     void ConfigureLevelForState(GameState g);
     void Destroy();
 
-    // Records a level's stars in its slot of the star array, saves the array under
-    // "LevelStars", then CalculateStars (which saves "TotalStars"). A slot outside the
-    // array is logged and stores nothing; the total is still recalculated and saved.
+    // Records a level's stars in its slot of the star array, then CalculateStars. A
+    // slot outside the array is logged and stores nothing; the total is still
+    // recalculated and saved.
     void RecordLevelStars(int slot, int stars);
 
 private:

@@ -217,6 +217,8 @@ void GameStats::LevelStars(const std::vector<int>& value) {
     writeStars();
 }
 
+void GameStats::SaveStars() { writeStars(); }
+
 void GameStats::InitilizeStars() {
     std::vector<int> stored = engine::ArrayPacker::getIntArray(store(), kLevelStarsKey);
     if (!stored.empty()) {

@@ -103,6 +103,8 @@ public:
     // not Base64 throws engine::FormatError.
     std::vector<int> LevelStars();
     void LevelStars(const std::vector<int>& value);
+    // Stores levelStars packed under "LevelStars".
+    static void SaveStars();
 
     // levelStars := the stored array when it reads back non-empty, else all zeros.
     // A stored array of another length than the slots is padded with zeros or cut,
