@@ -1,5 +1,5 @@
-// How long a durable save takes: each write is its own committed, synced
-// transaction, so this is mostly the disk's sync time. Run it on the disk the
+// How long a durable save takes: each write (or batch of writes) is its own
+// committed, synced transaction, so this is mostly the disk's sync time. Run it on the disk the
 // game will really use; on tmpfs a sync is free and the figure means little.
 //   bench_storage                      (writes under the build folder)
 //   TR_BENCH_DIR=/some/dir bench_storage
@@ -80,15 +80,15 @@ void DurableSetInt(benchmark::State& state) {
 }
 BENCHMARK(DurableSetInt)->Iterations(kWrites)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The biggest value the game writes: the 40 per-level stars, packed.
+// The biggest value the game writes: the 61 per-level stars, packed.
 void DurableSetPackedStars(benchmark::State& state) {
     BenchDir dir;
     auto store = openStore(state, dir);
     if (!store) return;
-    std::vector<int32_t> stars(40, 0);
+    std::vector<int32_t> stars(61, 0);
     int i = 0;
     for (auto _ : state) {
-        stars[i % 40] = i % 4;
+        stars[i % 61] = i % 4;
         if (!engine::ArrayPacker::setIntArray(*store, "LevelStars", stars)) {
             state.SkipWithError("a write was refused");
             break;
@@ -98,6 +98,29 @@ void DurableSetPackedStars(benchmark::State& state) {
     reportPerWrite(state, dir);
 }
 BENCHMARK(DurableSetPackedStars)->Iterations(kWrites)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A level end: seven whole numbers and the stars, kept together in one batch.
+void DurableLevelEndBatch(benchmark::State& state) {
+    BenchDir dir;
+    auto store = openStore(state, dir);
+    if (!store) return;
+    const std::string keys[] = {"LevelNumber", "LevelNumberTwo", "CategoryNumber", "Cash", "Candies", "Lollipop", "TotalStars"};
+    std::vector<int32_t> stars(61, 0);
+    int i = 0;
+    for (auto _ : state) {
+        stars[i % 61] = i % 4;
+        engine::WriteBatch batch(*store);
+        for (const auto& key : keys) store->setInt(key, i);
+        engine::ArrayPacker::setIntArray(*store, "LevelStars", stars);
+        if (!batch.commit()) {
+            state.SkipWithError("a batch was refused");
+            break;
+        }
+        ++i;
+    }
+    reportPerWrite(state, dir);
+}
+BENCHMARK(DurableLevelEndBatch)->Iterations(kWrites)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,12 +17,7 @@ namespace {
 
 using engine::Storage;
 
-constexpr const char* kManagerScene = R"({
-    "name": "Main",
-    "objects": [
-      { "name": "GameManager", "tag": "GameManager",
-        "components": [ { "type": "GameManager", "initialState": "MainMenu", "isPaused": false },
-                        { "type": "GameStats" } ] } ] })";
+using game_test::kManagerScene;
 
 class GameManagerTest : public ::testing::Test {
 protected:

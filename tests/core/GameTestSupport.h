@@ -16,6 +16,14 @@ namespace game_test {
 
 namespace fs = std::filesystem;
 
+// A scene of the game manager alone, with its stats beside it.
+inline constexpr const char* kManagerScene = R"({
+    "name": "Main",
+    "objects": [
+      { "name": "GameManager", "tag": "GameManager",
+        "components": [ { "type": "GameManager", "initialState": "MainMenu", "isPaused": false },
+                        { "type": "GameStats" } ] } ] })";
+
 // What a new launch starts with, before and after each test.
 class FreshRun {
 public:
