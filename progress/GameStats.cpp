@@ -74,6 +74,7 @@ int checkedInt(const char* key, const engine::StoredValue& found, int defaultVal
     const std::string where = std::string("Saved \"") + key + "\" holds ";
     int64_t value = defaultValue;
     std::string problem;
+    bool usedDefault = false;
     switch (found.kind) {
         case Kind::Missing:
         case Kind::Unreadable:  // the store has said why
@@ -89,21 +90,21 @@ int checkedInt(const char* key, const engine::StoredValue& found, int defaultVal
             const char* first = found.text.data();
             const char* last = first + found.text.size();
             auto [end, ec] = std::from_chars(first, last, value);
-            if (end != last || first == last) value = defaultValue;
-            else if (ec == std::errc::result_out_of_range) value = *first == '-' ? INT64_MIN : INT64_MAX;
+            if (end != last || first == last) {
+                value = defaultValue;
+                usedDefault = true;
+            } else if (ec == std::errc::result_out_of_range) value = *first == '-' ? INT64_MIN : INT64_MAX;
             problem = "the text " + quoted(found.text) + " instead of a number";
             break;
         }
         case Kind::Other:
             problem = found.text + " instead of a whole number";
+            usedDefault = true;
             break;
     }
     value = clamp(value, range);
-    if (!problem.empty()) {
-        bool fallback = found.kind == Kind::Other || (found.kind == Kind::Text && value == defaultValue &&
-                                                      found.text != std::to_string(defaultValue));
-        engine::logWarning(where + problem + "; using " + (fallback ? "the default " : "") + std::to_string(value));
-    }
+    if (!problem.empty())
+        engine::logWarning(where + problem + "; using " + (usedDefault ? "the default " : "") + std::to_string(value));
     return static_cast<int>(value);
 }
 
@@ -134,7 +135,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool readFlag(const char* key, bool& field) {
     auto& s = store();
-    if (!s.hasKey(key) && !s.setString(key, "True"))
+    engine::StoredValue found = s.inspect(key);
+    // A failed read says nothing of what is stored: play the default, overwrite nothing.
+    if (found.kind == engine::StoredValue::Kind::Unreadable) return field = true;
+    if (found.kind == engine::StoredValue::Kind::Missing && !s.setString(key, "True"))
         engine::logError(std::string("could not save the default of \"") + key + "\"");
     std::string text = s.getString(key, "True");
     bool value;
@@ -204,7 +208,9 @@ bool GameStats::IsMusicOn() { return readFlag("IsMusicOn", isMusicOn); }
 void GameStats::IsMusicOn(bool value) { writeFlag("IsMusicOn", value, isMusicOn); }
 
 std::vector<int> GameStats::LevelStars() {
-    if (engine::ArrayPacker::getIntArray(store(), kLevelStarsKey).empty()) writeStars();
+    // After a failed read the stored stars may well be there: they are not overwritten.
+    bool readable = store().inspect(kLevelStarsKey).kind != engine::StoredValue::Kind::Unreadable;
+    if (readable && engine::ArrayPacker::getIntArray(store(), kLevelStarsKey).empty()) writeStars();
     std::vector<int> stored = engine::ArrayPacker::getIntArray(store(), kLevelStarsKey);
     // Still empty only when that write failed (and said so): the array in memory stands.
     if (!stored.empty()) levelStars = checkedStars(std::move(stored));

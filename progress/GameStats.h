@@ -73,7 +73,8 @@ public:
     // number stored as text is read as that number; anything else (other text, a
     // fraction, a store that cannot read) reads as the default. Each such read logs one
     // line naming the key and what it holds, and leaves the store as it is until the
-    // next set. A missing key has its default stored.
+    // next set. A missing key has its default stored; a key the store failed to read
+    // has nothing written over it (this holds for the flags and the stars too).
     int LevelNumber();
     void LevelNumber(int value);
     int LevelNumberTwo();

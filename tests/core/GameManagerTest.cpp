@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -159,6 +160,49 @@ TEST_F(GameManagerTest, RewardPaysTwentyFiveToSeventyFourCoinsAndSavesEverything
     EXPECT_EQ(Storage::get().getInt("LevelNumber", -1), 7);
     EXPECT_EQ(Storage::get().getInt("Candies", -1), 9);
     EXPECT_EQ(Storage::get().getInt("TotalStars", -1), 4);
+}
+
+TEST_F(GameManagerTest, EachSetOperationWritesEveryFieldToItsOwnKeyAndNoOther) {
+    // Every field and every stored key holds a value of its own, so a field written
+    // to the wrong key, or a key the operation should leave alone, shows.
+    struct Key {
+        const char* name;
+        int GameManager::*field;
+        int stored;  // before the operation
+        int inMemory;
+    };
+    const Key keys[] = {
+        {"LevelNumber", &GameManager::level, 1, 3},          {"LevelNumberTwo", &GameManager::levelTwo, 21, 27},
+        {"CategoryNumber", &GameManager::category, 1, 2},    {"Candies", &GameManager::candies, 4, 11},
+        {"Lollipop", &GameManager::lollipop, 5, 13},         {"Cash", &GameManager::cash, 600, 1234},
+        {"TotalStars", &GameManager::totalStars, 9, 17},
+    };
+    struct Operation {
+        const char* name;
+        void (GameManager::*run)();
+        std::vector<std::string> writes;
+    };
+    const Operation operations[] = {
+        {"SetProgressStats", &GameManager::SetProgressStats, {"LevelNumber", "LevelNumberTwo", "CategoryNumber"}},
+        {"SetStoreStats", &GameManager::SetStoreStats, {"Candies", "Lollipop", "Cash"}},
+        {"SetLevelStats", &GameManager::SetLevelStats, {"TotalStars"}},
+        {"SetStats", &GameManager::SetStats,
+         {"LevelNumber", "LevelNumberTwo", "CategoryNumber", "Candies", "Lollipop", "Cash", "TotalStars"}},
+    };
+    GameManager& gm = start();
+    for (const auto& op : operations) {
+        SCOPED_TRACE(op.name);
+        for (const auto& k : keys) {
+            Storage::get().setInt(k.name, k.stored);
+            gm.*k.field = k.inMemory;
+        }
+        (gm.*op.run)();
+        for (const auto& k : keys) {
+            bool written = std::find(op.writes.begin(), op.writes.end(), k.name) != op.writes.end();
+            EXPECT_EQ(Storage::get().getInt(k.name, -1), written ? k.inMemory : k.stored) << k.name;
+            EXPECT_EQ(gm.*k.field, k.inMemory) << k.name << " in memory";
+        }
+    }
 }
 
 TEST_F(GameManagerTest, SetScoreTruncatesTowardZero) {

@@ -179,7 +179,7 @@ TEST_F(GameStatsTest, InitilizeStarsTakesTheStoredArrayPaddedToEverySlot) {
     EXPECT_EQ(ArrayPacker::getIntArray(store, "LevelStars").size(), size_t(GameStats::kLevelStarSlots));
 }
 
-TEST_F(GameStatsTest, AValueTheStoreCannotReadIsPlayedAsTheDefaultAndNotOverwritten) {
+TEST_F(GameStatsTest, AValueTheStoreCannotReadIsNotOverwritten) {
     // The key may well hold the player's coins: writing the default over it would lose them.
     struct FailingReads : engine::MemoryStore {
         engine::StoredValue inspect(const std::string&) const override {
@@ -190,9 +190,17 @@ TEST_F(GameStatsTest, AValueTheStoreCannotReadIsPlayedAsTheDefaultAndNotOverwrit
             ADD_FAILURE() << "wrote " << key << " = " << value;
             return false;
         }
+        bool setString(const std::string& key, const std::string& value) override {
+            ADD_FAILURE() << "wrote " << key << " = " << value;
+            return false;
+        }
     };
     Storage::install(std::make_unique<FailingReads>(), true);
     for (const auto& p : kIntProperties) EXPECT_EQ(p.get(stats), p.defaultValue) << p.key;
+    EXPECT_TRUE(stats.IsSoundOn());
+    EXPECT_TRUE(stats.IsMusicOn());
+    GameStats::levelStars[2] = 3;
+    EXPECT_EQ(stats.LevelStars()[2], 3) << "the stars in memory stand";
 }
 
 // A save file edited or damaged outside the game: each value is read as the nearest
