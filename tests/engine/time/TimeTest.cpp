@@ -166,4 +166,26 @@ TEST(FrameHooks, AHookMayAddAndRemoveHooksWhileRunning) {
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"})) << "a hook removed while running is gone";
 }
 
+// Scenes may end out of turn (one runtime dropped while a later one lives): the current
+// scene and Time always follow the newest scene still alive, and none once all are gone.
+TEST(CurrentScene, FollowsTheNewestLiveSceneWhicheverEndsFirst) {
+    auto first = std::make_unique<Scene>();
+    auto second = std::make_unique<Scene>();
+    first->clock().setTimeScale(0.25f);
+    second->clock().setTimeScale(0.5f);
+    EXPECT_EQ(Scene::currentOrNull(), second.get());
+    EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+
+    second.reset();
+    EXPECT_EQ(Scene::currentOrNull(), first.get());
+    EXPECT_EQ(engine::Time::timeScale(), 0.25f);
+
+    auto third = std::make_unique<Scene>();
+    first.reset();
+    EXPECT_EQ(Scene::currentOrNull(), third.get()) << "the older scene ending leaves the newer current";
+    third.reset();
+    EXPECT_EQ(Scene::currentOrNull(), nullptr) << "no scene, not one that has ended";
+    EXPECT_THROW(engine::Time::deltaTime(), std::logic_error);
+}
+
 }  // namespace
