@@ -5,6 +5,8 @@
 //   onStart (once, before its first frame step)
 //   onUpdate (every frame while enabled and active)
 //   onDisable, onDestroy.
+// Across objects (parent and children, siblings, an object destroyed before its first
+// frame, the rounds a frame allows): Lifecycle.h.
 #include <memory>
 #include <string>
 #include <string_view>

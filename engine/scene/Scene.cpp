@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/scene/Reflect.h"
 
 namespace engine {
@@ -339,7 +340,7 @@ void Scene::runStarts() {
         return false;
     };
     // Components that appear during a first run get theirs this frame too.
-    for (int round = 0; round < 16 && !pendingStarts_.empty(); ++round) {
+    for (int round = 0; round < kFirstRunRounds && !pendingStarts_.empty(); ++round) {
         startBatch_.clear();
         std::swap(startBatch_, pendingStarts_);
         for (size_t i = 0; i < startBatch_.size(); ++i) {
@@ -405,7 +406,7 @@ void Scene::destroyNow(SceneObject& o) {
 }
 
 void Scene::flushDestroys() {
-    for (int round = 0; round < 16 && (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()); ++round) {
+    for (int round = 0; round < kDestroyRounds && (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()); ++round) {
         auto comps = std::move(pendingComponentDestroys_);
         pendingComponentDestroys_.clear();
         for (auto& c : comps) {

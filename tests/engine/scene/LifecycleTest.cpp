@@ -3,6 +3,7 @@
 #include "Probe.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Lifecycle.h"
 
 using engine::Scene;
 using engine::SceneLoader;
@@ -133,6 +134,71 @@ TEST_F(LifecycleTest, CopyRemapsInsideReferencesKeepsOutsideAndRunsLifecycle) {
     EXPECT_NE(probeOn(second)->other.get(), button);
 }
 
+// Parents before children, older siblings (with their descendants) before younger ones,
+// and an object destroyed before its first frame ends without a first run.
+TEST_F(LifecycleTest, OrderAcrossParentsChildrenAndSiblings) {
+    SceneLoader::loadSceneText(scene, R"({ "objects": [
+        { "name": "P", "components": [ { "type": "Probe", "label": "p" } ], "children": [
+            { "name": "P1", "components": [ { "type": "Probe", "label": "p1" } ],
+              "children": [ { "name": "P11", "components": [ { "type": "Probe", "label": "p11" } ] } ] },
+            { "name": "P2", "components": [ { "type": "Probe", "label": "p2" } ] } ] },
+        { "name": "D", "components": [ { "type": "Probe", "label": "d" } ],
+          "children": [ { "name": "D1", "components": [ { "type": "Probe", "label": "d1" } ] } ] },
+        { "name": "Q", "components": [ { "type": "Probe", "label": "q" } ] } ] })",
+                               "order.json");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p:create", "p:enable", "p1:create", "p1:enable", "p11:create",
+                                                   "p11:enable", "p2:create", "p2:enable", "d:create", "d:enable",
+                                                   "d1:create", "d1:enable", "q:create", "q:enable"}));
+    journal().clear();
+    auto* d = scene.root().find("D");
+    auto d1 = std::static_pointer_cast<Probe>(probeOn(d->find("D1"))->shared_from_this());  // outlives the object
+    scene.destroy(d);
+    scene.step(1 / 60.f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p:start", "p1:start", "p11:start", "p2:start", "q:start",
+                                                   "d:disable", "d1:disable", "d:destroy", "d1:destroy"}));
+    EXPECT_EQ(d1->ticks, 0) << "no frame step either";
+}
+
+// Each first run adds one more component; each destruction asks for the next object's.
+struct ChainLink : engine::Component {
+    TR_COMPONENT(ChainLink)
+public:
+    int left = 0;
+    engine::Ref<engine::SceneObject> next;
+    static inline std::vector<uint64_t> startFrames;
+    void onStart() override {
+        startFrames.push_back(scene().clock().frameCount());
+        if (left > 0) scene().createObject("Link")->addComponent<ChainLink>()->left = left - 1;
+    }
+    void onDestroy() override {
+        if (next) scene().destroy(next.get());
+    }
+};
+
+TEST_F(LifecycleTest, FirstRunsAndDestroysAreCappedInRoundsPerFrame) {
+    const int extra = 3;
+    ChainLink::startFrames.clear();
+    scene.createObject("Link")->addComponent<ChainLink>()->left = engine::kFirstRunRounds + extra - 1;
+    scene.step(1 / 60.f);
+    EXPECT_EQ(ChainLink::startFrames.size(), size_t(engine::kFirstRunRounds)) << "one round a link, capped";
+    scene.step(1 / 60.f);
+    ASSERT_EQ(ChainLink::startFrames.size(), size_t(engine::kFirstRunRounds + extra));
+    EXPECT_EQ(ChainLink::startFrames.back(), 2u) << "the rest start the next frame";
+
+    std::vector<engine::SceneObject*> chain;
+    for (int i = 0; i < engine::kDestroyRounds + extra; ++i) chain.push_back(scene.createObject("Doomed"));
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        chain[i]->addComponent<ChainLink>()->next = engine::Ref<engine::SceneObject>(chain[i + 1]);
+    std::vector<std::shared_ptr<engine::SceneObject>> keep;
+    for (auto* o : chain) keep.push_back(o->shared_from_this());
+    auto destroyed = [&] { return std::count_if(keep.begin(), keep.end(), [](auto& o) { return o->isDestroyed(); }); };
+    scene.destroy(chain[0]);
+    scene.step(1 / 60.f);
+    EXPECT_EQ(destroyed(), engine::kDestroyRounds);
+    scene.step(1 / 60.f);
+    EXPECT_EQ(destroyed(), engine::kDestroyRounds + extra);
+}
+
 TEST_F(LifecycleTest, FaultInFrameStepIsLoggedAndTheFrameGoesOn) {
     auto* a = scene.createObject("A")->addComponent<Probe>();
     auto* b = scene.createObject("B")->addComponent<Probe>();
@@ -203,3 +269,5 @@ TEST_F(LifecycleTest, FindByTagAndTypeSeeOnlyLiveObjects) {
 }
 
 }  // namespace
+
+TR_REFLECT(ChainLink, engine::Component) {}
