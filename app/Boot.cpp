@@ -7,6 +7,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/base/Log.h"
+#include "engine/base/AppDescription.h"
 #include "engine/base/Random.h"
 #include "engine/storage/Storage.h"
 
@@ -24,7 +25,7 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
         engine::Resources::setContentDir(options.contentDir);
     }
 
-    std::filesystem::path dataDir = options.dataDir.empty() ? engine::defaultDataDir() : options.dataDir;
+    std::filesystem::path dataDir = options.dataDir.empty() ? engine::defaultDataDir(engine::AppDescription::current().saveFolder) : options.dataDir;
     if (dataDir.empty()) {
         engine::logWarning("no data folder (neither XDG_DATA_HOME nor HOME is set): progress is kept in memory this session");
         engine::Storage::useMemory();

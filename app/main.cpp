@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "app/Boot.h"
+#include "app/Description.h"
 #include "engine/backend/Desktop.h"
 #include "engine/backend/headless/Headless.h"
 
 int main(int argc, char** argv) {
+    engine::AppDescription::use(app::description());
+    const std::string prefix = app::description().messagePrefix();
     try {
         std::vector<std::string> args(argv, argv + argc);
         std::string problem;
@@ -18,7 +21,7 @@ int main(int argc, char** argv) {
                 std::cout << engine::usageText();
                 return 0;
             }
-            std::cerr << "teller-rush: " << problem << "\n" << engine::usageText();
+            std::cerr << prefix << problem << "\n" << engine::usageText();
             return 2;
         }
         if (!options->headless) return engine::runDesktop(*options, app::boot);
@@ -26,12 +29,12 @@ int main(int argc, char** argv) {
         std::string error;
         auto runtime = app::boot(*options, &error);
         if (!runtime) {
-            std::cerr << "teller-rush: " << error << "\n";
+            std::cerr << prefix << error << "\n";
             return 1;
         }
         return engine::runHeadless(*options, *runtime, std::cout, std::cerr);
     } catch (const std::exception& e) {
-        std::cerr << "teller-rush: stopped by an unexpected fault: " << e.what() << "\n";
+        std::cerr << prefix << "stopped by an unexpected fault: " << e.what() << "\n";
         return 1;
     }
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Description.h"
 #include "engine/backend/Runtime.h"
 #include "engine/backend/sdl/OffscreenCanvas.h"
 #include "engine/backend/sdl/SceneRenderer.h"
@@ -32,6 +33,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Graphic.h"
+
+// Laid out as the game is: its description in force.
+[[maybe_unused]] static const bool g_described = (engine::AppDescription::use(app::description()), true);
 
 namespace {
 const auto g_processStart = std::chrono::steady_clock::now();

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/Description.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
+
+// Laid out as the game is: its description in force.
+[[maybe_unused]] static const bool g_described = (engine::AppDescription::use(app::description()), true);
 
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/Description.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
@@ -19,6 +20,9 @@
 #include "presentation/TransitionMove.h"
 #include "presentation/TransitionRotate.h"
 #include "presentation/TransitionScale.h"
+
+// Laid out as the game is: its description in force.
+[[maybe_unused]] static const bool g_described = (engine::AppDescription::use(app::description()), true);
 
 
 namespace {

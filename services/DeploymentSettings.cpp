@@ -249,10 +249,9 @@ void DeploymentSettings::setCurrent(DeploymentSettings settings) {
     g_current = std::move(settings);
 }
 
-PageFetchOptions DeploymentSettings::fetchOptions(std::string userAgent) const {
+PageFetchOptions DeploymentSettings::fetchOptions() const {
     PageFetchOptions options;
     options.timeoutSeconds = network.fetchTimeoutSeconds;
-    options.userAgent = std::move(userAgent);
     return options;
 }
 

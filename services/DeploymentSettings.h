@@ -90,8 +90,8 @@ struct DeploymentSettings {
     static DeploymentSettings current();
     static void setCurrent(DeploymentSettings settings);
 
-    // How pages are fetched under these settings (the time limit), sent with `userAgent`.
-    engine::PageFetchOptions fetchOptions(std::string userAgent) const;
+    // How pages are fetched under these settings: their time limit, the program's user agent.
+    engine::PageFetchOptions fetchOptions() const;
 };
 
 }  // namespace services

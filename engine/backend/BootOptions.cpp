@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/base/AppDescription.h"
+
 namespace engine {
 namespace {
 
@@ -15,8 +17,9 @@ bool parseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::string usageText() {
-    return "usage: teller-rush [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]\n"
-           "                   [--script FILE|-] [--frames N] [--screenshot FILE]\n"
+    const std::string& name = AppDescription::current().name;
+    return "usage: " + name + " [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]\n" +
+           std::string(name.size() + 8, ' ') + "[--script FILE|-] [--frames N] [--screenshot FILE]\n" +
            "  --headless         run without a window, at a fixed 1/60 s frame, as fast as possible\n"
            "  --seed N           seed the random numbers (a headless run without it uses 1)\n"
            "  --data-dir DIR     keep the save file in DIR (default: the user's data folder)\n"

@@ -1,6 +1,6 @@
 #pragma once
 // What a front end is started with: the command line, read once in main().
-//   teller-rush [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]
+//   PROGRAM [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]
 //               [--script FILE|-] [--frames N] [--screenshot FILE]
 #include <cstdint>
 #include <filesystem>

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/base/AppDescription.h"
 #include "engine/base/MainThreadQueue.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ struct PageFetchOptions {
     double timeoutSeconds = 5.0;
     size_t maxBytes = 1 << 20;
     int maxRedirects = 3;
-    std::string userAgent;  // sent as is; empty sends none
+    std::string userAgent = AppDescription::current().userAgent;  // empty sends none
 };
 
 class PageFetcher {

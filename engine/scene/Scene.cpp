@@ -56,10 +56,11 @@ public:
 };
 }  // namespace
 
-Scene::Scene()
-    : scheduler_(clock_, {[](Component* c, std::string_view operation) { c->invoke(operation); }, &reportFault}) {
+Scene::Scene(Vec2 canvasSize)
+    : canvasSize_(canvasSize),
+      scheduler_(clock_, {[](Component* c, std::string_view operation) { c->invoke(operation); }, &reportFault}) {
     root_ = std::make_shared<SceneObject>("");
-    root_->rect().sizeDelta = {kCanvasWidth, kCanvasHeight};
+    root_->rect().sizeDelta = canvasSize_;
     markTree(*root_, this, false);
     liveScenes().push_back(this);
     Time::setClock(&clock_);
@@ -76,6 +77,11 @@ Scene::~Scene() {
     std::erase(liveScenes(), this);
     Scene* now = newestScene();
     Time::setClock(now ? &now->clock_ : nullptr);
+}
+
+void Scene::setCanvasSize(Vec2 size) {
+    canvasSize_ = size;
+    root_->rect().sizeDelta = size;
 }
 
 Scene& Scene::current() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/AppDescription.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Scheduler.h"
@@ -23,10 +24,8 @@ enum class FramePhase {
 
 class Scene {
 public:
-    // Canvas reference size: the root's rectangle.
-    static constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
-
-    Scene();
+    // The canvas is the root's rectangle; by default the program's (AppDescription).
+    explicit Scene(Vec2 canvasSize = AppDescription::current().canvasSize);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -38,6 +37,8 @@ public:
     std::string name = "Main";
 
     SceneObject& root() { return *root_; }
+    Vec2 canvasSize() const { return canvasSize_; }
+    void setCanvasSize(Vec2 size);
     Clock& clock() { return clock_; }
     Scheduler& scheduler() { return scheduler_; }
 
@@ -131,6 +132,7 @@ private:
     void runHooks(FramePhase phase, float dt);
 
     std::shared_ptr<SceneObject> root_;
+    Vec2 canvasSize_;
     Clock clock_;
     Scheduler scheduler_;
     std::vector<std::shared_ptr<SceneObject>> templates_;

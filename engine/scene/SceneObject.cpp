@@ -135,7 +135,10 @@ Component* SceneObject::findComponentWithOp(std::string_view operation) const {
 
 Vec2 RectTransform::parentSize() const {
     SceneObject* p = owner_ ? owner_->parent() : nullptr;
-    if (!p) return {Scene::kCanvasWidth, Scene::kCanvasHeight};
+    if (!p) {
+        Scene* s = owner_ ? owner_->scene() : nullptr;
+        return s ? s->canvasSize() : AppDescription::current().canvasSize;
+    }
     return p->rect().size();
 }
 

@@ -56,12 +56,14 @@ bool Storage::isPersistent() {
     return current().persistent;
 }
 
-std::filesystem::path defaultDataDir() {
+std::filesystem::path defaultDataDir(const std::string& folder) {
+    if (folder.empty()) return {};
+    std::filesystem::path name(folder);
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // Relative values are to be ignored, as the base-directory rules say.
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "teller-rush";
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / name;
     const char* home = std::getenv("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "teller-rush";
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / name;
     return {};
 }
 

@@ -28,7 +28,8 @@ public:
     static bool isPersistent();
 };
 
-// $XDG_DATA_HOME/teller-rush, else $HOME/.local/share/teller-rush; empty when neither is set.
-std::filesystem::path defaultDataDir();
+// $XDG_DATA_HOME/FOLDER, else $HOME/.local/share/FOLDER (FOLDER: the program's
+// saveFolder, AppDescription); empty when neither is set or there is no folder name.
+std::filesystem::path defaultDataDir(const std::string& folder);
 
 }  // namespace engine

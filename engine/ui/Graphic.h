@@ -4,9 +4,10 @@
 // the opacity of every CanvasGroup above.
 #include <string>
 
-#include "engine/scene/Event.h"
-#include "engine/scene/Component.h"
+#include "engine/base/AppDescription.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 
 namespace engine {
 
@@ -76,7 +77,7 @@ public:
 class Canvas : public Component {
     TR_COMPONENT(Canvas)
 public:
-    Vec2 referenceSize{1280, 720};
+    Vec2 referenceSize = AppDescription::current().canvasSize;
     bool wantsUpdate() const override { return false; }
 };
 

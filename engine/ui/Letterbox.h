@@ -10,9 +10,9 @@ namespace engine {
 struct Letterbox {
     float scale = 1;   // window pixels per canvas unit
     Vec2 origin;       // window point of the canvas's top-left corner
-    Vec2 canvasSize{1280, 720};
+    Vec2 canvasSize;
 
-    static Letterbox fit(Vec2 windowSize, Vec2 canvasSize = {1280, 720});
+    static Letterbox fit(Vec2 windowSize, Vec2 canvasSize);
 
     Vec2 toCanvas(Vec2 windowPoint) const;
     Vec2 toWindow(Vec2 canvasPoint) const;

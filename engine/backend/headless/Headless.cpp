@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/base/AppDescription.h"
 #include "engine/backend/Runtime.h"
 #include "engine/backend/Screenshot.h"
 #include "engine/backend/headless/Script.h"
@@ -27,7 +28,7 @@ int runHeadless(const BootOptions& options, Runtime& runtime, std::ostream& out,
             std::string problem;
             auto read = Resources::readFile(options.script, &problem);
             if (!read) {
-                err << "teller-rush: " << problem << "\n";
+                err << AppDescription::current().messagePrefix() << problem << "\n";
                 return 1;
             }
             text = std::move(*read);
@@ -49,7 +50,7 @@ int runHeadless(const BootOptions& options, Runtime& runtime, std::ostream& out,
     if (!options.screenshot.empty()) {
         std::string problem;
         if (!takeScreenshot(runtime.scene(), options.screenshot, &problem)) {
-            err << "teller-rush: --screenshot " << options.screenshot << ": " << problem << "\n";
+            err << AppDescription::current().messagePrefix() << "--screenshot " << options.screenshot << ": " << problem << "\n";
             return 1;
         }
     }

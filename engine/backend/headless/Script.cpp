@@ -119,8 +119,8 @@ std::string where(Vec2 p) {
     return s.str();
 }
 
-bool onCanvas(Vec2 p) {
-    return std::fabs(p.x) <= Scene::kCanvasWidth / 2 && std::fabs(p.y) <= Scene::kCanvasHeight / 2;
+bool onCanvas(const Scene& scene, Vec2 p) {
+    return std::fabs(p.x) <= scene.canvasSize().x / 2 && std::fabs(p.y) <= scene.canvasSize().y / 2;
 }
 
 // The first object from o up that is switched off.
@@ -263,7 +263,7 @@ bool ScriptRunner::reachable(SceneObject& o, const std::string& path, std::strin
         return false;
     }
     Vec2 p = rectCentre(o);
-    if (!onCanvas(p)) {
+    if (!onCanvas(rt_.scene(), p)) {
         *reason = o.path() + " is off the canvas at " + where(p);
         return false;
     }
@@ -301,7 +301,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string* reason) {
                 return false;
             }
             Vec2 a = rectCentre(*from), b = rectCentre(*to);
-            if (!onCanvas(b)) {
+            if (!onCanvas(rt_.scene(), b)) {
                 *reason = to->path() + " is off the canvas at " + where(b);
                 return false;
             }

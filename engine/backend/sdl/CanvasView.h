@@ -1,5 +1,5 @@
 #pragma once
-// Where the 1280×720 canvas sits in a window or an image: scaled to fit, centred, with
+// Where the canvas sits in a window or an image: scaled to fit, centred, with
 // bands on the sides that do not match. Canvas space has its origin at the centre and y
 // up; pixel space has its origin at the top left and y down.
 #include "engine/base/Math.h"
@@ -7,12 +7,13 @@
 namespace engine::sdl {
 
 struct CanvasView {
-    int outputWidth = 1280, outputHeight = 720;
+    Vec2 canvas;  // the canvas size, in canvas units
+    int outputWidth = 0, outputHeight = 0;
     float scale = 1;
     float offsetX = 0, offsetY = 0;  // the canvas's top-left corner in output pixels
 
-    // The largest canvas that fits in w×h output pixels.
-    static CanvasView fit(int w, int h);
+    // The largest view of `canvas` that fits in w×h output pixels.
+    static CanvasView fit(int w, int h, Vec2 canvas);
 
     // Canvas point to output pixel, and back.
     Vec2 toPixel(Vec2 canvas) const;

@@ -21,7 +21,7 @@ const char* DesktopInput::keyName(SDL_Keycode key) {
 }
 
 DesktopInput::Action DesktopInput::handle(const SDL_Event& e, Runtime& runtime, Vec2 windowSize) {
-    Letterbox box = Letterbox::fit(windowSize);
+    Letterbox box = Letterbox::fit(windowSize, runtime.scene().canvasSize());
     auto& pointer = runtime.pointer();
     switch (e.type) {
         case SDL_QUIT:

@@ -14,12 +14,12 @@
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/backend/sdl/SdlMixer.h"
+#include "engine/base/AppDescription.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
 // A frame lasts at least this long even when vsync does not hold the loop back (a
 // software renderer, a driver or virtual display that ignores it), so the loop never
 // spins a core; a little under 1/60 s, so that with vsync at 60 Hz no frame is missed.
@@ -32,24 +32,30 @@ bool hasEnv(const char* name) {
     return v && *v;
 }
 
+// "name: problem" on standard error.
+void complain(const std::string& problem) {
+    std::fprintf(stderr, "%s%s\n", AppDescription::current().messagePrefix().c_str(), problem.c_str());
+}
+
 int noDisplay(const std::string& why) {
-    std::fprintf(stderr,
-                 "teller-rush: no display to open a window on (%s); to play without one: "
-                 "teller-rush --headless --script FILE\n",
-                 why.c_str());
+    const std::string& name = AppDescription::current().name;
+    complain("no display to open a window on (" + why + "); to play without one: " + (name.empty() ? "run" : name) +
+             " --headless --script FILE");
     return 1;
 }
 
-// The largest 16:9 window up to 1280×720 that fits on the screen.
+// The largest window of the canvas's shape, up to the canvas's own size, that fits on the screen.
 void windowSize(int* w, int* h) {
-    *w = kWidth;
-    *h = kHeight;
+    Vec2 canvas = AppDescription::current().canvasSize;
+    const float cw = std::max(canvas.x, 1.0f), ch = std::max(canvas.y, 1.0f);
+    *w = int(cw);
+    *h = int(ch);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-    float s = std::min({1.0f, usable.w * 0.95f / kWidth, usable.h * 0.9f / kHeight});
+    float s = std::min({1.0f, usable.w * 0.95f / cw, usable.h * 0.9f / ch});
     if (s > 0.2f) {
-        *w = int(kWidth * s);
-        *h = int(kHeight * s);
+        *w = int(cw * s);
+        *h = int(ch * s);
     }
 }
 
@@ -83,13 +89,13 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
         return noDisplay(std::string("the SDL video driver is \"") + driver + "\"");
     std::string problem;
     if (!sdl::initDrawingLibraries(&problem)) {
-        std::fprintf(stderr, "teller-rush: %s\n", problem.c_str());
+        complain(problem);
         return 1;
     }
 
     int w, h;
     windowSize(&w, &h);
-    sdl.window = SDL_CreateWindow("Teller Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    sdl.window = SDL_CreateWindow(AppDescription::current().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) return noDisplay(SDL_GetError());
     SDL_SetWindowMinimumSize(sdl.window, 320, 180);
@@ -99,7 +105,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
         sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl.renderer) {
-        std::fprintf(stderr, "teller-rush: cannot draw in the window: %s\n", SDL_GetError());
+        complain(std::string("cannot draw in the window: ") + SDL_GetError());
         return 1;
     }
 
@@ -111,7 +117,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
         std::string error;
         std::unique_ptr<Runtime> runtime = boot(options, &error);
         if (!runtime) {
-            std::fprintf(stderr, "teller-rush: %s\n", error.empty() ? "the game could not start" : error.c_str());
+            complain(error.empty() ? "the game could not start" : error);
             status = 1;
         } else {
             auto renderer = std::make_unique<sdl::SceneRenderer>(sdl.renderer);

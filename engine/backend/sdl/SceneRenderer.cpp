@@ -46,7 +46,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), spri
 void SceneRenderer::draw(Scene& scene) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    view_ = CanvasView::fit(w, h);
+    view_ = CanvasView::fit(w, h, scene.canvasSize());
     drawCalls_ = 0;
     sprites_.beginFrame();
     texts_.beginFrame();

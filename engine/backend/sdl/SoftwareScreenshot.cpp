@@ -11,7 +11,10 @@ namespace {
 bool softwareScreenshot(Scene& scene, const std::string& path, std::string* error) {
     // One canvas for the whole run: a script's later screenshots reuse its rasters.
     static std::unique_ptr<OffscreenCanvas> canvas;
-    if (!canvas) canvas = OffscreenCanvas::create(int(Scene::kCanvasWidth), int(Scene::kCanvasHeight), error);
+    static Vec2 size;
+    if (canvas && size != scene.canvasSize()) canvas.reset();
+    size = scene.canvasSize();
+    if (!canvas) canvas = OffscreenCanvas::create(int(size.x), int(size.y), error);
     if (!canvas) return false;
     canvas->draw(scene);
     return canvas->savePng(path, error);

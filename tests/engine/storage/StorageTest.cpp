@@ -40,17 +40,18 @@ TEST(DefaultDataDir, FollowsXdgThenHome) {
         const char* home;
         fs::path expected;
     } cases[] = {
-        {"/data/xdg", "/home/p", "/data/xdg/teller-rush"},
-        {nullptr, "/home/p", "/home/p/.local/share/teller-rush"},
-        {"", "/home/p", "/home/p/.local/share/teller-rush"},
-        {"relative/dir", "/home/p", "/home/p/.local/share/teller-rush"},
+        {"/data/xdg", "/home/p", "/data/xdg/game-saves"},
+        {nullptr, "/home/p", "/home/p/.local/share/game-saves"},
+        {"", "/home/p", "/home/p/.local/share/game-saves"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/game-saves"},
         {nullptr, nullptr, fs::path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " + (c.home ? c.home : "(unset)"));
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(defaultDataDir(), c.expected);
+        EXPECT_EQ(defaultDataDir("game-saves"), c.expected);
+        EXPECT_EQ(defaultDataDir(""), fs::path()) << "a program without a save folder keeps nothing on disk";
     }
 }
 

@@ -225,7 +225,7 @@ TEST(LetterboxTest, MapsWindowPointsToCanvasPointsAroundTheBars) {
         {{1280, 1024}, {640, 100}, {0, 512 - 100}, false},
     };
     for (const auto& c : cases) {
-        auto l = engine::Letterbox::fit(c.window);
+        auto l = engine::Letterbox::fit(c.window, {1280, 720});
         Vec2 got = l.toCanvas(c.point);
         EXPECT_NEAR(got.x, c.canvas.x, 1e-3) << c.window.x << "x" << c.window.y;
         EXPECT_NEAR(got.y, c.canvas.y, 1e-3) << c.window.x << "x" << c.window.y;

@@ -214,7 +214,7 @@ TEST_F(RenderTest, CanvasIsFittedWithBandsAndClipped) {
 }
 
 TEST(CanvasView, FitsTheCanvasInAnyOutput) {
-    auto wide = sdl::CanvasView::fit(1920, 720);
+    auto wide = sdl::CanvasView::fit(1920, 720, {1280, 720});
     EXPECT_FLOAT_EQ(wide.scale, 1);
     EXPECT_FLOAT_EQ(wide.offsetX, 320);
     Vec2 c = wide.toCanvas({320, 0});
@@ -224,12 +224,12 @@ TEST(CanvasView, FitsTheCanvasInAnyOutput) {
     EXPECT_FLOAT_EQ(back.x, 1000);
     EXPECT_FLOAT_EQ(back.y, 500);
     // A HiDPI drawable: twice the pixels, twice the scale, no bands.
-    auto hidpi = sdl::CanvasView::fit(2560, 1440);
+    auto hidpi = sdl::CanvasView::fit(2560, 1440, {1280, 720});
     EXPECT_FLOAT_EQ(hidpi.scale, 2);
     EXPECT_EQ(hidpi.pixelLeft(), 0);
     EXPECT_EQ(hidpi.pixelWidth(), 2560);
     // A tall output: bands above and below.
-    auto tall = sdl::CanvasView::fit(720, 1280);
+    auto tall = sdl::CanvasView::fit(720, 1280, {1280, 720});
     EXPECT_FLOAT_EQ(tall.offsetX, 0);
     EXPECT_GT(tall.toCanvas({360, 10}).y, 360);
 }
