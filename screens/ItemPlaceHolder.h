@@ -3,7 +3,7 @@
 // selection fills it in; it has no behaviour of its own.
 #include <vector>
 
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/base/Ref.h"
 
 class ItemPlaceHolder : public engine::Component {
