@@ -25,6 +25,9 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
         engine::Resources::setContentDir(options.contentDir);
     }
 
+    // The runtime holds the store, the generator and the mixer set up below.
+    auto runtime = std::make_unique<engine::Runtime>();
+
     std::filesystem::path dataDir = options.dataDir.empty() ? engine::defaultDataDir(engine::AppDescription::current().saveFolder) : options.dataDir;
     if (dataDir.empty()) {
         engine::logWarning("no data folder (neither XDG_DATA_HOME nor HOME is set): progress is kept in memory this session");
@@ -40,7 +43,6 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
     // Sources open their channels as the scene loads, so the mixer comes first.
     if (options.headless) engine::setMixer(std::make_shared<engine::RecordingMixer>());
 
-    auto runtime = std::make_unique<engine::Runtime>();
     std::filesystem::path scene = options.sceneFile.empty() ? engine::Resources::path("scene/main.json") : options.sceneFile;
     if (!std::filesystem::is_regular_file(scene, ec)) return fail("no scene to load: " + scene.string() + " does not exist");
     try {

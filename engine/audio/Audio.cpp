@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/base/InForce.h"
 #include "engine/content/Resources.h"
 #include "engine/scene/Reflect.h"
 
@@ -23,7 +24,8 @@ private:
 };
 
 std::shared_ptr<Mixer>& current() {
-    static std::shared_ptr<Mixer> m = std::make_shared<SilentMixer>();
+    std::shared_ptr<Mixer>& m = InForce<AudioState>::get().mixer;
+    if (!m) m = std::make_shared<SilentMixer>();
     return m;
 }
 
@@ -32,6 +34,8 @@ std::shared_ptr<Mixer>& current() {
 Mixer& mixer() { return *current(); }
 
 void setMixer(std::shared_ptr<Mixer> m) { current() = m ? std::move(m) : std::make_shared<SilentMixer>(); }
+
+std::shared_ptr<Mixer> currentMixer() { return current(); }
 
 std::string audioClipPath(const std::string& name) {
     // A recording wins over the synthesised clip of the same name.

@@ -33,9 +33,15 @@ public:
     virtual bool isPlaying(int channel) const = 0;
 };
 
+// A run's mixer; the one in force (InForce) is what sources open their channels on.
+struct AudioState {
+    std::shared_ptr<Mixer> mixer;  // empty: a silent one that keeps no record
+};
+
 // The mixer sources use. Until one is installed, a silent one that keeps no record.
 Mixer& mixer();
 void setMixer(std::shared_ptr<Mixer> m);
+std::shared_ptr<Mixer> currentMixer();
 
 // A sound channel on a scene object.
 class AudioSource : public Component {

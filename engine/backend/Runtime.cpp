@@ -6,7 +6,8 @@
 namespace engine {
 
 Runtime::Runtime()
-    : scene_(std::make_unique<Scene>()),
+    : audio_{currentMixer()},
+      scene_(std::make_unique<Scene>()),
       triggers_(std::make_unique<TriggerSystem>(*scene_)),
       pointer_(std::make_unique<PointerInput>(*scene_)),
       keys_(std::make_unique<Keys>(*scene_)) {

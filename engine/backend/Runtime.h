@@ -2,9 +2,21 @@
 // The running game as a front end sees it: the scene and the engine systems that the
 // window (or a script) feeds with pointer and key input, stepped one frame at a time.
 // Built by the start-up code in app/ and handed to the desktop or headless loop.
+//
+// A runtime holds what the engine would otherwise keep for the whole process: the
+// scene, the save store, the mixer, the random generator, the keys, the quit request
+// and the game's state for scripted play (a scene hook). While it lives, Storage,
+// mixer(), Random, Keys, Application and Scene::current() answer with its own; when it
+// is dropped they go with it, and what was in force before comes back. It starts with
+// a store in memory, the mixer in force when it was made, and an unseeded generator.
 #include <memory>
 
+#include "engine/audio/Audio.h"
+#include "engine/base/InForce.h"
+#include "engine/base/Random.h"
+#include "engine/device/Application.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/Storage.h"
 #include "engine/ui/Keys.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/TriggerSystem.h"
@@ -33,6 +45,15 @@ public:
     bool quitRequested() const;
 
 private:
+    // Declared before the scene, so they outlive it: its teardown may still save or play.
+    StorageState storage_;
+    AudioState audio_;
+    RandomState random_;
+    ApplicationState application_;
+    InForce<StorageState>::Scope storageInForce_{storage_};
+    InForce<AudioState>::Scope audioInForce_{audio_};
+    InForce<RandomState>::Scope randomInForce_{random_};
+    InForce<ApplicationState>::Scope applicationInForce_{application_};
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<TriggerSystem> triggers_;
     std::unique_ptr<PointerInput> pointer_;

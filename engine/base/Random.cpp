@@ -1,13 +1,10 @@
 #include "engine/base/Random.h"
 
-#include <random>
+#include "engine/base/InForce.h"
 
 namespace engine {
 namespace {
-std::mt19937_64& generator() {
-    static std::mt19937_64 g{std::random_device{}()};
-    return g;
-}
+std::mt19937_64& generator() { return InForce<RandomState>::get().generator; }
 }  // namespace
 
 void Random::seed(uint64_t s) { generator().seed(s); }

@@ -1,9 +1,15 @@
 #pragma once
-// Uniform random integers for the game. One generator for the whole run,
-// seeded from --seed in headless runs so that scripted play is repeatable.
+// Uniform random integers for the game. One generator for the whole run (the
+// runtime's), seeded from --seed in headless runs so that scripted play is repeatable.
 #include <cstdint>
+#include <random>
 
 namespace engine {
+
+// A run's generator; the one in force (InForce) serves the calls below.
+struct RandomState {
+    std::mt19937_64 generator{std::random_device{}()};
+};
 
 class Random {
 public:

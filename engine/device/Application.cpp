@@ -1,20 +1,19 @@
 #include "engine/device/Application.h"
 
-#include <atomic>
-
+#include "engine/base/InForce.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace {
-std::atomic<bool> g_quitRequested{false};
-}
+std::atomic<bool>& requested() { return InForce<ApplicationState>::get().quitRequested; }
+}  // namespace
 
 void Application::quit() {
-    if (!g_quitRequested.exchange(true)) logInfo("application: quit requested");
+    if (!requested().exchange(true)) logInfo("application: quit requested");
 }
 
-bool Application::quitRequested() { return g_quitRequested.load(); }
+bool Application::quitRequested() { return requested().load(); }
 
-void Application::clearQuitRequest() { g_quitRequested.store(false); }
+void Application::clearQuitRequest() { requested().store(false); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/InForce.h"
 #include "engine/base/Log.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/SqliteStore.h"
@@ -10,15 +11,7 @@
 namespace engine {
 namespace {
 
-struct Current {
-    std::unique_ptr<KeyValueStore> store;
-    bool persistent = false;
-};
-
-Current& current() {
-    static Current c;
-    return c;
-}
+StorageState& current() { return InForce<StorageState>::get(); }
 
 }  // namespace
 
@@ -39,14 +32,14 @@ bool Storage::open(const std::filesystem::path& dataDir) {
 void Storage::useMemory() { install(std::make_unique<MemoryStore>(), false); }
 
 void Storage::install(std::unique_ptr<KeyValueStore> store, bool persistent) {
-    Current& c = current();
+    StorageState& c = current();
     c.persistent = persistent && store;
     c.store.reset();
     c.store = store ? std::move(store) : std::make_unique<MemoryStore>();
 }
 
 KeyValueStore& Storage::get() {
-    Current& c = current();
+    StorageState& c = current();
     if (!c.store) c.store = std::make_unique<MemoryStore>();
     return *c.store;
 }

@@ -9,6 +9,12 @@
 
 namespace engine {
 
+// A run's store; the one in force (InForce) is the Storage below.
+struct StorageState {
+    std::unique_ptr<KeyValueStore> store;
+    bool persistent = false;
+};
+
 class Storage {
 public:
     // Uses save.db in dataDir (created with its folder when missing). When the

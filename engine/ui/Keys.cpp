@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/base/InForce.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/DrawOrder.h"
@@ -11,8 +12,6 @@
 
 namespace engine {
 namespace {
-
-Keys* g_current = nullptr;
 
 struct Named {
     const char* name;
@@ -45,18 +44,20 @@ size_t sequenceLength(unsigned char lead) {
 
 Keys::Keys(Scene& scene) : scene_(scene) {
     hook_ = scene_.addHook(FramePhase::EndOfFrame, [this](float) { endFrame(); });
-    previous_ = g_current;
-    g_current = this;
+    InForce<Keys>::enter(this);
 }
 
 Keys::~Keys() {
     scene_.removeHook(hook_);
-    if (g_current == this) g_current = previous_;
+    InForce<Keys>::leave(this);
 }
 
-Keys* Keys::current() { return g_current; }
+Keys* Keys::current() { return InForce<Keys>::newest(); }
 
-bool Keys::keyDown(std::string_view name) { return g_current && g_current->isDown(name); }
+bool Keys::keyDown(std::string_view name) {
+    Keys* k = current();
+    return k && k->isDown(name);
+}
 
 std::optional<std::string> Keys::canonicalName(std::string_view name) {
     if (name.size() == 1) {

@@ -52,7 +52,6 @@ private:
     Scene& scene_;
     int hook_ = 0;
     std::vector<std::string> down_;
-    Keys* previous_ = nullptr;
 };
 
 }  // namespace engine
