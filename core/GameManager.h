@@ -24,11 +24,11 @@ public:
     static GameManager& require();
 
     engine::Ref<GameStats> gamestats;
-    int level = 0;
-    int levelTwo = 0;
-    int category = 0;
-    int currentLevel = 0;
-    int currentCategory = 0;
+    int level = 0;            // ATM-mode progress: highest unlocked ATM level ("LevelNumber")
+    int levelTwo = 0;         // bank-mode progress: highest unlocked bank level, from 20 ("LevelNumberTwo")
+    int category = 0;         // the saved "CategoryNumber"
+    int currentLevel = 0;     // index of the level being played: 0-19 ATM, 20-59 bank
+    int currentCategory = 0;  // the mode chosen: 1 ATM (then the shop), 2 bank counter
     int candies = 0;
     int lollipop = 0;
     int totalStars = 0;
@@ -36,12 +36,14 @@ public:
     int score = 0;
     bool isFirstGameOver = true;
     GameState initialState = GameState::MainMenu;
-    GameState previousState = GameState::MainMenu;
+    GameState previousState = GameState::MainMenu;  // the top state before the last push or pop
     bool hasSufficientCoins = false;
     OnGameStateChange GameStateChanged;
-    bool isUIStateDirty = false;
+    bool isUIStateDirty = false;  // true for the first 2 seconds after the first run
     GameState currentState = GameState::MainMenu;
+    // The mode of the running level (ATM or Gameplay), set by the playing screens; restart and level end read it.
     GameState previousState2 = GameState::MainMenu;
+    // The playing screen that feeds the HUD its counts (ATM, Shopping, Gameplay, BankCounter).
     GameState previousState3 = GameState::MainMenu;
     std::vector<int> customers;
     NavigationManager navigationManager;

@@ -62,7 +62,7 @@ void MenuManager::onStart() {
 
 void MenuManager::onUpdate(float) {
     if (object().isPendingDestroy()) return;
-    // The flag is all the back key does; nothing reads it yet.
+    // The flag is all the back key does: nothing reads or clears it, so a press counts once.
     if (engine::Keys::keyDown("Escape") && !isBackBtnPressed && !GameManager::require().isPaused)
         isBackBtnPressed = true;
 }

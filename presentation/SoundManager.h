@@ -14,7 +14,7 @@ public:
     engine::Ref<engine::AudioSource> oneshot2;
     engine::Ref<engine::AudioSource> loop;
 
-    // Clips, including those nothing plays yet.
+    // Clips by the name the game plays them under.
     engine::AudioClip activityCheck;
     engine::AudioClip activity;
     engine::AudioClip angry;
