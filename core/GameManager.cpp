@@ -61,10 +61,13 @@ constexpr const char* kTag = "GameManager";
 // The keys one operation writes are kept together: a crash on the way leaves
 // them all as they were, or all as written.
 template <typename Writes>
-void saveTogether(Writes&& writes) {
-    engine::WriteBatch batch(engine::Storage::get());
+void saveTogether(const char* what, Writes&& writes) {
+    engine::KeyValueStore& store = engine::Storage::get();
+    bool outermost = !store.inBatch();
+    engine::WriteBatch batch(store);
     writes();
-    batch.commit();
+    if (!batch.commit() && outermost)
+        engine::logError(std::string("could not save ") + what + "; the game plays on with it unsaved");
 }
 
 // Summed wide: a slot written with a huge count must not overflow.
@@ -176,7 +179,7 @@ void GameManager::GetStoreStats() {
 }
 
 void GameManager::SetStats() {
-    saveTogether([this] {
+    saveTogether("the progress, stars, coins and power-ups", [this] {
         SetLevelStats();
         SetProgressStats();
         SetStoreStats();
@@ -184,7 +187,7 @@ void GameManager::SetStats() {
 }
 
 void GameManager::SetLevelStats() {
-    saveTogether([this] {
+    saveTogether("the stars", [this] {
         stats().TotalStars(totalStars);
         GameStats::SaveStars();
     });
@@ -194,7 +197,7 @@ void GameManager::SetProgressStats() {
     GameStats& s = stats();
     // The stars go with the progress: the level-complete screen records a level's
     // stars just before it saves the unlock.
-    saveTogether([&] {
+    saveTogether("the level progress and stars", [&] {
         s.LevelNumber(level);
         s.LevelNumberTwo(levelTwo);
         s.CategoryNumber(category);
@@ -204,7 +207,7 @@ void GameManager::SetProgressStats() {
 
 void GameManager::SetStoreStats() {
     GameStats& s = stats();
-    saveTogether([&] {
+    saveTogether("the coins and power-ups", [&] {
         s.Candies(candies);
         s.Lollipop(lollipop);
         s.Cash(cash);
@@ -212,7 +215,7 @@ void GameManager::SetStoreStats() {
 }
 
 void GameManager::SaveLevelEnd() {
-    saveTogether([this] {
+    saveTogether("the level end (progress, stars and reward)", [this] {
         SetProgressStats();
         CalculateStars();
         SetStoreStats();

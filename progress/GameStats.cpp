@@ -117,9 +117,15 @@ int readInt(const char* key, int defaultValue, Range range, int& field) {
     return field;
 }
 
+// A refused write is said here, unless it is part of a batch, whose owner says
+// once that the whole batch was not kept.
+void reportUnsaved(const char* key) {
+    if (!store().inBatch()) engine::logError(std::string("could not save \"") + key + "\"");
+}
+
 void writeInt(const char* key, int value, int& field) {
     field = value;
-    if (!store().setInt(key, value)) engine::logError(std::string("could not save \"") + key + "\"");
+    if (!store().setInt(key, value)) reportUnsaved(key);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -151,8 +157,7 @@ bool readFlag(const char* key, bool& field) {
 
 void writeFlag(const char* key, bool value, bool& field) {
     field = value;
-    if (!store().setString(key, value ? "True" : "False"))
-        engine::logError(std::string("could not save \"") + key + "\"");
+    if (!store().setString(key, value ? "True" : "False")) reportUnsaved(key);
 }
 
 // A stored star array brought to the fixed slots of 0 to 3 stars each, with one
@@ -182,7 +187,7 @@ std::vector<int> checkedStars(std::vector<int> stars) {
 
 void writeStars() {
     if (!engine::ArrayPacker::setIntArray(store(), kLevelStarsKey, GameStats::levelStars))
-        engine::logError(std::string("could not save \"") + kLevelStarsKey + "\"");
+        reportUnsaved(kLevelStarsKey);
 }
 
 }  // namespace

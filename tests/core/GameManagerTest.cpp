@@ -12,6 +12,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/ArrayPacker.h"
+#include "engine/storage/MemoryStore.h"
 #include "engine/storage/Storage.h"
 
 namespace {
@@ -203,6 +204,32 @@ TEST_F(GameManagerTest, EachSetOperationWritesEveryFieldToItsOwnKeyAndNoOther) {
             EXPECT_EQ(gm.*k.field, k.inMemory) << k.name << " in memory";
         }
     }
+}
+
+TEST_F(GameManagerTest, ARefusedSaveKeepsNothingAndSaysSoOnce) {
+    // A store that refuses every batch, as a save file locked by another process does.
+    struct Refusing : engine::MemoryStore {
+        bool startTransaction() override { return false; }
+    };
+    GameManager& gm = start();
+    auto refusing = std::make_unique<Refusing>();
+    Refusing& store = *refusing;
+    store.setInt("LevelNumber", 4);
+    store.setInt("Cash", 80);
+    Storage::install(std::move(refusing), true);
+
+    log.clear();
+    gm.level = 5;
+    gm.cash = 120;
+    GameStats::levelStars[5] = 2;
+    gm.SaveLevelEnd();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("could not save the level end"), std::string::npos) << log.lines()[0].text;
+    EXPECT_EQ(store.getInt("LevelNumber"), 4);
+    EXPECT_EQ(store.getInt("Cash"), 80);
+    EXPECT_FALSE(store.hasKey("LevelStars"));
+    EXPECT_EQ(gm.level, 5) << "the game plays on with what it has";
+    EXPECT_EQ(gm.totalStars, 2);
 }
 
 TEST_F(GameManagerTest, SetScoreTruncatesTowardZero) {
