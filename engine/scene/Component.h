@@ -88,6 +88,7 @@ private:
     bool started_ = false;
     bool live_ = false;          // enabled and active in the scene: onEnable ran, onDisable not yet
     bool pendingStart_ = false;
+    size_t startSlot_ = 0;       // while pendingStart_: its index in the scene's list of first runs
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
     int updateIndex_ = -1;

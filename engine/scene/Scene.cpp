@@ -24,7 +24,7 @@ struct SceneAccess {
     static void mark(SceneObject& o, Scene* scene, bool isTemplate) {
         o.scene_ = scene;
         o.template_ = isTemplate;
-        for (auto& c : o.children_) mark(*c, scene, isTemplate);
+        for (auto& c : o.children()) mark(*c, scene, isTemplate);
     }
     static void attachQuiet(SceneObject& o, std::shared_ptr<Component> c) {
         c->object_ = &o;
@@ -71,8 +71,9 @@ Scene::Scene(Vec2 canvasSize)
 
 Scene::~Scene() {
     // Run the usual disable and destroy steps so that components can let go cleanly.
-    auto children = root_->children_;
+    auto children = root_->children();
     for (auto& c : children) destroyNow(*c);
+    sweepUnlinked();
     for (auto& t : templates_) t->destroyed_ = true;
     std::erase(liveScenes(), this);
     Scene* now = newestScene();
@@ -152,7 +153,7 @@ SceneObject* Scene::instantiate(const SceneObject& original, SceneObject* parent
             map.componentMap[c.get()] = copy.get();
             SceneAccess::attachQuiet(*dst, std::move(copy));
         }
-        for (const auto& ch : src.children_)
+        for (const auto& ch : src.children())
             if (!ch->pendingDestroy_) SceneAccess::linkChild(*dst, clone(*ch));
         return dst;
     };
@@ -207,13 +208,14 @@ bool Scene::keepFirstWithTag(SceneObject& o, std::string_view tag) {
 }
 
 void Scene::clearForLoad() {
-    auto children = root_->children_;
+    auto children = root_->children();
     for (auto& c : children)
         if (!c->persistent_) destroyNow(*c);
+    sweepUnlinked();
 }
 
 void Scene::visitActive(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const {
-    for (const auto& c : o.children_) {
+    for (const auto& c : o.children()) {
         if (!c->active_ || c->destroyed_) continue;
         if (!fn(*c)) return;
         visitActive(*c, fn);
@@ -251,9 +253,9 @@ size_t Scene::objectCount() const {
     size_t n = 0;
     std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
         ++n;
-        for (const auto& c : o.children_) count(*c);
+        for (const auto& c : o.children()) count(*c);
     };
-    for (const auto& c : root_->children_) count(*c);
+    for (const auto& c : root_->children()) count(*c);
     return n;
 }
 
@@ -277,6 +279,7 @@ void Scene::becomeLive(Component& c) {
     }
     if (!c.started_ && !c.pendingStart_) {
         c.pendingStart_ = true;
+        c.startSlot_ = pendingStarts_.size();
         pendingStarts_.push_back(&c);
     }
 }
@@ -303,7 +306,7 @@ void Scene::objectActivated(SceneObject& o) {
         ensureCreated(*c);
         if (c->enabled_ && o.activeInHierarchy()) becomeLive(*c);
     }
-    auto children = o.children_;
+    auto children = o.children();
     for (auto& ch : children)
         if (ch->active_ && ch->parent_ == &o) objectActivated(*ch);
 }
@@ -316,7 +319,7 @@ void Scene::objectDeactivated(SceneObject& o) {
         scheduler_.stopAllSequences(c);
         leaveLive(*c);
     }
-    auto children = o.children_;
+    auto children = o.children();
     for (auto& ch : children)
         if (ch->active_) objectDeactivated(*ch);
 }
@@ -387,28 +390,43 @@ void Scene::destroyComponentNow(Component& c) {
     if (c.created_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
     c.destroyed_ = true;
     c.pendingDestroy_ = true;
-    if (c.pendingStart_) {
-        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
-        std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
-        c.pendingStart_ = false;
-    }
+    if (c.pendingStart_) dropPendingStart(c);
+}
+
+void Scene::dropPendingStart(Component& c) {
+    // Queued for a later round, or in the round being run: its slot says where, without a search.
+    const size_t i = c.startSlot_;
+    if (i < pendingStarts_.size() && pendingStarts_[i] == &c) pendingStarts_[i] = nullptr;
+    else if (i < startBatch_.size() && startBatch_[i] == &c) startBatch_[i] = nullptr;
+    c.pendingStart_ = false;
 }
 
 void Scene::destroyNow(SceneObject& o) {
     if (o.destroyed_) return;
     auto keep = o.shared_from_this();
     if (o.activeInHierarchy()) objectDeactivated(o);
+    // By index: a handler may add a component or a child on the way out.
     std::function<void(SceneObject&)> finish = [&](SceneObject& x) {
-        for (auto& c : x.components_) destroyComponentNow(*c);
-        for (auto& ch : x.children_) finish(*ch);
+        for (size_t i = 0; i < x.components_.size(); ++i) destroyComponentNow(*x.components_[i]);
+        x.sweepChildren();
+        for (size_t i = 0; i < x.children_.size(); ++i) finish(*x.children_[i]);
         x.destroyed_ = true;
         x.pendingDestroy_ = true;
     };
     finish(o);
-    if (o.parent_) {
-        std::erase_if(o.parent_->children_, [&](const auto& c) { return c.get() == &o; });
+    if (SceneObject* p = o.parent_) {
         o.parent_ = nullptr;
+        if (!p->unlinkedChildren_) {
+            p->unlinkedChildren_ = true;
+            unlinkedParents_.push_back(p);
+        }
     }
+}
+
+void Scene::sweepUnlinked() {
+    // A parent outlives the pass: it is still in the tree, or among what the pass destroys.
+    for (SceneObject* p : unlinkedParents_) p->sweepChildren();
+    unlinkedParents_.clear();
 }
 
 void Scene::flushDestroys() {
@@ -423,6 +441,7 @@ void Scene::flushDestroys() {
         auto objs = std::move(pendingObjectDestroys_);
         pendingObjectDestroys_.clear();
         for (auto& o : objs) destroyNow(*o);
+        sweepUnlinked();
     }
 }
 

@@ -129,6 +129,9 @@ private:
     void flushDestroys();
     void destroyNow(SceneObject& o);
     void destroyComponentNow(Component& c);
+    void dropPendingStart(Component& c);
+    // Ends a teardown pass: the parents of the objects it destroyed drop them.
+    void sweepUnlinked();
     void runHooks(FramePhase phase, float dt);
 
     std::shared_ptr<SceneObject> root_;
@@ -143,6 +146,7 @@ private:
     std::vector<Component*> startBatch_;
     std::vector<std::shared_ptr<SceneObject>> pendingObjectDestroys_;
     std::vector<std::shared_ptr<Component>> pendingComponentDestroys_;
+    std::vector<SceneObject*> unlinkedParents_;
     struct HookEntry { int id; FramePhase phase; Hook hook; bool removed = false; };
     std::vector<HookEntry> hooks_;
     std::vector<HookEntry> addedHooks_;

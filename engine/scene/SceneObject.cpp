@@ -37,9 +37,15 @@ void SceneObject::setActive(bool on) {
     else scene_->objectDeactivated(*this);
 }
 
+void SceneObject::sweepChildren() const {
+    if (!unlinkedChildren_) return;
+    unlinkedChildren_ = false;
+    std::erase_if(children_, [this](const auto& c) { return c->parent_ != this; });
+}
+
 int SceneObject::siblingIndex() const {
     if (!parent_) return 0;
-    const auto& sib = parent_->children_;
+    const auto& sib = parent_->children();
     for (size_t i = 0; i < sib.size(); ++i)
         if (sib[i].get() == this) return int(i);
     return -1;
@@ -47,6 +53,7 @@ int SceneObject::siblingIndex() const {
 
 void SceneObject::setSiblingIndex(int index) {
     if (!parent_) return;
+    parent_->sweepChildren();
     auto& sib = parent_->children_;
     int from = siblingIndex();
     if (from < 0) return;
@@ -97,7 +104,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const SceneObject* next = nullptr;
-        for (const auto& c : cur->children_)
+        for (const auto& c : cur->children())
             if (c->name == part && !c->pendingDestroy_) { next = c.get(); break; }
         cur = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);

@@ -33,9 +33,12 @@ public:
     void setActive(bool on);
 
     SceneObject* parent() const { return parent_; }
-    const std::vector<std::shared_ptr<SceneObject>>& children() const { return children_; }
-    size_t childCount() const { return children_.size(); }
-    SceneObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    const std::vector<std::shared_ptr<SceneObject>>& children() const {
+        sweepChildren();
+        return children_;
+    }
+    size_t childCount() const { return children().size(); }
+    SceneObject* child(size_t i) const { return i < childCount() ? children_[i].get() : nullptr; }
     int siblingIndex() const;
     void setSiblingIndex(int index);
     // Moves under a new parent (nullptr: the scene root). With keepWorld the object
@@ -66,7 +69,7 @@ public:
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
         if (auto* t = getComponent<T>()) return t;
-        for (const auto& ch : children_)
+        for (const auto& ch : children())
             if (includeInactive || ch->activeSelf())
                 if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
@@ -94,6 +97,8 @@ private:
     friend struct SceneAccess;
     void attach(std::shared_ptr<Component> c);
     bool parentsActive() const;
+    // Drops the children a teardown unlinked (see unlinkedChildren_).
+    void sweepChildren() const;
 
     RectTransform rect_;
     bool active_ = true;
@@ -103,7 +108,12 @@ private:
     bool persistent_ = false;
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
-    std::vector<std::shared_ptr<SceneObject>> children_;
+    // Taking destroyed children out one at a time would shift the rest each time, so
+    // that tearing down many siblings costs their count squared. A teardown only
+    // unlinks them (their parent_ goes) and the list drops them in one sweep: at the
+    // end of the teardown, or before anything reads the list, whichever comes first.
+    mutable std::vector<std::shared_ptr<SceneObject>> children_;
+    mutable bool unlinkedChildren_ = false;
     std::vector<std::shared_ptr<Component>> components_;
 };
 

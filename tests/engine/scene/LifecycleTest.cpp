@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Probe.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/base/Log.h"
@@ -9,6 +13,35 @@ using engine::Scene;
 using engine::SceneLoader;
 using probe::journal;
 using probe::Probe;
+
+// Writes down, as it is destroyed, which siblings its parent still lists.
+class SiblingWitness : public engine::Component {
+    TR_COMPONENT(SiblingWitness)
+public:
+    void onDestroy() override {
+        std::string seen = object().name + " sees";
+        for (const auto& c : object().parent()->children()) seen += " " + c->name;
+        journal().push_back(seen);
+    }
+    bool wantsUpdate() const override { return false; }
+};
+
+// On its first run makes a new object (queued for a first run in this frame), then loads.
+class LoadOnStart : public engine::Component {
+    TR_COMPONENT(LoadOnStart)
+public:
+    void onStart() override {
+        auto* spawned = scene().createObject("Spawned");
+        spawned->setActive(false);
+        spawned->addComponent<probe::Probe>()->label = "spawned";
+        spawned->setActive(true);
+        scene().clearForLoad();
+    }
+    bool wantsUpdate() const override { return false; }
+};
+
+TR_REFLECT(SiblingWitness, engine::Component) {}
+TR_REFLECT(LoadOnStart, engine::Component) {}
 
 namespace {
 
@@ -266,6 +299,66 @@ TEST_F(LifecycleTest, FindByTagAndTypeSeeOnlyLiveObjects) {
     EXPECT_EQ(scene.findObjectOfType<Probe>(), nullptr);
     b->setActive(true);
     EXPECT_NE(scene.findObjectOfType<Probe>(), nullptr);
+}
+
+TEST_F(LifecycleTest, SiblingsTakenDownTogetherGoInOrderAndEachSeesTheOnesBeforeItGone) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, std::vector<engine::SceneObject*>&)> takeDown;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"destroyed in one frame",
+         [](Scene& s, std::vector<engine::SceneObject*>& r) {
+             for (int i : {5, 1, 6, 2}) s.destroy(r[size_t(i)]);
+             s.step(0.1f);
+         },
+         {"R5 sees R0 R1 R2 R3 R4 R5 R6 R7", "R1 sees R0 R1 R2 R3 R4 R6 R7", "R6 sees R0 R2 R3 R4 R6 R7",
+          "R2 sees R0 R2 R3 R4 R7"}},
+        {"cleared by a load",
+         [](Scene& s, std::vector<engine::SceneObject*>& r) {
+             for (int i : {0, 3, 4, 7}) s.keepAcrossLoads(r[size_t(i)]);
+             s.clearForLoad();
+         },
+         {"R1 sees R0 R1 R2 R3 R4 R5 R6 R7", "R2 sees R0 R2 R3 R4 R5 R6 R7", "R5 sees R0 R3 R4 R5 R6 R7",
+          "R6 sees R0 R3 R4 R6 R7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        std::vector<engine::SceneObject*> r;
+        for (int i = 0; i < 8; ++i) {
+            r.push_back(s.createObject("R" + std::to_string(i)));
+            r.back()->addComponent<SiblingWitness>();
+        }
+        s.step(0.1f);
+        journal().clear();
+        engine::Ref<engine::SceneObject> gone(r[2]);
+        c.takeDown(s, r);
+        EXPECT_EQ(journal(), c.seen);
+        std::vector<std::string> left;
+        for (const auto& o : s.root().children()) left.push_back(o->name);
+        EXPECT_EQ(left, (std::vector<std::string>{"R0", "R3", "R4", "R7"}));
+        EXPECT_EQ(r[4]->siblingIndex(), 2);
+        EXPECT_EQ(s.objectCount(), 4u);
+        EXPECT_FALSE(gone) << "nothing holds on to a destroyed object";
+    }
+}
+
+TEST_F(LifecycleTest, ALoadFromAFirstRunDropsTheFirstRunsStillWaiting) {
+    // Queued in this order: the loader, an object the load clears, then one kept across it.
+    auto* manager = scene.createObject("Manager");
+    manager->addComponent<LoadOnStart>();
+    scene.keepAcrossLoads(manager);
+    scene.createObject("Screen")->addComponent<Probe>()->label = "screen";
+    auto* kept = scene.createObject("Kept");
+    kept->addComponent<Probe>()->label = "kept";
+    scene.keepAcrossLoads(kept);
+    journal().clear();
+    scene.step(0.1f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"spawned:create", "spawned:enable", "screen:disable", "screen:destroy",
+                                                   "spawned:disable", "spawned:destroy", "kept:start"}));
+    EXPECT_EQ(scene.objectCount(), 2u);
 }
 
 }  // namespace
