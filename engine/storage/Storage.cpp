@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/Log.h"
 #include "engine/storage/MemoryStore.h"
-#include "engine/storage/SqliteStore.h"
 
 namespace engine {
 namespace {
@@ -21,20 +19,6 @@ Current& current() {
 }
 
 }  // namespace
-
-bool Storage::open(const std::filesystem::path& dataDir) {
-    // Close the previous file first, so reopening the same one is not refused as locked.
-    useMemory();
-    std::string problem;
-    std::unique_ptr<SqliteStore> store = SqliteStore::openSaveFile(dataDir, &problem);
-    if (!store) {
-        logError(problem + "; playing on defaults in memory this session, the file is left as it is");
-        return false;
-    }
-    logInfo("Progress is saved in " + store->file().string());
-    install(std::move(store), true);
-    return true;
-}
 
 void Storage::useMemory() { install(std::make_unique<MemoryStore>(), false); }
 

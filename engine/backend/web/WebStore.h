@@ -1,0 +1,42 @@
+#pragma once
+// The save in the browser: the page's local storage, one entry per key under the
+// game's save-folder name ("teller-rush/Cash"), the value as JSON so a number stays a
+// number and a text a text (42, "QUINN"). Everything is also held in memory: a private
+// window that refuses storage, or a quota that fills up, leaves the game playing on
+// memory, said once on the console.
+#include <map>
+#include <string>
+#include <variant>
+
+#include "engine/storage/KeyValueStore.h"
+
+namespace engine::web {
+
+class WebStore : public KeyValueStore {
+public:
+    // Reads what is kept under prefix + "/"; persistent() says whether the browser lets it keep more.
+    explicit WebStore(std::string prefix);
+
+    bool hasKey(const std::string& key) const override;
+    int getInt(const std::string& key, int defaultValue = 0) const override;
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const override;
+    bool setInt(const std::string& key, int value) override;
+    bool setString(const std::string& key, const std::string& value) override;
+    bool deleteKey(const std::string& key) override;
+
+    bool persistent() const { return persistent_; }
+
+    // A stored value as it is kept, and back; nothing when the text is not one.
+    static std::string encode(const std::variant<int, std::string>& value);
+    static bool decode(const std::string& text, std::variant<int, std::string>* value);
+
+private:
+    bool keep(const std::string& key, const std::variant<int, std::string>& value);
+    void fallBackToMemory(const std::string& why);
+
+    std::string prefix_;
+    bool persistent_ = false;
+    std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+};
+
+}  // namespace engine::web

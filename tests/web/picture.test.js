@@ -1,0 +1,58 @@
+// The same frame drawn by the browser's canvas and by the headless software renderer:
+// they agree but for the edges of glyphs and curves, so a drawing fault in either shows.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const h = require('./harness');
+
+// A channel off by more than this counts the pixel as different.
+const TOLERANCE = 40;
+const cases = [
+  // Measured: 0.44% of pixels differ (glyph and curve edges), mean difference 0.43 steps
+  // of 255; one missing star would add 0.56%.
+  { name: 'the main menu', script: 'tests/e2e/scripts/main_menu.txt', picture: 'main_menu.png', share: 0.01, mean: 1.0 },
+];
+
+function headlessPicture(script, picture) {
+  const program = process.env.TR_TELLER_RUSH || path.join(h.REPO, 'build', 'release', 'teller-rush');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tr-headless-'));
+  try {
+    childProcess.execFileSync(program, ['--headless', '--seed', '7', '--data-dir', path.join(dir, 'data'),
+                                        '--script', path.join(h.REPO, script)],
+                              { cwd: dir, stdio: 'pipe', env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' } });
+    return 'data:image/png;base64,' + fs.readFileSync(path.join(dir, picture)).toString('base64');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test('the browser draws the frame the headless renderer draws', async (t) => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  try {
+    for (const c of cases) {
+      await t.test(c.name, async () => {
+        const headless = headlessPicture(c.script, c.picture);
+        const { page, report } = await h.runScript(browser.context, server, { script: c.script });
+        assert.ok(report.ok, report.error);
+        const inPage = await page.evaluate((name) => window.teller.pictures()[name], c.picture);
+        assert.ok(inPage, `the page kept no picture ${c.picture}`);
+        const d = await h.comparePictures(page, inPage, headless, TOLERANCE);
+        if (process.env.TR_PICTURES) {
+          fs.writeFileSync(path.join(process.env.TR_PICTURES, 'browser-' + c.picture), Buffer.from(inPage.split(',')[1], 'base64'));
+        }
+        console.log(`${c.name}: ${(d.share * 100).toFixed(2)}% of pixels differ, mean ${d.mean.toFixed(2)} steps`);
+        assert.deepStrictEqual([d.width, d.height], [1280, 720], JSON.stringify(d));
+        assert.ok(d.share <= c.share, `${(d.share * 100).toFixed(2)}% of pixels differ (at most ${c.share * 100}%)`);
+        assert.ok(d.mean <= c.mean, `mean difference ${d.mean.toFixed(2)} (at most ${c.mean})`);
+      });
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
