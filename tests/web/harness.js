@@ -21,6 +21,8 @@ const TYPES = {
 // Serves SITE at / and the repository at /repo/, only files inside them, on a free
 // port of the loopback address. Every response is recorded with its gzipped size.
 function serve() {
+  if (!fs.existsSync(path.join(SITE, 'index.html')) || !fs.existsSync(path.join(SITE, 'teller-rush.wasm')))
+    throw new Error(`no browser build in ${SITE}: run make web first`);
   const served = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
@@ -57,6 +59,7 @@ async function launch(options = {}) {
            '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
     viewport: options.viewport || { width: 1280, height: 720 },
     deviceScaleFactor: 1,
+    hasTouch: !!options.touch,
   });
   const close = async () => {
     await context.close();

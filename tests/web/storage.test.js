@@ -1,0 +1,66 @@
+// The save in the browser: kept in local storage under the game's save folder name in
+// the desktop's forms, there again after a reload; refused or full storage never stops play.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const h = require('./harness');
+
+const MENU = 'tests/e2e/scripts/main_menu.txt';
+
+test('progress saved in the page is there after a reload', async () => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  try {
+    const page = await h.openGame(browser.context, h.gameAddress(server));
+    assert.strictEqual(await page.evaluate(() => window.teller.store.write('Cash', '130')), 1);
+    assert.strictEqual(await page.evaluate(() => window.teller.store.write('PlayerName', '"QUINN \\"Q\\""')), 1);
+    const raw = await page.evaluate(() => [localStorage.getItem('teller-rush/Cash'), localStorage.getItem('teller-rush/PlayerName')]);
+    assert.deepStrictEqual(raw, ['130', '"QUINN \\"Q\\""']);
+    // The game's own first reads stored their defaults the same way.
+    const own = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('teller-rush/')));
+    assert.ok(own.length > 2, `the game stored nothing of its own: ${own}`);
+
+    await page.reload();
+    await page.waitForFunction(() => window.teller && window.teller.started());
+    const back = await page.evaluate(() => [window.teller.store.read('Cash'), window.teller.store.read('PlayerName')]);
+    assert.deepStrictEqual(back, ['130', '"QUINN \\"Q\\""']);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+const refusals = [
+  { name: 'storage denied (a private window or a blocking setting)', says: 'keeps no local storage',
+    init: () => Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } }) },
+  { name: 'storage full after the first look', says: 'its storage is full',
+    init: () => {
+      const set = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (k.charCodeAt(0) === 0) return set.call(this, k, v);  // the page's probe gets through
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    } },
+];
+
+test('a page whose storage is refused still plays, on memory', async (t) => {
+  const server = await h.serve();
+  for (const c of refusals) {
+    await t.test(c.name, async () => {
+      const browser = await h.launch();
+      try {
+        await browser.context.addInitScript(c.init);
+        const { page, report } = await h.runScript(browser.context, server, { script: MENU });
+        assert.ok(report.ok, report.error);
+        assert.strictEqual(await page.evaluate(() => window.teller.store.write('Cash', '77')), 1);
+        assert.strictEqual(await page.evaluate(() => window.teller.store.read('Cash')), '77');
+        const said = page.lines.filter((l) => l.includes(c.says));
+        assert.strictEqual(said.length, 1, `said once on the console:\n${page.lines.join('\n')}`);
+        assert.deepStrictEqual(page.lines.filter((l) => l.startsWith('pageerror')), []);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
+  await server.close();
+});
