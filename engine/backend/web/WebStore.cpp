@@ -47,8 +47,12 @@ WebStore::WebStore(std::string prefix) : prefix_(std::move(prefix) + "/") {
         if (!raw) continue;
         std::variant<int, std::string> v;
         std::string key = full.substr(prefix_.size());
-        if (decode(raw, &v)) values_[key] = std::move(v);
-        else logWarning("save: local storage entry \"" + full + "\" is not a saved value; the game uses its default");
+        if (decode(raw, &v)) {
+            values_[key] = std::move(v);
+        } else {
+            others_[key] = raw;
+            logWarning("save: local storage entry \"" + full + "\" is not a saved value; the game uses its default");
+        }
         std::free(raw);
     }
     std::free(keys);
@@ -59,14 +63,16 @@ void WebStore::fallBackToMemory(const std::string& why) {
     logWarning("save: " + why + "; progress is kept in memory this session");
 }
 
-bool WebStore::keep(const std::string& key, const std::variant<int, std::string>& value) {
-    if (persistent_ && !trw_store_set((prefix_ + key).c_str(), encode(value).c_str())) {
-        // Once full, always full this session: say so once and go on in memory.
-        persistent_ = false;
-        logWarning("save: the browser refused to store \"" + key + "\" (its storage is full); progress is kept in memory from now on");
-    }
-    values_[key] = value;
-    return true;
+void WebStore::storageFull(const std::string& key) {
+    // Once full, always full this session: say so once and go on in memory.
+    persistent_ = false;
+    logWarning("save: the browser refused to store \"" + key +
+               "\" (its storage is full); progress is kept in memory from now on");
+}
+
+bool WebStore::writeThrough(const std::string& key, const std::optional<Value>& value) {
+    std::string full = prefix_ + key;
+    return value ? trw_store_set(full.c_str(), encode(*value).c_str()) != 0 : trw_store_remove(full.c_str()) != 0;
 }
 
 bool WebStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -85,14 +91,86 @@ std::string WebStore::getString(const std::string& key, const std::string& defau
     return s ? *s : defaultValue;
 }
 
-bool WebStore::setInt(const std::string& key, int value) { return keep(key, value); }
+StoredValue WebStore::inspect(const std::string& key) const {
+    StoredValue found;
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (const int* n = std::get_if<int>(&it->second)) {
+            found.kind = StoredValue::Kind::Integer;
+            found.integer = *n;
+        } else {
+            found.kind = StoredValue::Kind::Text;
+            found.text = std::get<std::string>(it->second);
+        }
+    } else if (auto other = others_.find(key); other != others_.end()) {
+        found.kind = StoredValue::Kind::Other;
+        found.text = other->second;
+    }
+    return found;
+}
 
-bool WebStore::setString(const std::string& key, const std::string& value) { return keep(key, value); }
+bool WebStore::setInt(const std::string& key, int value) {
+    if (batchRefusesWrites()) return false;
+    values_[key] = value;
+    others_.erase(key);
+    if (inBatch()) touched_.push_back(key);
+    else if (persistent_ && !writeThrough(key, Value(value))) storageFull(key);
+    return true;
+}
+
+bool WebStore::setString(const std::string& key, const std::string& value) {
+    if (batchRefusesWrites()) return false;
+    values_[key] = value;
+    others_.erase(key);
+    if (inBatch()) touched_.push_back(key);
+    else if (persistent_ && !writeThrough(key, Value(value))) storageFull(key);
+    return true;
+}
 
 bool WebStore::deleteKey(const std::string& key) {
-    if (persistent_) trw_store_remove((prefix_ + key).c_str());
+    if (batchRefusesWrites()) return false;
     values_.erase(key);
+    others_.erase(key);
+    if (inBatch()) touched_.push_back(key);
+    else if (persistent_) writeThrough(key, std::nullopt);
     return true;
+}
+
+bool WebStore::startTransaction() {
+    before_ = values_;
+    touched_.clear();
+    return true;
+}
+
+bool WebStore::commitTransaction() {
+    auto before = std::move(*before_);
+    before_.reset();
+    std::vector<std::string> touched = std::move(touched_);
+    touched_.clear();
+    if (!persistent_) return true;
+    // Each touched key as the batch left it; on a refusal, what was written goes back.
+    std::vector<std::string> written;
+    for (const std::string& key : touched) {
+        auto now = values_.find(key);
+        std::optional<Value> value = now == values_.end() ? std::nullopt : std::optional<Value>(now->second);
+        if (writeThrough(key, value)) {
+            written.push_back(key);
+            continue;
+        }
+        for (const std::string& k : written) {
+            auto was = before.find(k);
+            writeThrough(k, was == before.end() ? std::nullopt : std::optional<Value>(was->second));
+        }
+        values_ = std::move(before);
+        storageFull(key);
+        return false;
+    }
+    return true;
+}
+
+void WebStore::rollbackTransaction() {
+    if (before_) values_ = std::move(*before_);
+    before_.reset();
+    touched_.clear();
 }
 
 }  // namespace engine::web

@@ -5,8 +5,10 @@
 // window that refuses storage, or a quota that fills up, leaves the game playing on
 // memory, said once on the console.
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/storage/KeyValueStore.h"
 
@@ -23,6 +25,7 @@ public:
     bool setInt(const std::string& key, int value) override;
     bool setString(const std::string& key, const std::string& value) override;
     bool deleteKey(const std::string& key) override;
+    StoredValue inspect(const std::string& key) const override;
 
     bool persistent() const { return persistent_; }
 
@@ -30,13 +33,28 @@ public:
     static std::string encode(const std::variant<int, std::string>& value);
     static bool decode(const std::string& text, std::variant<int, std::string>* value);
 
+protected:
+    // A batch's writes are seen at once in memory and go to local storage together at
+    // its commit, in one step of the page's single thread.
+    bool startTransaction() override;
+    bool commitTransaction() override;
+    void rollbackTransaction() override;
+
 private:
-    bool keep(const std::string& key, const std::variant<int, std::string>& value);
+    using Value = std::variant<int, std::string>;
+    // Writes one entry through to local storage (nothing: remove it); false when refused.
+    bool writeThrough(const std::string& key, const std::optional<Value>& value);
+    void storageFull(const std::string& key);
     void fallBackToMemory(const std::string& why);
 
     std::string prefix_;
     bool persistent_ = false;
-    std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+    std::map<std::string, Value, std::less<>> values_;
+    // Entries found in local storage that are no saved value, as found.
+    std::map<std::string, std::string, std::less<>> others_;
+    // The batch under way: what memory held before it, and the keys it touched.
+    std::optional<std::map<std::string, Value, std::less<>>> before_;
+    std::vector<std::string> touched_;
 };
 
 }  // namespace engine::web
