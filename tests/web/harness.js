@@ -56,7 +56,7 @@ async function launch(options = {}) {
     executablePath: chromiumPath(),
     headless: true,
     args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+           '--disable-component-update', '--disable-sync'],
     viewport: options.viewport || { width: 1280, height: 720 },
     deviceScaleFactor: 1,
     hasTouch: !!options.touch,
