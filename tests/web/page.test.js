@@ -22,6 +22,26 @@ test('the page shows the game, or says why it cannot', async (t) => {
         await browser.close();
       }
     });
+    await t.test('a hidden tab gets no frames and starts again when shown', async () => {
+      const browser = await h.launch();
+      try {
+        const page = await h.openGame(browser.context, server.url);
+        const frames = () => page.evaluate(() => window.Module.trw.frame);
+        const show = (hidden) => page.evaluate((hidden) => {
+          Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        }, hidden);
+        await show(true);
+        await page.waitForTimeout(100);
+        const away = await frames();
+        await page.waitForTimeout(300);
+        assert.strictEqual(await frames(), away, 'frames were drawn while the tab was hidden');
+        await show(false);
+        await page.waitForFunction((n) => window.Module.trw.frame > n + 5, away);
+      } finally {
+        await browser.close();
+      }
+    });
     await t.test('without WebAssembly a message says what is needed', async () => {
       const browser = await h.launch();
       try {
