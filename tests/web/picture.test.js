@@ -19,6 +19,11 @@ const cases = [
   // 2.67% of pixels differ, mean 2.88 steps; a missing row of sprites would add 6.7%.
   { name: 'a busy screen', scene: 'bench/busy_screen.json', script: 'tests/web/scripts/still_frame.txt', picture: 'frame.png',
     share: 0.04, mean: 4.0 },
+  // Each fill method, origin and direction, tint, fade, turn, mirror, kept shape, z order,
+  // wrapped and outlined text. Measured: 0.50% of pixels differ, mean 0.53 steps; the three
+  // radial fills missing would add 1.8%, a half-height fill from the wrong end 0.5%.
+  { name: 'every way a picture is drawn', scene: 'tests/web/scenes/looks.json', script: 'tests/web/scripts/still_frame.txt',
+    picture: 'frame.png', share: 0.01, mean: 1.0, file: 'looks.png' },
 ];
 
 function headlessPicture(scene, script, picture) {
@@ -49,7 +54,7 @@ test('the browser draws the frame the headless renderer draws', async (t) => {
         const d = await h.comparePictures(page, inPage, headless, TOLERANCE);
         if (process.env.TR_PICTURES) {
           for (const [who, data] of [['browser', inPage], ['headless', headless]])
-            fs.writeFileSync(path.join(process.env.TR_PICTURES, who + '-' + c.picture), Buffer.from(data.split(',')[1], 'base64'));
+            fs.writeFileSync(path.join(process.env.TR_PICTURES, who + '-' + (c.file || c.picture)), Buffer.from(data.split(',')[1], 'base64'));
         }
         console.log(`${c.name}: ${(d.share * 100).toFixed(2)}% of pixels differ, mean ${d.mean.toFixed(2)} steps`);
         assert.deepStrictEqual([d.width, d.height], [1280, 720], JSON.stringify(d));
