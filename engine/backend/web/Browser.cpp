@@ -225,14 +225,29 @@ const char* tr_store_read(const char* key) {
     return value.c_str();
 }
 
-int tr_store_write(const char* key, const char* json) {
-    if (!key || !json) return 0;
-    nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+namespace {
+bool storeValue(const std::string& key, const nlohmann::json& j) {
     auto& store = engine::Storage::get();
     if (j.is_number_integer() && j.get<long long>() >= INT32_MIN && j.get<long long>() <= INT32_MAX)
-        return store.setInt(key, int(j.get<long long>())) ? 1 : 0;
-    if (j.is_string()) return store.setString(key, j.get<std::string>()) ? 1 : 0;
-    return 0;
+        return store.setInt(key, int(j.get<long long>()));
+    if (j.is_string()) return store.setString(key, j.get<std::string>());
+    return false;
+}
+}  // namespace
+
+int tr_store_write(const char* key, const char* json) {
+    if (!key || !json) return 0;
+    return storeValue(key, nlohmann::json::parse(json, nullptr, false)) ? 1 : 0;
+}
+
+int tr_store_write_batch(const char* json) {
+    if (!json) return 0;
+    nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+    if (!j.is_object()) return 0;
+    engine::WriteBatch batch(engine::Storage::get());
+    for (const auto& [key, value] : j.items())
+        if (!storeValue(key, value)) return 0;  // the batch is dropped on the way out
+    return batch.commit() ? 1 : 0;
 }
 
 }  // extern "C"

@@ -38,4 +38,6 @@ void tr_page_done(int id, int ok, int status, const char* text);
 // The returned text lives until the next call.
 const char* tr_store_read(const char* key);
 int tr_store_write(const char* key, const char* json);
+// Several writes as one batch ({"key": value, ...}): kept all together or not at all.
+int tr_store_write_batch(const char* json);
 }
