@@ -1,7 +1,7 @@
 # Front door: `make run` plays the game, `make test` builds from scratch and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz build debug setup clean
+.PHONY: run test bench fuzz build debug web setup clean
 
 setup:
 	@tools/setup
@@ -17,10 +17,16 @@ debug: setup
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-test: debug
+# The browser build: the page and the game in build/web/site.
+web: setup
+	@[ -f build/web/build.ninja ] || cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+	@echo "make web: open build/web/site/index.html through a local server, e.g. python3 -m http.server -d build/web/site 8080"
+
+test: debug web
 	@ctest --preset debug -j $(JOBS)
 
-bench: build
+bench: build web
 	@tools/bench
 
 # Each fuzz target for FUZZ_SECONDS seconds (clang with libFuzzer; see tools/fuzz).

@@ -37,7 +37,17 @@ void setMixer(std::shared_ptr<Mixer> m) { current() = m ? std::move(m) : std::ma
 
 std::shared_ptr<Mixer> currentMixer() { return current(); }
 
+namespace {
+ClipLocator& clipLocator() {
+    static ClipLocator locator;
+    return locator;
+}
+}  // namespace
+
+void setClipLocator(ClipLocator locator) { clipLocator() = std::move(locator); }
+
 std::string audioClipPath(const std::string& name) {
+    if (clipLocator()) return clipLocator()(name);
     // A recording wins over the synthesised clip of the same name.
     for (const char* ext : {".ogg", ".wav"}) {
         auto p = Resources::path("audio/" + name + ext);

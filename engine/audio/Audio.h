@@ -1,6 +1,7 @@
 #pragma once
 // Sound: clips by name, audio sources (one mixer channel each) and the mixer behind them.
 // The desktop mixes with SDL; headless runs and tests use a mixer that only records.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,11 @@ struct AudioClip {
 
 // The file a clip plays from, or empty when there is none.
 std::string audioClipPath(const std::string& name);
+// A front end whose clips are not files in the content folder (the browser fetches
+// them) answers for audioClipPath instead: where it plays the clip from, or empty.
+// An empty locator returns to the content folder.
+using ClipLocator = std::function<std::string(const std::string& name)>;
+void setClipLocator(ClipLocator locator);
 
 class Mixer {
 public:

@@ -139,11 +139,4 @@ PageResult PageFetcher::perform(const std::string& address) {
     return result;
 }
 
-void PageFetcher::deliver(Done done, PageResult result) {
-    if (!done) return;
-    queue_.post([alive = alive_, done = std::move(done), result = std::move(result)] {
-        if (alive->load()) done(result);
-    });
-}
-
 }  // namespace engine

@@ -44,7 +44,8 @@ bool Reachability::isReachable() {
     return anyInterfaceUp();
 }
 
-bool Reachability::anyInterfaceUp() {
+// The browser front end answers from the page instead (engine/backend/web).
+__attribute__((weak)) bool Reachability::anyInterfaceUp() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool found = false;

@@ -6,7 +6,6 @@
 #include "engine/base/InForce.h"
 #include "engine/base/Log.h"
 #include "engine/storage/MemoryStore.h"
-#include "engine/storage/SqliteStore.h"
 
 namespace engine {
 namespace {
@@ -14,20 +13,6 @@ namespace {
 StorageState& current() { return InForce<StorageState>::get(); }
 
 }  // namespace
-
-bool Storage::open(const std::filesystem::path& dataDir) {
-    // Close the previous file first, so reopening the same one is not refused as locked.
-    useMemory();
-    std::string problem;
-    std::unique_ptr<SqliteStore> store = SqliteStore::openSaveFile(dataDir, &problem);
-    if (!store) {
-        logError(problem + "; playing on defaults in memory this session, the file is left as it is");
-        return false;
-    }
-    logInfo("Progress is saved in " + store->file().string());
-    install(std::move(store), true);
-    return true;
-}
 
 void Storage::useMemory() { install(std::make_unique<MemoryStore>(), false); }
 

@@ -1,12 +1,8 @@
 #pragma once
-// Draws a scene with an SDL renderer: objects in tree order, siblings by local z (more
-// negative in front) then sibling order, only active ones; images, sprites and texts
-// tinted by their colour and faded by every CanvasGroup above, a held button a little
-// smaller (Button::pressedScale). The canvas is fitted to the renderer's output (the
-// drawable on HiDPI) with bands where the shapes differ.
-#include <deque>
-#include <vector>
-
+// Draws a scene with an SDL renderer, in the order and looks SceneDrawing sets out. The
+// canvas is fitted to the renderer's output (the drawable on HiDPI) with bands where
+// the shapes differ.
+#include "engine/backend/SceneDrawing.h"
 #include "engine/backend/sdl/CanvasView.h"
 #include "engine/backend/sdl/SpriteCache.h"
 #include "engine/backend/sdl/TextCache.h"
@@ -17,15 +13,11 @@ struct SDL_Texture;
 
 namespace engine {
 class Scene;
-class SceneObject;
-class Image;
-class SpriteRenderer;
-class Text;
 }  // namespace engine
 
 namespace engine::sdl {
 
-class SceneRenderer {
+class SceneRenderer : private Painter {
 public:
     explicit SceneRenderer(SDL_Renderer* renderer);
     SceneRenderer(const SceneRenderer&) = delete;
@@ -44,28 +36,17 @@ public:
     TextCache& texts() { return texts_; }
 
 private:
-    // A rectangle of the object's local space, as fractions of a texture: u right, v down.
-    struct Uv {
-        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    };
-
-    void visit(SceneObject& o, const Affine2& parentWorld, float parentAlpha, size_t depth);
-    void drawImage(const Image& img, const Affine2& toPixel, float alpha);
-    void drawSprite(const SpriteRenderer& s, const Affine2& toPixel, float alpha);
-    void drawText(const Text& t, const Affine2& toPixel, float alpha);
-    // A texture (or, when null, a plain rectangle) over `local` in the object's space.
-    void drawQuad(SDL_Texture* tex, const Affine2& toPixel, const Rect& local, const Uv& uv, Color tint);
-    void drawRadial(SDL_Texture* tex, const Affine2& toPixel, const Rect& local, float amount, int origin, bool clockwise,
-                    Color tint);
-    // The pixel size `local` covers when drawn with toPixel.
-    static void pixelSize(const Affine2& toPixel, const Rect& local, int* w, int* h);
+    bool naturalSize(const std::string& sprite, Vec2* size) override;
+    Texture sprite(const std::string& name, int pixelW, int pixelH, int* texW, int* texH) override;
+    bool text(const Text& t, int pixelSize, int wrapWidth, int outlinePx, TextPicture* out) override;
+    void quad(Texture tex, const Affine2& toPixel, const Rect& local, const Uv& uv, Color tint) override;
+    void fan(Texture tex, const Vec2* pixels, const Vec2* uvs, int n, Color tint) override;
 
     SDL_Renderer* renderer_;
     CanvasView view_;
     SpriteCache sprites_;
     TextCache texts_;
-    // One child list per tree depth, reused every frame.
-    std::deque<std::vector<SceneObject*>> order_;
+    SceneDrawing drawing_;
     int drawCalls_ = 0;
 };
 

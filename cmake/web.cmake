@@ -1,0 +1,97 @@
+# The browser build: the same engine and game compiled to WebAssembly with emscripten,
+# the browser front end (engine/backend/web) instead of SDL, and the page around it.
+# Configured by `make web` into build/web; the page, the program and its packed
+# content land in build/web/site.
+set(SITE ${CMAKE_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${SITE}/audio)
+
+# nlohmann-json is headers only: the Debian copy serves, without the host's other headers.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/include/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/include/nlohmann SYMBOLIC)
+endif()
+
+# Debian's emscripten runs its JavaScript optimizer with node and needs Debian's modules.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
+
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+
+# Native pieces the browser does differently: the SQLite save file, the libcurl page
+# fetcher and the worker thread (the page has one thread); engine/backend/web has them.
+tr_glob(ENGINE_SRC engine)
+list(FILTER ENGINE_SRC EXCLUDE REGEX "/engine/backend/(sdl|web)/")
+list(FILTER ENGINE_SRC EXCLUDE REGEX "/engine/(storage/SqliteStore|storage/SaveFile|device/PageFetcher|device/TimedWorker)\\.cpp$")
+tr_glob(WEB_SRC engine/backend/web)
+add_library(engine OBJECT ${ENGINE_SRC} ${WEB_SRC})
+# As natively: the engine's include root holds nothing but engine/ itself.
+set(TR_ENGINE_INCLUDE ${CMAKE_BINARY_DIR}/engine-include)
+file(MAKE_DIRECTORY ${TR_ENGINE_INCLUDE})
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/engine ${TR_ENGINE_INCLUDE}/engine SYMBOLIC)
+target_include_directories(engine PUBLIC ${TR_ENGINE_INCLUDE})
+target_include_directories(engine SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/include)
+target_compile_definitions(engine PUBLIC TR_CONTENT_DIR="/content")
+
+tr_glob(GAME_SRC core progress bank atm desk shop screens presentation services)
+if(GAME_SRC)
+  add_library(game OBJECT ${GAME_SRC})
+  target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(game PUBLIC engine)
+else()
+  add_library(game INTERFACE)
+  target_include_directories(game INTERFACE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(game INTERFACE engine)
+endif()
+
+# The clips, compressed to MP3: the one format every current browser decodes with
+# Web Audio. Mono at 56 kbit/s keeps the synthesised clips clean at a tenth of the size.
+file(GLOB WAVS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/audio/*.wav)
+set(MP3S)
+foreach(wav IN LISTS WAVS)
+  get_filename_component(name ${wav} NAME_WE)
+  set(mp3 ${SITE}/audio/${name}.mp3)
+  add_custom_command(OUTPUT ${mp3}
+                     COMMAND lame --quiet -m m -b 56 ${wav} ${mp3}
+                     DEPENDS ${wav} VERBATIM)
+  list(APPEND MP3S ${mp3})
+endforeach()
+# Which clips the page has, their files and lengths; music is fetched after the first frame.
+set(CLIPS ${CMAKE_BINARY_DIR}/pack/web/clips.json)
+add_custom_command(OUTPUT ${CLIPS}
+                   COMMAND ${CMAKE_SOURCE_DIR}/tools/web/clips ${CMAKE_SOURCE_DIR}/content/audio ${CLIPS}
+                   DEPENDS ${WAVS} ${CMAKE_SOURCE_DIR}/tools/web/clips VERBATIM)
+add_custom_target(web_audio DEPENDS ${MP3S} ${CLIPS})
+
+# Everything the first screen needs comes in one file: scene, tables, settings, art
+# and font (the sound stays out: it is fetched by the page).
+file(GLOB_RECURSE PACKED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+list(FILTER PACKED EXCLUDE REGEX "/content/audio/|\\.md$|\\.png$")
+file(GLOB_RECURSE PACKED_ART_PNG CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/*/*.png)
+list(APPEND PACKED ${PACKED_ART_PNG})
+set(WEB_JS ${CMAKE_SOURCE_DIR}/engine/backend/web/library.js)
+
+tr_glob(APP_SRC app)
+list(FILTER APP_SRC EXCLUDE REGEX "/app/main\\.cpp$")
+add_executable(teller-rush ${APP_SRC})
+target_link_libraries(teller-rush PRIVATE game engine)
+add_dependencies(teller-rush web_audio)
+set_target_properties(teller-rush PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE}
+                      LINK_DEPENDS "${WEB_JS};${PACKED};${CLIPS}")
+target_link_options(teller-rush PRIVATE
+  --js-library ${WEB_JS}
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/audio"
+  "SHELL:--exclude-file *.md"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/art/ui_kit_render.png"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/art/ui_kit_sheet.png"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/pack/web@/web"
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sENVIRONMENT=web
+  -sINVOKE_RUN=0
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tr_frame,_tr_pointer,_tr_key,_tr_text,_tr_visible,_tr_run_script,_tr_screenshot,_tr_page_done,_tr_store_read,_tr_store_write,_tr_store_write_batch
+  -sEXPORTED_RUNTIME_METHODS=callMain,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,HEAPF32,HEAPU8
+)
+
+configure_file(${CMAKE_SOURCE_DIR}/engine/backend/web/index.html ${SITE}/index.html COPYONLY)

@@ -1,0 +1,253 @@
+#include "engine/backend/web/Browser.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/Runtime.h"
+#include "engine/backend/Screenshot.h"
+#include "engine/backend/headless/Script.h"
+#include "engine/backend/web/Js.h"
+#include "engine/backend/web/WebDevices.h"
+#include "engine/backend/web/WebMixer.h"
+#include "engine/backend/web/WebRenderer.h"
+#include "engine/content/Resources.h"
+#include "engine/device/Application.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Storage.h"
+
+namespace engine {
+namespace {
+
+// The clip list the build packs with the content.
+constexpr const char* kClipList = "/web/clips.json";
+// A long stall (a debugger, a busy machine) is not played as one huge step.
+constexpr double kMaxStepSeconds = 0.1;
+
+enum class Source { None, Pointer };
+
+struct Game {
+    BootOptions options;
+    BootFunction boot;
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<web::WebRenderer> renderer;
+    double lastMs = -1;
+    double pending = 0;  // real time not yet stepped
+    Source source = Source::None;
+};
+Game* g_game = nullptr;
+
+bool start(Game& game) {
+    std::string error;
+    game.runtime = game.boot(game.options, &error);
+    if (!game.runtime) {
+        logError("the game could not start: " + (error.empty() ? std::string("no reason given") : error));
+        trw_script_done(0, nlohmann::json{{"ok", false}, {"error", error}, {"output", ""}}.dump().c_str());
+        return false;
+    }
+    game.lastMs = -1;
+    game.pending = 0;
+    game.source = Source::None;
+    return true;
+}
+
+bool runScript(Game& game, const std::string& text, const std::string& name) {
+    std::ostringstream out;
+    std::string error;
+    bool ok = false;
+    auto script = parseScript(text, name, &error);
+    if (script) {
+        ScriptRunner runner(*game.runtime, out);
+        ok = runner.run(*script, &error);
+        if (!ok) error += "\nlive tree:\n" + dumpTree(game.runtime->scene());
+    }
+    // The frames the script stepped are the game's time; the page's clock starts over.
+    game.lastMs = -1;
+    game.pending = 0;
+    trw_script_done(ok ? 1 : 0, nlohmann::json{{"ok", ok}, {"error", error}, {"output", out.str()}}
+                                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                                    .c_str());
+    return ok;
+}
+
+bool canvasScreenshot(Scene& scene, const std::string& path, std::string* error) {
+    if (!g_game || !g_game->renderer) {
+        if (error) *error = "the page has no canvas yet";
+        return false;
+    }
+    g_game->renderer->draw(scene);
+    trw_keep_picture(path.c_str());
+    return true;
+}
+
+void step(Game& game, float seconds) {
+    game.runtime->frame(seconds);
+    if (!game.runtime->quitRequested()) return;
+    // A page cannot close itself: quitting goes back to the start, progress kept.
+    Application::clearQuitRequest();
+    game.runtime.reset();
+    BootOptions again = game.options;
+    again.script.clear();
+    again.frames.reset();
+    game.options = again;
+    start(game);
+}
+
+}  // namespace
+
+int runBrowser(const BootOptions& options, const BootFunction& boot) {
+    static Game game;
+    g_game = &game;
+    game.options = options;
+    game.boot = boot;
+
+    std::string problem;
+    auto clips = Resources::readFile(kClipList, &problem);
+    if (!clips) logError("sound: " + problem + "; playing without sound");
+    auto mixer = std::make_shared<web::WebMixer>(clips ? *clips : std::string("{}"));
+    setMixer(mixer);
+    setClipLocator([mixer](const std::string& name) { return mixer->clipAddress(name); });
+    web::installDevices();
+    setScreenshotFunction(&canvasScreenshot);
+    game.renderer = std::make_unique<web::WebRenderer>();
+
+    if (!start(game)) return 1;
+    if (!options.script.empty()) {
+        auto text = Resources::readFile(options.script, &problem);
+        // The script starts from what the player first sees: the scene after its first frame.
+        game.runtime->frame(Runtime::kFixedStep);
+        if (!text) trw_script_done(0, nlohmann::json{{"ok", false}, {"error", problem}, {"output", ""}}.dump().c_str());
+        else runScript(game, *text, options.script);
+    }
+    if (options.frames)
+        for (int i = 0; i < *options.frames && game.runtime; ++i) step(game, Runtime::kFixedStep);
+    if (game.runtime) game.renderer->draw(game.runtime->scene());
+    return 0;
+}
+
+}  // namespace engine
+
+using engine::g_game;
+
+extern "C" {
+
+void tr_frame(double nowMs) {
+    if (!g_game || !g_game->runtime) return;
+    engine::Game& game = *g_game;
+    if (game.lastMs < 0) game.lastMs = nowMs;
+    double dt = std::clamp((nowMs - game.lastMs) / 1000.0, 0.0, engine::kMaxStepSeconds);
+    game.lastMs = nowMs;
+    game.pending += dt;
+    // Fixed steps keep a run the same as headless; a frame a little early waits for the next.
+    const double fixed = engine::Runtime::kFixedStep;
+    while (game.pending >= fixed * 0.999 && game.runtime) {
+        engine::step(game, float(fixed));
+        game.pending = std::max(0.0, game.pending - fixed);
+    }
+    if (game.runtime) game.renderer->draw(game.runtime->scene());
+}
+
+void tr_pointer(int kind, float x, float y) {
+    if (!g_game || !g_game->runtime) return;
+    engine::Game& game = *g_game;
+    const engine::Letterbox& box = game.renderer->pageBox();
+    engine::Vec2 page{x, y};
+    auto& pointer = game.runtime->pointer();
+    switch (kind) {
+        case 0:
+            if (game.source == engine::Source::None && box.onCanvas(page)) {
+                game.source = engine::Source::Pointer;
+                pointer.pointerDown(box.toCanvas(page));
+            }
+            break;
+        case 1:
+            if (game.source == engine::Source::Pointer) pointer.pointerMove(box.toCanvas(page));
+            break;
+        case 2:
+            if (game.source == engine::Source::Pointer) {
+                game.source = engine::Source::None;
+                pointer.pointerUp(box.toCanvas(page));
+            }
+            break;
+        default:
+            if (game.source == engine::Source::Pointer) {
+                game.source = engine::Source::None;
+                pointer.cancel();
+            }
+            break;
+    }
+}
+
+void tr_key(const char* name) {
+    if (g_game && g_game->runtime && name) g_game->runtime->keys().press(name);
+}
+
+void tr_text(const char* utf8) {
+    if (g_game && g_game->runtime && utf8) g_game->runtime->keys().typeText(utf8);
+}
+
+void tr_visible(int visible) {
+    if (!g_game || !g_game->runtime) return;
+    // Away, no customer's time runs out unseen; back, time starts from now.
+    g_game->lastMs = -1;
+    g_game->pending = 0;
+    if (!visible) tr_pointer(3, 0, 0);
+}
+
+int tr_run_script(const char* text) {
+    if (!g_game || !g_game->runtime || !text) return 0;
+    return engine::runScript(*g_game, text, "<page>") ? 1 : 0;
+}
+
+void tr_screenshot(const char* name) {
+    if (!g_game || !g_game->runtime || !name) return;
+    std::string error;
+    engine::canvasScreenshot(g_game->runtime->scene(), name, &error);
+}
+
+void tr_page_done(int id, int ok, int status, const char* text) { engine::web::pageFetched(id, ok != 0, status, text); }
+
+const char* tr_store_read(const char* key) {
+    static std::string value;
+    value.clear();
+    if (!key) return value.c_str();
+    auto& store = engine::Storage::get();
+    if (!store.hasKey(key)) return value.c_str();
+    std::string text = store.getString(key, "\x01");
+    // A key holds a number or a text; getString gives the default for a number.
+    if (text == "\x01") value = std::to_string(store.getInt(key));
+    else value = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return value.c_str();
+}
+
+namespace {
+bool storeValue(const std::string& key, const nlohmann::json& j) {
+    auto& store = engine::Storage::get();
+    if (j.is_number_integer() && j.get<long long>() >= INT32_MIN && j.get<long long>() <= INT32_MAX)
+        return store.setInt(key, int(j.get<long long>()));
+    if (j.is_string()) return store.setString(key, j.get<std::string>());
+    return false;
+}
+}  // namespace
+
+int tr_store_write(const char* key, const char* json) {
+    if (!key || !json) return 0;
+    return storeValue(key, nlohmann::json::parse(json, nullptr, false)) ? 1 : 0;
+}
+
+int tr_store_write_batch(const char* json) {
+    if (!json) return 0;
+    nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+    if (!j.is_object()) return 0;
+    engine::WriteBatch batch(engine::Storage::get());
+    for (const auto& [key, value] : j.items())
+        if (!storeValue(key, value)) return 0;  // the batch is dropped on the way out
+    return batch.commit() ? 1 : 0;
+}
+
+}  // extern "C"

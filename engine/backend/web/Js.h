@@ -1,0 +1,44 @@
+#pragma once
+// The page's side of the browser front end (library.js): drawing on the canvas, sound
+// through Web Audio, local storage, fetch, new tabs. Only engine/backend/web calls these.
+#include <cstdint>
+
+extern "C" {
+// The canvas's size in output pixels, and in page (CSS) pixels, which pointers use.
+void trw_canvas_size(int* pixelW, int* pixelH, float* pageW, float* pageH);
+// Art decoded by the page before the game starts: its own size; 0 when it is missing.
+int trw_art_size(const char* name, int* w, int* h);
+// A picture of the art for w×h output pixels: a handle (0: none) and its texel size.
+int trw_sprite(const char* name, int w, int h, int* texW, int* texH);
+// The text drawn white at pixelSize with the shipped font. out: fill handle, w, h,
+// outline handle, outline w, outline h. 0 when there is nothing to draw.
+int trw_text(const char* text, int pixelSize, int bold, int wrapWidth, int align, int outlinePx, int* out);
+// Runs one frame's drawing commands (see WebRenderer.cpp) inside the canvas area.
+void trw_draw(const float* commands, int floats, float clipX, float clipY, float clipW, float clipH);
+// Drops pictures not drawn for `frames` frames.
+void trw_evict(int frames);
+// Keeps the canvas as a PNG under `name` for whoever drives the page.
+void trw_keep_picture(const char* name);
+
+int trw_audio_open();
+void trw_audio_close(int channel);
+void trw_audio_play(int channel, const char* url, int loop, double seconds);
+void trw_audio_stop(int channel);
+void trw_audio_gain(int channel, float gain);
+int trw_audio_playing(int channel);
+
+// Local storage; every call returns 0 when the browser refuses it.
+int trw_store_usable();
+// Keys under prefix, NUL-separated, in a buffer the caller frees; null when none.
+char* trw_store_keys(const char* prefix);
+char* trw_store_get(const char* key);
+int trw_store_set(const char* key, const char* value);
+int trw_store_remove(const char* key);
+
+void trw_fetch(int id, const char* url, double timeoutSeconds, int maxBytes);
+int trw_open_tab(const char* url);
+int trw_online();
+// A script's result for whoever drives the page.
+void trw_script_done(int ok, const char* report);
+void trw_console(int level, const char* text);
+}

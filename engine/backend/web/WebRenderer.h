@@ -1,0 +1,45 @@
+#pragma once
+// Draws a scene on the page's canvas (2D context) in the order and looks SceneDrawing
+// sets out. The frame is gathered as a list of commands and handed to the page in one
+// call; pictures (art rasterised by the browser at the drawn size, texts in the shipped
+// web font) live on the page and are named here by handle.
+#include <string>
+#include <vector>
+
+#include "engine/backend/SceneDrawing.h"
+#include "engine/ui/Letterbox.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::web {
+
+class WebRenderer : private Painter {
+public:
+    // Draws the whole scene into the canvas, bands included.
+    void draw(Scene& scene);
+    // Where the canvas sat in the page's pixels on the last draw (input maps through it).
+    const Letterbox& pageBox() const { return pageBox_; }
+    int drawCalls() const { return drawCalls_; }
+
+    // Pictures no object drew for this many frames are let go.
+    static constexpr int kEvictAfterFrames = 300;
+
+private:
+    bool naturalSize(const std::string& sprite, Vec2* size) override;
+    Texture sprite(const std::string& name, int pixelW, int pixelH, int* texW, int* texH) override;
+    bool text(const Text& t, int pixelSize, int wrapWidth, int outlinePx, TextPicture* out) override;
+    void quad(Texture tex, const Affine2& toPixel, const Rect& local, const Uv& uv, Color tint) override;
+    void fan(Texture tex, const Vec2* pixels, const Vec2* uvs, int n, Color tint) override;
+
+    void pushTint(Color tint);
+
+    SceneDrawing drawing_;
+    Letterbox pageBox_;
+    std::vector<float> commands_;
+    int drawCalls_ = 0;
+    int frames_ = 0;
+};
+
+}  // namespace engine::web

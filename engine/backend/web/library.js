@@ -1,0 +1,559 @@
+// The page's side of the browser front end: the canvas, Web Audio, local storage,
+// fetch and new tabs, called from engine/backend/web (declared in Js.h). Art and the
+// font are decoded before the game starts (TRW.prepare, from index.html), so drawing
+// never waits on the browser.
+var TrwLibrary = {
+  $TRW: {
+    canvas: null,
+    ctx: null,
+    frame: 0,
+    art: {},        // name → {img, w, h, svg, rasters: [id], lastMade, missed}
+    pics: [null],   // handle → {src: canvas or image, w, h, used, tints: Map, key}
+    // Maps are made on first use: the library's object is written out as source text.
+    rasters: null,
+    texts: null,
+    reported: null,
+    measure: null,
+    pictures: {},   // kept screenshots: name → PNG data address
+
+    // Reads every picture under dir in the packed content and decodes it, and the font.
+    prepare: function(Module) {
+      var FS = Module.FS, jobs = [];
+      function walk(dir, prefix) {
+        FS.readdir(dir).forEach(function(entry) {
+          if (entry === '.' || entry === '..') return;
+          var path = dir + '/' + entry;
+          if (FS.isDir(FS.stat(path).mode)) return walk(path, prefix + entry + '/');
+          var m = /^(.*)\.(svg|png)$/.exec(entry);
+          if (!m) return;
+          var name = prefix + m[1], svg = m[2] === 'svg';
+          // An SVG wins over a PNG of the same name, as on the desktop.
+          if (TRW.art[name] && TRW.art[name].svg && !svg) return;
+          var blob = new Blob([FS.readFile(path)], {type: svg ? 'image/svg+xml' : 'image/png'});
+          var img = new Image();
+          img.src = URL.createObjectURL(blob);
+          var entryArt = {img: img, w: 0, h: 0, svg: svg, rasters: [], lastMade: -1000, missed: -1, file: path};
+          TRW.art[name] = entryArt;
+          jobs.push(img.decode().then(function() {
+            entryArt.w = img.naturalWidth;
+            entryArt.h = img.naturalHeight;
+          }, function() {
+            console.warn('sprite "' + name + '": ' + path + ' cannot be decoded by the browser');
+            delete TRW.art[name];
+          }));
+        });
+      }
+      try { walk('/content/art', ''); } catch (e) { console.error('art: ' + e); }
+      [['Quicksand-Regular.ttf', '400'], ['Quicksand-Bold.ttf', '700']].forEach(function(f) {
+        try {
+          var bytes = FS.readFile('/content/fonts/' + f[0]);
+          var face = new FontFace('Quicksand', bytes, {weight: f[1]});
+          document.fonts.add(face);
+          jobs.push(face.load().catch(function(e) { console.error('font ' + f[0] + ': ' + e); }));
+        } catch (e) {
+          console.error('font ' + f[0] + ': not in the packed content; texts use the page font');
+        }
+      });
+      return Promise.all(jobs);
+    },
+
+    context: function() {
+      if (!TRW.ctx) {
+        TRW.rasters = new Map();
+        TRW.texts = new Map();
+        TRW.reported = new Set();
+        TRW.canvas = Module.canvas;
+        TRW.ctx = TRW.canvas.getContext('2d', {alpha: false});
+        TRW.measure = document.createElement('canvas').getContext('2d');
+      }
+      return TRW.ctx;
+    },
+
+    newPicture: function(src, w, h, key) {
+      TRW.pics.push({src: src, w: w, h: h, used: TRW.frame, tints: null, key: key});
+      return TRW.pics.length - 1;
+    },
+
+    // The picture multiplied by a colour, kept while the picture lives.
+    tinted: function(pic, r, g, b) {
+      if (r === 1 && g === 1 && b === 1) return pic.src;
+      var key = ((r * 255) << 16) | ((g * 255) << 8) | (b * 255);
+      if (!pic.tints) pic.tints = new Map();
+      var t = pic.tints.get(key);
+      if (t) return t;
+      t = document.createElement('canvas');
+      t.width = Math.max(1, pic.w);
+      t.height = Math.max(1, pic.h);
+      var c = t.getContext('2d');
+      c.drawImage(pic.src, 0, 0, t.width, t.height);
+      c.globalCompositeOperation = 'multiply';
+      c.fillStyle = 'rgb(' + r * 255 + ',' + g * 255 + ',' + b * 255 + ')';
+      c.fillRect(0, 0, t.width, t.height);
+      // Multiplying fills the clear parts too; keep only where the picture was.
+      c.globalCompositeOperation = 'destination-in';
+      c.drawImage(pic.src, 0, 0, t.width, t.height);
+      if (pic.tints.size > 16) pic.tints.clear();
+      pic.tints.set(key, t);
+      return t;
+    },
+
+    textPicture: function(text, px, bold, wrap, align, outline) {
+      var m = TRW.measure;
+      m.font = (bold ? '700 ' : '400 ') + px + 'px Quicksand';
+      var metrics = m.measureText('Hg');
+      var ascent = Math.ceil(metrics.fontBoundingBoxAscent), descent = Math.ceil(metrics.fontBoundingBoxDescent);
+      var lineHeight = ascent + descent;
+      var lines = [];
+      text.split('\n').forEach(function(paragraph) {
+        if (!(wrap > 0)) { lines.push(paragraph); return; }
+        var words = paragraph.split(' '), line = '';
+        words.forEach(function(word) {
+          var attempt = line ? line + ' ' + word : word;
+          if (line && m.measureText(attempt).width > wrap) { lines.push(line); line = word; }
+          else line = attempt;
+        });
+        lines.push(line);
+      });
+      var widths = lines.map(function(l) { return m.measureText(l).width; });
+      var w = Math.ceil(Math.max.apply(null, widths));
+      if (wrap > 0 && lines.length > 1) w = Math.max(w, wrap);
+      var h = lineHeight * lines.length;
+      if (w <= 0 || h <= 0) return null;
+      function paint(pad, stroke) {
+        var c = document.createElement('canvas');
+        c.width = w + 2 * pad;
+        c.height = h + 2 * pad;
+        var x = c.getContext('2d');
+        x.font = m.font;
+        x.fillStyle = x.strokeStyle = '#fff';
+        x.textBaseline = 'alphabetic';
+        x.lineJoin = 'round';
+        x.lineWidth = 2 * pad;
+        lines.forEach(function(l, i) {
+          var lx = pad + (align === 0 ? 0 : align === 2 ? w - widths[i] : (w - widths[i]) / 2);
+          var ly = pad + ascent + i * lineHeight;
+          if (stroke) x.strokeText(l, lx, ly);
+          x.fillText(l, lx, ly);
+        });
+        return c;
+      }
+      var fill = paint(0, false);
+      var result = {fill: TRW.newPicture(fill, fill.width, fill.height, null), w: fill.width, h: fill.height,
+                    outline: 0, ow: 0, oh: 0};
+      if (outline > 0) {
+        var o = paint(outline, true);
+        result.outline = TRW.newPicture(o, o.width, o.height, null);
+        result.ow = o.width;
+        result.oh = o.height;
+      }
+      return result;
+    },
+
+    release: function(id) {
+      var p = TRW.pics[id];
+      if (!p) return;
+      TRW.pics[id] = null;
+      if (p.src && p.src.width !== undefined && p.src.getContext) { p.src.width = 0; p.src.height = 0; }
+    },
+
+    // Web Audio: one gain per channel; clips fetched and decoded once by address.
+    audio: null,
+    channels: [null],
+    buffers: {},
+    unlocked: false,
+    audioContext: function() {
+      if (!TRW.audio) {
+        var C = window.AudioContext || window.webkitAudioContext;
+        if (!C) return null;
+        try { TRW.audio = new C(); } catch (e) { return null; }
+      }
+      return TRW.audio;
+    },
+    buffer: function(url) {
+      var b = TRW.buffers[url];
+      if (b) return b;
+      var ctx = TRW.audioContext();
+      b = TRW.buffers[url] = {ready: null, promise: null};
+      if (!ctx) return b;
+      b.promise = fetch(url).then(function(r) {
+        if (!r.ok) throw new Error('HTTP status ' + r.status);
+        return r.arrayBuffer();
+      }).then(function(bytes) {
+        return new Promise(function(ok, fail) { ctx.decodeAudioData(bytes, ok, fail); });
+      }).then(function(decoded) { b.ready = decoded; return decoded; }, function(e) {
+        console.warn('sound clip ' + url + ': ' + (e && e.message ? e.message : e));
+      });
+      return b;
+    },
+    startSource: function(ch) {
+      var ctx = TRW.audio;
+      if (!ctx || !TRW.unlocked || !ch.url) return;
+      var b = TRW.buffer(ch.url);
+      var token = ch.token;
+      var begin = function(decoded) {
+        if (!decoded || ch.token !== token || ch.closed) return;
+        // A one-shot that arrives late plays only what is left of it.
+        var late = (performance.now() - ch.started) / 1000;
+        if (!ch.loop && late >= ch.seconds) return;
+        var s = ctx.createBufferSource();
+        s.buffer = decoded;
+        if (ch.loop) {
+          s.loop = true;
+          // The encoder pads the end; the loop keeps to the clip's own length.
+          s.loopStart = 0;
+          s.loopEnd = Math.min(decoded.duration, ch.seconds || decoded.duration);
+        }
+        s.connect(ch.gain);
+        s.start(0, ch.loop ? 0 : Math.max(0, late));
+        ch.source = s;
+      };
+      if (b.ready) begin(b.ready);
+      else if (b.promise) b.promise.then(begin);
+    },
+    stopSource: function(ch) {
+      if (ch.source) { try { ch.source.stop(); } catch (e) {} ch.source.disconnect(); ch.source = null; }
+    },
+    // Browsers start sound only from the player's own tap or key.
+    unlock: function() {
+      var ctx = TRW.audioContext();
+      if (!ctx || TRW.unlocked) return;
+      TRW.unlocked = true;
+      if (ctx.resume) ctx.resume();
+      TRW.channels.forEach(function(ch) { if (ch && ch.url && ch.loop) TRW.startSource(ch); });
+    },
+    // Fetches and decodes the clips ahead of use, music last (after the first frame).
+    preload: function(clips) {
+      var names = Object.keys(clips);
+      names.filter(function(n) { return !clips[n].music; }).forEach(function(n) { TRW.buffer(clips[n].url); });
+      names.filter(function(n) { return clips[n].music; }).forEach(function(n) { TRW.buffer(clips[n].url); });
+    },
+
+    memoryOnly: false
+  },
+
+  trw_canvas_size: function(pw, ph, cw, ch) {
+    var c = TRW.context() && TRW.canvas;
+    HEAP32[pw >> 2] = c.width;
+    HEAP32[ph >> 2] = c.height;
+    HEAPF32[cw >> 2] = c.clientWidth || c.width;
+    HEAPF32[ch >> 2] = c.clientHeight || c.height;
+  },
+
+  trw_art_size: function(namePtr, wPtr, hPtr) {
+    TRW.context();
+    var name = UTF8ToString(namePtr), art = TRW.art[name];
+    if (!art || !art.w || !art.h) {
+      if (!TRW.reported.has(name)) {
+        TRW.reported.add(name);
+        console.warn('sprite "' + name + '": no art by that name under content/art');
+      }
+      return 0;
+    }
+    HEAP32[wPtr >> 2] = art.w;
+    HEAP32[hPtr >> 2] = art.h;
+    return 1;
+  },
+
+  trw_sprite: function(namePtr, w, h, twPtr, thPtr) {
+    TRW.context();
+    var name = UTF8ToString(namePtr), art = TRW.art[name];
+    if (!art || !art.w) return 0;
+    var id;
+    if (!art.svg) {
+      // A PNG is decoded once at its own size and scaled as drawn.
+      id = art.rasters[0];
+      if (!id) { id = TRW.newPicture(art.img, art.w, art.h, null); art.rasters.push(id); }
+    } else {
+      w = Math.min(4096, Math.max(1, w | 0));
+      h = Math.min(4096, Math.max(1, h | 0));
+      var key = name + '|' + w + '|' + h;
+      id = TRW.rasters.get(key);
+      if (!id) {
+        // While the size keeps changing (a tween) the nearest raster stands in, with a
+        // fresh one at most every 30 frames; the exact one once the size holds.
+        var animating = art.missed === TRW.frame - 1 && TRW.frame - art.lastMade < 30;
+        art.missed = TRW.frame;
+        var live = art.rasters.filter(function(r) { return TRW.pics[r]; });
+        art.rasters = live;
+        if (animating && live.length) {
+          id = live.reduce(function(best, r) {
+            var p = TRW.pics[r], q = TRW.pics[best];
+            return Math.abs(p.w * p.h - w * h) < Math.abs(q.w * q.h - w * h) ? r : best;
+          });
+        } else {
+          var c = document.createElement('canvas');
+          c.width = w;
+          c.height = h;
+          c.getContext('2d').drawImage(art.img, 0, 0, w, h);
+          id = TRW.newPicture(c, w, h, key);
+          TRW.rasters.set(key, id);
+          art.rasters.push(id);
+          art.lastMade = TRW.frame;
+        }
+      }
+    }
+    var pic = TRW.pics[id];
+    pic.used = TRW.frame;
+    HEAP32[twPtr >> 2] = pic.w;
+    HEAP32[thPtr >> 2] = pic.h;
+    return id;
+  },
+
+  trw_text: function(textPtr, px, bold, wrap, align, outline, out) {
+    TRW.context();
+    var text = UTF8ToString(textPtr);
+    var key = text + '\u0000' + px + '|' + bold + '|' + wrap + '|' + align + '|' + outline;
+    var t = TRW.texts.get(key);
+    if (t === undefined) {
+      t = TRW.textPicture(text, px, bold, wrap, align, outline);
+      if (t) t.key = key;
+      TRW.texts.set(key, t);
+    }
+    if (!t) return 0;
+    t.used = TRW.frame;
+    TRW.pics[t.fill].used = TRW.frame;
+    if (t.outline) TRW.pics[t.outline].used = TRW.frame;
+    HEAP32[(out >> 2) + 0] = t.fill;
+    HEAP32[(out >> 2) + 1] = t.w;
+    HEAP32[(out >> 2) + 2] = t.h;
+    HEAP32[(out >> 2) + 3] = t.outline;
+    HEAP32[(out >> 2) + 4] = t.ow;
+    HEAP32[(out >> 2) + 5] = t.oh;
+    return 1;
+  },
+
+  trw_draw: function(ptr, count, clipX, clipY, clipW, clipH) {
+    var ctx = TRW.context(), c = TRW.canvas;
+    var f = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, c.width, c.height);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(clipX, clipY, clipW, clipH);
+    ctx.clip();
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'medium';
+    var i = 0;
+    while (i < count) {
+      var op = f[i], id = f[i + 1], pic = id ? TRW.pics[id] : null;
+      var tail, r, g, b, a;
+      if (op === 1) {
+        tail = i + 12;
+        r = f[tail]; g = f[tail + 1]; b = f[tail + 2]; a = f[tail + 3];
+        ctx.setTransform(f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11]);
+        ctx.globalAlpha = a;
+        if (!id) {
+          ctx.fillStyle = 'rgb(' + r * 255 + ',' + g * 255 + ',' + b * 255 + ')';
+          ctx.fillRect(0, 0, 1, 1);
+        } else if (pic) {
+          var sx = Math.round(f[i + 2] * pic.w), sy = Math.round(f[i + 3] * pic.h);
+          var sw = Math.max(1, Math.round(f[i + 4] * pic.w) - sx), sh = Math.max(1, Math.round(f[i + 5] * pic.h) - sy);
+          ctx.drawImage(TRW.tinted(pic, r, g, b), sx, sy, sw, sh, 0, 0, 1, 1);
+        }
+        i = tail + 4;
+      } else if (op === 2) {
+        var n = f[i + 2], pts = i + 9;
+        tail = pts + 2 * n;
+        r = f[tail]; g = f[tail + 1]; b = f[tail + 2]; a = f[tail + 3];
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        ctx.moveTo(f[pts], f[pts + 1]);
+        for (var k = 1; k < n; ++k) ctx.lineTo(f[pts + 2 * k], f[pts + 2 * k + 1]);
+        ctx.closePath();
+        ctx.globalAlpha = a;
+        if (!id) {
+          ctx.fillStyle = 'rgb(' + r * 255 + ',' + g * 255 + ',' + b * 255 + ')';
+          ctx.fill();
+        } else if (pic) {
+          ctx.clip();
+          ctx.setTransform(f[i + 3], f[i + 4], f[i + 5], f[i + 6], f[i + 7], f[i + 8]);
+          ctx.drawImage(TRW.tinted(pic, r, g, b), 0, 0, pic.w, pic.h, 0, 0, 1, 1);
+        }
+        ctx.restore();
+        i = tail + 4;
+      } else {
+        console.error('canvas: unknown drawing command ' + op);
+        break;
+      }
+    }
+    ctx.restore();
+    TRW.frame++;
+    if (Module.onFrameDrawn) Module.onFrameDrawn(TRW.frame);
+  },
+
+  trw_evict: function(frames) {
+    var old = TRW.frame - frames;
+    TRW.texts.forEach(function(t, key) {
+      if (t && t.used >= old) return;
+      if (t) { TRW.release(t.fill); if (t.outline) TRW.release(t.outline); }
+      TRW.texts.delete(key);
+    });
+    TRW.rasters.forEach(function(id, key) {
+      var p = TRW.pics[id];
+      if (p && p.used >= old) return;
+      TRW.release(id);
+      TRW.rasters.delete(key);
+    });
+  },
+
+  trw_keep_picture: function(namePtr) {
+    TRW.pictures[UTF8ToString(namePtr)] = TRW.canvas.toDataURL('image/png');
+  },
+
+  trw_audio_open: function() {
+    var ctx = TRW.audioContext();
+    var ch = {gain: ctx ? ctx.createGain() : null, url: '', loop: false, seconds: 0, started: 0, source: null,
+              token: 0, closed: false};
+    if (ch.gain) ch.gain.connect(ctx.destination);
+    TRW.channels.push(ch);
+    return TRW.channels.length - 1;
+  },
+  trw_audio_close: function(id) {
+    var ch = TRW.channels[id];
+    if (!ch) return;
+    TRW.stopSource(ch);
+    ch.closed = true;
+    if (ch.gain) ch.gain.disconnect();
+    TRW.channels[id] = null;
+  },
+  trw_audio_play: function(id, urlPtr, loop, seconds) {
+    var ch = TRW.channels[id];
+    if (!ch) return;
+    TRW.stopSource(ch);
+    ch.url = UTF8ToString(urlPtr);
+    ch.loop = !!loop;
+    ch.seconds = seconds;
+    ch.started = performance.now();
+    ch.token++;
+    TRW.startSource(ch);
+  },
+  trw_audio_stop: function(id) {
+    var ch = TRW.channels[id];
+    if (!ch) return;
+    TRW.stopSource(ch);
+    ch.url = '';
+    ch.token++;
+  },
+  trw_audio_gain: function(id, gain) {
+    var ch = TRW.channels[id];
+    if (ch && ch.gain) ch.gain.gain.value = gain;
+  },
+  trw_audio_playing: function(id) {
+    var ch = TRW.channels[id];
+    if (!ch || !ch.url) return 0;
+    // Whether or not the browser lets it sound yet, a clip plays for its own length.
+    return ch.loop || (performance.now() - ch.started) / 1000 < ch.seconds ? 1 : 0;
+  },
+
+  trw_store_usable: function() {
+    try {
+      var s = window.localStorage, probe = '\u0000teller-rush-probe';
+      s.setItem(probe, '1');
+      s.removeItem(probe);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+  trw_store_keys: function(prefixPtr) {
+    try {
+      var prefix = UTF8ToString(prefixPtr), s = window.localStorage, keys = [];
+      for (var i = 0; i < s.length; ++i) {
+        var k = s.key(i);
+        if (k !== null && k.indexOf(prefix) === 0) keys.push(k);
+      }
+      if (!keys.length) return 0;
+      var joined = keys.join('\u0000') + '\u0000';
+      var size = lengthBytesUTF8(joined) + 1;
+      var out = _malloc(size);
+      stringToUTF8(joined, out, size);
+      // stringToUTF8 stops at nothing, so the NULs between keys are kept.
+      return out;
+    } catch (e) {
+      return 0;
+    }
+  },
+  trw_store_get: function(keyPtr) {
+    try {
+      var v = window.localStorage.getItem(UTF8ToString(keyPtr));
+      if (v === null) return 0;
+      var size = lengthBytesUTF8(v) + 1, out = _malloc(size);
+      stringToUTF8(v, out, size);
+      return out;
+    } catch (e) {
+      return 0;
+    }
+  },
+  trw_store_set: function(keyPtr, valuePtr) {
+    try {
+      window.localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(valuePtr));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+  trw_store_remove: function(keyPtr) {
+    try {
+      window.localStorage.removeItem(UTF8ToString(keyPtr));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  trw_fetch: function(id, urlPtr, timeoutSeconds, maxBytes) {
+    var url = UTF8ToString(urlPtr);
+    var abort = typeof AbortController === 'function' ? new AbortController() : null;
+    var timer = setTimeout(function() { if (abort) abort.abort(); }, timeoutSeconds * 1000);
+    var status = 0;
+    function done(ok, text) {
+      clearTimeout(timer);
+      var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
+      stringToUTF8(text, p, size);
+      _tr_page_done(id, ok ? 1 : 0, status, p);
+      _free(p);
+    }
+    fetch(url, {signal: abort ? abort.signal : undefined, credentials: 'omit', redirect: 'follow'})
+      .then(function(r) {
+        status = r.status;
+        if (!/^https?:/.test(r.url || url)) throw new Error('redirected to an address that is not http or https');
+        if (status >= 300) throw new Error('HTTP status ' + status);
+        return r.text();
+      })
+      .then(function(text) {
+        if (lengthBytesUTF8(text) > maxBytes) done(false, 'the page is larger than ' + maxBytes + ' bytes');
+        else done(true, text);
+      }, function(e) {
+        done(false, e && e.name === 'AbortError' ? 'timed out' : (e && e.message) || 'the page could not be fetched');
+      });
+  },
+
+  trw_open_tab: function(urlPtr) {
+    var w = window.open(UTF8ToString(urlPtr), '_blank');
+    // The game's page is none of the new tab's business.
+    if (w) { try { w.opener = null; } catch (e) {} }
+    return w ? 1 : 0;
+  },
+
+  trw_online: function() { return navigator.onLine === false ? 0 : 1; },
+
+  trw_script_done: function(ok, reportPtr) {
+    var report = JSON.parse(UTF8ToString(reportPtr));
+    Module.scriptResults = Module.scriptResults || [];
+    Module.scriptResults.push(report);
+    if (!ok) console.error(report.error);
+    if (Module.onScriptDone) Module.onScriptDone(report);
+  },
+
+  trw_console: function(level, textPtr) {
+    var t = UTF8ToString(textPtr);
+    (level >= 2 ? console.error : level === 1 ? console.warn : console.log)(t);
+  }
+};
+
+TrwLibrary.$TRW__postset = 'Module["trw"] = TRW;';
+autoAddDeps(TrwLibrary, '$TRW');
+mergeInto(LibraryManager.library, TrwLibrary);
