@@ -51,10 +51,14 @@ bool flag(const std::vector<bool>& column, int row) {
     return row >= 0 && size_t(row) < column.size() && column[size_t(row)];
 }
 
+// The figure's walk tweens in order: 0 to the machine, 1 to a seat. Looked up without a
+// list, so that starting a walk allocates nothing.
 CharacterMove* walk(engine::SceneObject* figure, size_t which) {
     if (!figure) return nullptr;
-    auto walks = figure->getComponents<CharacterMove>();
-    return which < walks.size() ? walks[which] : nullptr;
+    for (const auto& c : figure->components())
+        if (auto* w = dynamic_cast<CharacterMove*>(c.get()))
+            if (which-- == 0) return w;
+    return nullptr;
 }
 }  // namespace
 
