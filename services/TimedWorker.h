@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-namespace engine {
+namespace services {
 
 class TimedWorker {
 public:
@@ -41,4 +41,4 @@ private:
     std::thread thread_;  // last, so it starts after everything above exists
 };
 
-}  // namespace engine
+}  // namespace services

@@ -1,10 +1,11 @@
-#include "engine/device/TimedWorker.h"
+#include "services/TimedWorker.h"
 
 #include <exception>
 
 #include "engine/base/Log.h"
 
-namespace engine {
+namespace services {
+using engine::logError;
 
 TimedWorker::TimedWorker(std::string name) : name_(std::move(name)), thread_([this] { run(); }) {}
 
@@ -56,4 +57,4 @@ void TimedWorker::run() {
     }
 }
 
-}  // namespace engine
+}  // namespace services
