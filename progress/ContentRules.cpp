@@ -36,13 +36,13 @@ std::optional<int> fewestNotes(int amount, std::span<const int> notes) {
         largest = std::max(largest, n);
     }
     if (amount % unit != 0) return std::nullopt;
-    // Some fewest set uses each smaller note fewer than `largest` times (that many of
-    // note n are worth n of the largest), so everything above `rest` is paid in largest
-    // notes and only the remainder needs counting: the work depends on the notes, not
-    // on the amount.
+    // A fewest set holds fewer than largest/gcd(n, largest) of each smaller note n (that
+    // many are worth fewer notes of the largest kind), so everything above `rest` is paid
+    // in largest notes and only the remainder needs counting: the work depends on the
+    // notes, not on the amount.
     std::int64_t rest = 0;
     for (int n : notes)
-        if (n != largest) rest += std::int64_t{n} * (largest - 1);
+        if (n != largest) rest += std::int64_t{n} * (largest / std::gcd(n, largest) - 1);
     const std::int64_t extra = std::max<std::int64_t>(0, (std::int64_t{amount} - rest) / largest);
     const int remainder = static_cast<int>(amount - extra * largest);
     // Counted in units of the common divisor.
