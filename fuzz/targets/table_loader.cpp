@@ -15,14 +15,27 @@
 
 namespace {
 
+// Removed again when the run ends.
+struct TableDir {
+    std::filesystem::path path;
+    ~TableDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 const std::filesystem::path& tableDir() {
-    static const std::filesystem::path dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tr-fuzz-tables-XXXXXX").string();
+    static const TableDir dir{[] {
+        // Memory-backed when there is such a folder: a disk file system flushes on every rewrite.
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "tr-fuzz-tables-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         engine::Resources::setContentDir(pattern);
         return std::filesystem::path(pattern);
-    }();
-    return dir;
+    }()};
+    return dir.path;
 }
 
 void write(const std::filesystem::path& file, std::string_view text) {
