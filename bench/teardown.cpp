@@ -5,8 +5,8 @@
 //   DestroyFrame   every child of one container is destroyed in one frame
 // Only the teardown itself is timed; "ns_per_object" should stay flat as the scene grows.
 // A case whose per-object cost grows by more than half as much as the scene over the
-// smallest size (at least 3 times) ends with an error: a cost that grows with the
-// square of the scene gives 4 times at 80k and 25 times at 510k.
+// smallest size (at least 3 times) ends with an error and the program fails: a cost
+// that grows with the square of the scene gives 4 times at 80k and 25 times at 510k.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,6 +46,8 @@ void fill(engine::Scene& scene, engine::SceneObject* parent, long long count) {
 
 using Clock = std::chrono::steady_clock;
 
+bool g_grewTooFast = false;
+
 // Times one teardown; the per-object figure is the mean over the iterations.
 class Timing {
 public:
@@ -63,6 +65,7 @@ public:
             smallestCost = perObject;
         } else if (perObject > std::max(3.0, double(n) / double(smallestSize) / 2) * smallestCost) {
             state_.SkipWithError("teardown grows faster than the scene");
+            g_grewTooFast = true;
         }
     }
     template <class F>
@@ -146,4 +149,10 @@ TEARDOWN_SIZES(BM_TeardownTimers);
 TEARDOWN_SIZES(BM_ClearForLoad);
 TEARDOWN_SIZES(BM_DestroyFrame);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_grewTooFast ? 1 : 0;
+}
