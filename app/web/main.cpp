@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "app/Boot.h"
+#include "app/Description.h"
 #include "engine/backend/web/Browser.h"
 
 int main(int argc, char** argv) {
+    engine::AppDescription::use(app::description());
+    const std::string prefix = app::description().messagePrefix();
     try {
         std::vector<std::string> args(argv, argv + argc);
         // A script, a frame count and screenshots work in the page as they do headless;
@@ -18,12 +21,12 @@ int main(int argc, char** argv) {
         auto options = engine::parseBootOptions(args, &problem);
         if (options) options->headless = false;
         if (!options) {
-            std::cerr << "teller-rush: " << (problem.empty() ? std::string("--help has no page") : problem) << "\n";
+            std::cerr << prefix << (problem.empty() ? std::string("--help has no page") : problem) << "\n";
             return 2;
         }
         return engine::runBrowser(*options, app::boot);
     } catch (const std::exception& e) {
-        std::cerr << "teller-rush: stopped by an unexpected fault: " << e.what() << "\n";
+        std::cerr << prefix << "stopped by an unexpected fault: " << e.what() << "\n";
         return 1;
     }
 }

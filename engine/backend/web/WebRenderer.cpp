@@ -39,7 +39,7 @@ void WebRenderer::draw(Scene& scene) {
     int pw = 0, ph = 0;
     float cw = 0, ch = 0;
     trw_canvas_size(&pw, &ph, &cw, &ch);
-    Vec2 canvasSize{Scene::kCanvasWidth, Scene::kCanvasHeight};
+    Vec2 canvasSize = scene.canvasSize();
     Letterbox box = Letterbox::fit({float(pw), float(ph)}, canvasSize);
     pageBox_ = Letterbox::fit({cw, ch}, canvasSize);
     // Canvas to output pixels: centre origin and y up, to top-left origin and y down.
