@@ -17,11 +17,11 @@ debug: setup
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-# The browser build: the page and the game in build/web/site.
+# The browser build: the page build/web/index.html and the game beside it.
 web: setup
 	@[ -f build/web/build.ninja ] || cmake --preset web >/dev/null
 	@cmake --build --preset web -j $(JOBS)
-	@echo "make web: open build/web/site/index.html through a local server, e.g. python3 -m http.server -d build/web/site 8080"
+	@echo "make web: open build/web/index.html through a local server, e.g. python3 -m http.server -d build/web 8080"
 
 test: debug web
 	@ctest --preset debug -j $(JOBS)

@@ -1,8 +1,8 @@
 # The browser build: the same engine and game compiled to WebAssembly with emscripten,
 # the browser front end (engine/backend/web) instead of SDL, and the page around it.
-# Configured by `make web` into build/web; the page, the program and its packed
-# content land in build/web/site.
-set(SITE ${CMAKE_BINARY_DIR}/site)
+# Configured by `make web` into build/web, where the page (build/web/index.html), the
+# program and its packed content land beside the build's own files.
+set(SITE ${CMAKE_BINARY_DIR})
 file(MAKE_DIRECTORY ${SITE}/audio)
 
 # nlohmann-json is headers only: the Debian copy serves, without the host's other headers.
@@ -94,4 +94,5 @@ target_link_options(teller-rush PRIVATE
   -sEXPORTED_RUNTIME_METHODS=callMain,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,HEAPF32,HEAPU8
 )
 
-configure_file(${CMAKE_SOURCE_DIR}/engine/backend/web/index.html ${SITE}/index.html COPYONLY)
+# The game's own page around the engine's program.
+configure_file(${CMAKE_SOURCE_DIR}/app/web/index.html ${SITE}/index.html COPYONLY)

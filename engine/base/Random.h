@@ -18,6 +18,11 @@ public:
     static int range(int minInclusive, int maxExclusive);
     // A float in [0, 1).
     static float value();
+
+    // The arithmetic under both, given the generator's draws: a whole number below span
+    // (1 and up) from as many 64-bit draws as it takes, and a float in [0, 1) from one.
+    static uint32_t below(uint64_t (*next)(void*), void* state, uint32_t span);
+    static float unit(uint64_t draw);
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 
 const REPO = path.resolve(__dirname, '..', '..');
-const SITE = process.env.TR_WEB_SITE || path.join(REPO, 'build', 'web', 'site');
+const SITE = process.env.TR_WEB_SITE || path.join(REPO, 'build', 'web');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',

@@ -15,6 +15,11 @@ const cases = [
   // Measured: 0.44% of pixels differ (glyph and curve edges), mean difference 0.43 steps
   // of 255; one missing star would add 0.56%.
   { name: 'the main menu', script: 'tests/e2e/scripts/main_menu.txt', picture: 'main_menu.png', share: 0.01, mean: 1.0 },
+  // Measured: 0.11% of pixels, mean 0.29; 0.38%, mean 1.28 (the dimmed hall under the
+  // popup rounds differently); 0.07%, mean 0.57.
+  { name: 'the level selection', script: 'tests/web/scripts/level_screens.txt', picture: 'level_select.png', share: 0.006, mean: 0.8 },
+  { name: 'the level target', script: 'tests/web/scripts/level_screens.txt', picture: 'level_target.png', share: 0.01, mean: 2.5 },
+  { name: 'the bank hall with its HUD', script: 'tests/web/scripts/level_screens.txt', picture: 'level_hall.png', share: 0.005, mean: 1.2 },
   // Turned and faded sprites, outlined and tinted texts over a flat backdrop. Measured:
   // 2.67% of pixels differ, mean 2.88 steps; a missing row of sprites would add 6.7%.
   { name: 'a busy screen', scene: 'bench/busy_screen.json', script: 'tests/web/scripts/still_frame.txt', picture: 'frame.png',

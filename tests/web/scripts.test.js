@@ -35,3 +35,23 @@ test('scripts run in the page as they run headless', async (t) => {
     await server.close();
   }
 });
+
+// The first bank level as the headless test plays it (tests/e2e/bank_level.sh): a save
+// holding 200 coins, the level played, then the page loaded again reads the coins and
+// candies the level left in local storage.
+test('a whole bank level in the page, and its progress after a reload', async () => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  try {
+    const page = await h.openGame(browser.context, h.gameAddress(server));
+    assert.strictEqual(await page.evaluate(() => window.teller.store.write('Cash', '200')), 1);
+    for (const script of ['tests/e2e/scripts/bank_level.txt', 'tests/e2e/scripts/bank_saved.txt']) {
+      const { page: p, report } = await h.runScript(browser.context, server, { seed: 7, script });
+      assert.ok(report.ok, `${script}: ${report.error}`);
+      assert.deepStrictEqual(p.lines.filter((l) => l.startsWith('pageerror')), []);
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/Runtime.h"
+#include "engine/base/AppDescription.h"
 #include "engine/backend/Screenshot.h"
 #include "engine/backend/headless/Script.h"
 #include "engine/backend/web/Js.h"
@@ -103,6 +104,8 @@ void step(Game& game, float seconds) {
 int runBrowser(const BootOptions& options, const BootFunction& boot) {
     static Game game;
     g_game = &game;
+    // The page is the window: it bears the program's title.
+    trw_set_title(AppDescription::current().title.c_str());
     game.options = options;
     game.boot = boot;
 

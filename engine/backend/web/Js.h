@@ -41,4 +41,5 @@ int trw_online();
 // A script's result for whoever drives the page.
 void trw_script_done(int ok, const char* report);
 void trw_console(int level, const char* text);
+void trw_set_title(const char* title);
 }

@@ -450,7 +450,7 @@ var TrwLibrary = {
 
   trw_store_usable: function() {
     try {
-      var s = window.localStorage, probe = '\u0000teller-rush-probe';
+      var s = window.localStorage, probe = '\u0000probe';
       s.setItem(probe, '1');
       s.removeItem(probe);
       return 1;
@@ -546,6 +546,11 @@ var TrwLibrary = {
     Module.scriptResults.push(report);
     if (!ok) console.error(report.error);
     if (Module.onScriptDone) Module.onScriptDone(report);
+  },
+
+  trw_set_title: function(titlePtr) {
+    var t = UTF8ToString(titlePtr);
+    if (t) document.title = t;
   },
 
   trw_console: function(level, textPtr) {
