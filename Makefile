@@ -19,6 +19,9 @@ debug: setup
 
 test: debug
 	@ctest --preset debug -j $(JOBS)
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
 
 bench: build
 	@tools/bench

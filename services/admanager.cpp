@@ -104,6 +104,11 @@ void admanager::onCreate() {
     fillIfEmpty(_InterstititalAdUnitId, settings.secondaryAds.interstitialUnit);
     fillIfEmpty(_RewardAdUnitId, settings.secondaryAds.rewardedUnit);
     secondaryTestMode = settings.secondaryAds.testMode;
+    // The deployment decides which network serves what.
+    PrimaryPriorityInter = settings.adPriority.primaryInterstitial;
+    SecondaryPriorityInter = settings.adPriority.secondaryInterstitial;
+    PrimaryPriorityRewarded = settings.adPriority.primaryRewarded;
+    SecondaryPriorityRewarded = settings.adPriority.secondaryRewarded;
 
     service_ = &AdServices::ads();
     // Reports come on the networks' threads; they are looked at on the main thread only,

@@ -35,6 +35,7 @@ public:
     // The live wrapper, or nullptr when the scene has none.
     static admanager* Instance();
 
+    // Taken from the deployment settings when created.
     bool PrimaryPriorityInter = false;
     bool SecondaryPriorityInter = false;
     bool PrimaryPriorityRewarded = false;

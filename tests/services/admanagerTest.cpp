@@ -33,6 +33,9 @@ struct AdManagerTest : ::testing::Test {
         AdServices::install(service, std::make_shared<fake_ads::Consent>());
         scene = std::make_unique<engine::Scene>();
         ads = scene->createObject("AdManager")->addComponent<admanager>();
+        // Each test sets the priority it is about.
+        ads->PrimaryPriorityInter = ads->SecondaryPriorityInter = false;
+        ads->PrimaryPriorityRewarded = ads->SecondaryPriorityRewarded = false;
         scene->step(1 / 60.f);
     }
     void TearDown() override {
@@ -83,6 +86,16 @@ TEST_F(AdManagerTest, TheSecondaryNetworkStartsAtOnceAndReportsItsUnitsReady) {
     EXPECT_FALSE(ads->secondaryRewardedReady);
     report(secondary, Type::Loaded, loads[1].ad, AdKind::Rewarded);
     EXPECT_TRUE(ads->secondaryRewardedReady);
+}
+
+TEST_F(AdManagerTest, TheShippedSettingsLeaveInterstitialsOffAndServeRewardedVideosFromThePrimary) {
+    scene.reset();  // the wrapper of the fixture goes with its scene
+    scene = std::make_unique<engine::Scene>();
+    admanager* fresh = scene->createObject("AdManager")->addComponent<admanager>();
+    EXPECT_FALSE(fresh->PrimaryPriorityInter);
+    EXPECT_FALSE(fresh->SecondaryPriorityInter);
+    EXPECT_TRUE(fresh->PrimaryPriorityRewarded);
+    EXPECT_FALSE(fresh->SecondaryPriorityRewarded);
 }
 
 TEST_F(AdManagerTest, InitializationStartsThePrimaryOnceAndAlwaysAsksForARewardedAd) {
