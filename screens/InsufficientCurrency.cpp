@@ -3,7 +3,7 @@
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "screens/ScreenActions.h"
-#include "services/admanager.h"
+#include "services/AdRequests.h"
 
 TR_REFLECT(InsufficientCurrency, BaseMenu) {
     t.field("rewardedPopup", &InsufficientCurrency::rewardedPopup);
@@ -41,11 +41,9 @@ void InsufficientCurrency::FreeCoinsButtonClicked() {
 
 void InsufficientCurrency::WatchVideoClicked() {
     screens::playClick();
-    admanager* ads = admanager::Instance();
-    if (!ads) return;
     // The screen may be gone by the time the video pays; the coins are paid anyway.
     engine::Ref<engine::SceneObject> popup = rewardedPopup;
-    ads->ShowRewardedVideAdGeneric([popup] {
+    ads::ShowRewardedVideAdGeneric([popup] {
         if (GameManager* gm = GameManager::Instance()) gm->Reward();
         if (engine::SceneObject* p = popup.get()) p->setActive(false);
     });

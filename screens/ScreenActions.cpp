@@ -2,22 +2,17 @@
 
 #include "engine/scene/RectTransform.h"
 #include "engine/time/Clock.h"
+#include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
-#include "services/admanager.h"
+#include "services/AdRequests.h"
 
 namespace screens {
 
-void playClick() {
-    if (SoundManager* s = SoundManager::Instance()) s->Play_OneShot(s->buttonclick);
-}
+void playClick() { sounds::oneShot(&SoundManager::buttonclick); }
 
-void playWrongInput() {
-    if (SoundManager* s = SoundManager::Instance()) s->Play_OneShot(s->wrongInput);
-}
+void playWrongInput() { sounds::oneShot(&SoundManager::wrongInput); }
 
-void requestInterstitial() {
-    if (admanager* ads = admanager::Instance()) ads->ShowGenericVideoAd();
-}
+void requestInterstitial() { ads::ShowGenericVideoAd(); }
 
 void setTimeScale(float scale) { engine::Time::setTimeScale(scale); }
 

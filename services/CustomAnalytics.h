@@ -1,18 +1,25 @@
 #pragma once
-// The analytics sink. Screens name their events here; the shipped game sends them
-// nowhere. A Recorder, while alive, keeps the names (tests).
+// The analytics sink. Screens hand it the names of what the player did; this build
+// sends nothing anywhere, so every operation takes its arguments and does nothing.
+// Screens call it as if it reported, so a real sink can take its place unchanged.
+// A Recorder, while alive, keeps the design-event names (tests).
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CustomAnalytics {
 public:
-    static void logLevelStarted(int level);
-    static void logLevelFailed(int level);
-    static void logLevelCompleted(int level);
-    static void logDesignEvent(const std::string& eventName);
-    static void spent_virtual_currency(const std::string& item, int amount);
-    static void earn_virtual_currency(const std::string& source, int amount);
-    static void upgrade_item(const std::string& item);
+    static void logLevelStarted(std::string_view level) { (void)level; }
+    static void logLevelFailed(std::string_view level) { (void)level; }
+    static void logLevelCompleted(std::string_view level) { (void)level; }
+    static void logDesignEvent(std::string_view event);
+    static void spent_virtual_currency(std::string_view currency, std::string_view item, int amount) {
+        (void)currency, (void)item, (void)amount;
+    }
+    static void earn_virtual_currency(std::string_view currency, std::string_view source, int amount) {
+        (void)currency, (void)source, (void)amount;
+    }
+    static void upgrade_item(std::string_view item, int level) { (void)item, (void)level; }
 
     class Recorder {
     public:
@@ -20,7 +27,6 @@ public:
         ~Recorder();
         Recorder(const Recorder&) = delete;
         Recorder& operator=(const Recorder&) = delete;
-        // Design-event names, in order.
         const std::vector<std::string>& events() const { return events_; }
 
     private:

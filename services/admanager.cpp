@@ -7,6 +7,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/scene/Instance.h"
 #include "engine/scene/Scene.h"
+#include "services/AdRequests.h"
 #include "services/AdServices.h"
 
 using engine::AdEvent;
@@ -119,6 +120,14 @@ void admanager::onCreate() {
     });
     primary().setEventHandler(onMain);
     secondary().setEventHandler(onMain);
+
+    // Screens ask through the requests door, not this component.
+    ads::install({[self] {
+                      if (admanager* me = self.get()) me->ShowGenericVideoAd();
+                  },
+                  [self](ads::RewardAction action) {
+                      if (admanager* me = self.get()) me->ShowRewardedVideAdGeneric(std::move(action));
+                  }});
 }
 
 void admanager::onStart() {
@@ -133,6 +142,7 @@ void admanager::onDestroy() {
     if (g_instance.get() != this || !service_) return;
     primary().setEventHandler({});
     secondary().setEventHandler({});
+    ads::uninstall();
     g_instance.reset();
 }
 
