@@ -25,6 +25,9 @@ web: setup
 
 test: debug web
 	@ctest --preset debug -j $(JOBS)
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(JOBS)
 
 bench: build web
 	@tools/bench

@@ -9,7 +9,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/AppDescription.h"
 #include "engine/base/Random.h"
+#include "engine/device/Reachability.h"
 #include "engine/storage/Storage.h"
+#include "services/DeploymentSettings.h"
 
 namespace app {
 
@@ -42,6 +44,10 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
 
     // Sources open their channels as the scene loads, so the mixer comes first.
     if (options.headless) engine::setMixer(std::make_shared<engine::RecordingMixer>());
+    // A scripted run repeats itself only if it does not wait on the network: headless,
+    // the device counts as offline unless the settings say otherwise.
+    if (options.headless && !services::DeploymentSettings::current().network.reachable)
+        engine::Reachability::setOverride(false);
 
     std::filesystem::path scene = options.sceneFile.empty() ? engine::Resources::path("scene/main.json") : options.sceneFile;
     if (!std::filesystem::is_regular_file(scene, ec)) return fail("no scene to load: " + scene.string() + " does not exist");

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/Base64.h"
 #include "engine/storage/Storage.h"
+#include "presentation/SoundManager.h"
 
 TR_REFLECT(GameManager, engine::Component) {
     t.field("level", &GameManager::level);
@@ -116,6 +117,7 @@ void GameManager::onCreate() {
 void GameManager::onStart() {
     makeUIDirtyState();
     GetStats();
+    startSoundAsSaved();
     // Stars of earlier launches, so that recording a level's stars adds to them.
     try {
         GameStats::InitilizeStars();
@@ -132,6 +134,18 @@ void GameManager::onStart() {
         engine::logError(std::string(e.what()) + "; the level stars start at zero this session");
     }
     GameStats::LoadTables();
+}
+
+void GameManager::startSoundAsSaved() {
+    // A player who muted the game expects it to start muted.
+    try {
+        isSoundOn = stats().IsSoundOn();
+    } catch (const engine::FormatError& e) {
+        engine::logError(std::string(e.what()) + "; the sound stays on");
+        isSoundOn = true;
+    }
+    if (!isSoundOn)
+        if (SoundManager* sound = SoundManager::Instance()) sound->MuteSounds();
 }
 
 void GameManager::onDestroy() {

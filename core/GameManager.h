@@ -89,6 +89,8 @@ public:
 
 private:
     GameStats& stats();
+    // isSoundOn from the saved "IsSoundOn", and the channels muted when it is off.
+    void startSoundAsSaved();
 
     // This component's HandleGameStateChanged on the live manager's event.
     OnGameStateChange::Subscription subscription_;

@@ -146,6 +146,7 @@ private:
         flag(path + ".watchedToEnd", n.watchedToEnd);
         seconds(path + ".latencySeconds", n.latencySeconds, 0, 60);
         seconds(path + ".showSeconds", n.showSeconds, 0, 600);
+        flag(path + ".playerCloses", n.playerCloses);
         whole(path + ".rewardAmount", n.rewardAmount, 0, 1000000);
         text(path + ".rewardType", n.rewardType);
     }
@@ -167,6 +168,11 @@ private:
         textList("ads.primary.bannerUnits", s.primaryAds.bannerUnits);
         text("ads.primary.interstitialUnit", s.primaryAds.interstitialUnit);
         text("ads.primary.rewardedUnit", s.primaryAds.rewardedUnit);
+        section("ads.priority");
+        flag("ads.priority.primaryInterstitial", s.adPriority.primaryInterstitial);
+        flag("ads.priority.secondaryInterstitial", s.adPriority.secondaryInterstitial);
+        flag("ads.priority.primaryRewarded", s.adPriority.primaryRewarded);
+        flag("ads.priority.secondaryRewarded", s.adPriority.secondaryRewarded);
         section("ads.secondary");
         text("ads.secondary.gameId", s.secondaryAds.gameId);
         text("ads.secondary.bannerUnit", s.secondaryAds.bannerUnit);

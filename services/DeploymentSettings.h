@@ -23,6 +23,7 @@ struct LocalAdNetworkSettings {
     bool watchedToEnd = true;    // a shown ad completes, else it is skipped (no reward)
     double latencySeconds = 0.5; // from a request to its answer
     double showSeconds = 3.0;    // how long a full-screen ad stays up
+    bool playerCloses = false;   // a full-screen ad stays up until the player closes its card
     int rewardAmount = 10;
     std::string rewardType = "coins";
 };
@@ -59,6 +60,15 @@ struct DeploymentSettings {
         std::string interstitialUnit = "primary-interstitial";
         std::string rewardedUnit = "primary-rewarded";
     } primaryAds;
+
+    // Which network serves each kind of full-screen ad; with neither flag of a kind
+    // set, that kind is never shown.
+    struct AdPriority {
+        bool primaryInterstitial = false;
+        bool secondaryInterstitial = false;
+        bool primaryRewarded = true;
+        bool secondaryRewarded = false;
+    } adPriority;
 
     struct SecondaryAds {
         std::string gameId = "tellerrush-secondary-game";

@@ -150,10 +150,23 @@ void LocalAdNetwork::show(AdId id) {
     AdEvent started = event(AdEvent::Type::ShowStarted, id, ad);
     lock.unlock();
     emitLater(std::move(started));
-    worker_->after(settings_.showSeconds, [this, id] { finishShow(id); });
+    if (!settings_.playerCloses)
+        worker_->after(settings_.showSeconds, [this, id, watched = settings_.watchedToEnd] { finishShow(id, watched); });
 }
 
-void LocalAdNetwork::finishShow(AdId id) {
+void LocalAdNetwork::closeOnScreen(bool watchedToEnd) {
+    AdId id = adOnScreen();
+    if (id) worker_->after(0.0, [this, id, watchedToEnd] { finishShow(id, watchedToEnd); });
+}
+
+std::optional<engine::AdKind> LocalAdNetwork::onScreenKind() const {
+    std::lock_guard lock(mutex_);
+    auto it = ads_.find(onScreen_);
+    if (onScreen_ == 0 || it == ads_.end()) return std::nullopt;
+    return it->second.kind;
+}
+
+void LocalAdNetwork::finishShow(AdId id, bool watched) {
     std::vector<AdEvent> events;
     {
         std::lock_guard lock(mutex_);
@@ -162,7 +175,6 @@ void LocalAdNetwork::finishShow(AdId id) {
         Ad& ad = it->second;
         ad.state = State::Used;
         if (onScreen_ == id) onScreen_ = 0;
-        bool watched = settings_.watchedToEnd;
         if (ad.kind == AdKind::Rewarded && watched) {
             AdEvent reward = event(AdEvent::Type::RewardEarned, id, ad);
             reward.rewardAmount = settings_.rewardAmount;

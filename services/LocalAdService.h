@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
 
     // The full-screen ad up now, 0 when none (a plain overlay can be drawn for it).
     engine::AdId adOnScreen() const;
+    std::optional<engine::AdKind> onScreenKind() const;
+    // The player closes the full-screen ad on screen; `watchedToEnd` decides whether it
+    // completes (and a rewarded ad pays) or is skipped. Reported from the network's thread.
+    void closeOnScreen(bool watchedToEnd);
     bool isBannerVisible(engine::AdId ad) const;
     // The thread every event is reported on.
     std::thread::id reportingThread() const { return worker_->threadId(); }
@@ -52,7 +57,7 @@ private:
 
     engine::AdId startLoad(Ad ad);
     void resolveLoad(engine::AdId id);
-    void finishShow(engine::AdId id);
+    void finishShow(engine::AdId id, bool watched);
     void showFailed(engine::AdId id, engine::AdKind kind, const std::string& unit, const std::string& why);
     engine::AdEvent event(engine::AdEvent::Type type, engine::AdId id, const Ad& ad) const;
     // Reports from the worker thread, outside the lock.

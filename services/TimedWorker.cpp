@@ -40,7 +40,9 @@ void TimedWorker::run() {
         }
         auto first = tasks_.begin();
         if (first->first.first > Clock::now()) {
-            wake_.wait_until(lock, first->first.first);
+            // A copy: the wait reads its deadline again on waking, when the task may be gone.
+            const Clock::time_point due = first->first.first;
+            wake_.wait_until(lock, due);
             continue;
         }
         std::function<void()> task = std::move(first->second);

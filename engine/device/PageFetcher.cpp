@@ -94,7 +94,6 @@ PageResult PageFetcher::perform(const std::string& address) {
         return result;
     }
     Transfer transfer{{}, options_.maxBytes, false, &cancelling_};
-    char errorText[CURL_ERROR_SIZE] = {};
     auto timeoutMs = long(options_.timeoutSeconds * 1000.0);
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -110,7 +109,6 @@ PageResult PageFetcher::perform(const std::string& address) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     if (!options_.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str());
 
     CURLcode rc = curl_easy_perform(curl);
@@ -129,7 +127,8 @@ PageResult PageFetcher::perform(const std::string& address) {
     } else if (rc == CURLE_TOO_MANY_REDIRECTS) {
         result.error = "too many redirects";
     } else if (rc != CURLE_OK) {
-        result.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(rc));
+        // libcurl's own message names the host it could not reach; the code's text does not.
+        result.error = curl_easy_strerror(rc);
     } else if (result.httpStatus >= 300) {
         result.error = "HTTP status " + std::to_string(result.httpStatus);
     } else {

@@ -239,3 +239,37 @@ TEST(LocalAdService, ARewardReachesTheMainThreadOnlyAtDrain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalAdService, AnAdThePlayerClosesEndsOnlyWhenClosedAndPaysOnlyWhenWatched) {
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "closed early");
+        services::LocalAdNetworkSettings s = fast();
+        s.playerCloses = true;
+        services::LocalAdNetwork net(engine::AdNetworkSlot::Primary, s);
+        Recorder r;
+        net.setEventHandler(r.handler());
+        net.initialize({});
+        engine::AdId ad = net.load(engine::AdKind::Rewarded, "unit");
+        ASSERT_TRUE(r.waitFor(Type::Loaded));
+        net.show(ad);
+        ASSERT_TRUE(r.waitFor(Type::ShowStarted));
+        std::this_thread::sleep_for(60ms);  // well past showSeconds
+        EXPECT_EQ(net.adOnScreen(), ad) << "it waits for the player";
+        EXPECT_EQ(net.onScreenKind(), engine::AdKind::Rewarded);
+
+        net.closeOnScreen(watched);
+        ASSERT_TRUE(r.waitFor(Type::Closed));
+        EXPECT_EQ(net.adOnScreen(), 0u);
+        EXPECT_EQ(net.onScreenKind(), std::nullopt);
+        EXPECT_EQ(r.count(Type::RewardEarned), watched ? 1u : 0u);
+        for (const auto& e : r.events()) {
+            if (e.type == Type::ShowCompleted) {
+                EXPECT_EQ(e.completion, watched ? engine::AdCompletion::Completed : engine::AdCompletion::Skipped);
+            }
+        }
+    }
+}
+
+}  // namespace

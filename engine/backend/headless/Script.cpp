@@ -446,6 +446,7 @@ std::string describe(const Component& c) {
     } else if (auto* a = dynamic_cast<const AudioSource*>(&c)) {
         if (!a->clip.empty()) s += " " + a->clip.name;
         if (a->isPlaying()) s += " (playing)";
+        if (a->mute) s += " (muted)";
     } else if (auto* an = dynamic_cast<const Animator*>(&c)) {
         if (an->currentLook()) s += " look " + inQuotes(an->currentLookName());
     } else if (auto* k = dynamic_cast<const OnScreenKey*>(&c)) s += " " + k->key.name;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "DeviceTestSupport.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -111,6 +112,29 @@ TEST(PageFetcher, RefusesAddressesThatAreNotWebAddressesWithoutTouchingTheNetwor
         ASSERT_TRUE(result.has_value()) << address;
         EXPECT_FALSE(result->ok) << address;
         EXPECT_NE(result->error.find("refused"), std::string::npos) << address << ": " << result->error;
+    }
+}
+
+TEST(PageFetcher, AFailedConnectionIsReportedAndLoggedWithoutTheAddress) {
+    // A port nothing listens on: bound, then closed again.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    ::close(fd);
+
+    engine::LogCapture log;
+    auto result = fetchAndWait("http://127.0.0.1:" + port + "/consent.txt", quick());
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->ok);
+    EXPECT_FALSE(result->error.empty());
+    for (const std::string& text : {result->error, log.lines().empty() ? std::string() : log.lines().back().text}) {
+        EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << text;
+        EXPECT_EQ(text.find(port), std::string::npos) << text;
     }
 }
 

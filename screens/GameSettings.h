@@ -1,0 +1,24 @@
+#pragma once
+// The settings dialog: sound on and off. It freezes the game and lowers the sound
+// while it is up. The choice is saved under "IsSoundOn", so a muted game starts
+// muted, and the icons show the real state when the dialog opens.
+#include "core/BaseMenu.h"
+
+class GameSettings : public BaseMenu {
+    TR_COMPONENT(GameSettings)
+public:
+    engine::Ref<engine::SceneObject> SoundOn;
+    engine::Ref<engine::SceneObject> SoundOFF;
+
+    void onStart() override;
+    bool wantsUpdate() const override { return false; }
+
+    void ToggleSoundClicked();
+    void ToggleSoundONClicked();
+    void ToggleSoundOFFClicked();
+    void CloseSettingsClicked();
+    void RateUsClicked();
+
+private:
+    void showIcons(bool soundOn);
+};

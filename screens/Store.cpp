@@ -1,0 +1,85 @@
+#include "screens/Store.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/MenuManager.h"
+#include "screens/ScreenActions.h"
+
+TR_REFLECT(Store, BaseMenu) {
+    t.field("storeTabs", &Store::storeTabs);
+    t.field("uiCandyCountText", &Store::uiCandyCountText);
+    t.field("uiIcecreamCountText", &Store::uiIcecreamCountText);
+    t.field("uiCoinsCountText", &Store::uiCoinsCountText);
+    t.op("TabSwitch", &Store::TabSwitch);
+    t.op("BuyPowerUpButtonCallBack", &Store::BuyPowerUpButtonCallBack);
+    t.op("CloseStore", &Store::CloseStore);
+    t.op("UpdateStore", &Store::UpdateStore);
+    t.op("UpdateStuff", &Store::UpdateStuff);
+}
+
+namespace {
+void show(const engine::Ref<engine::Text>& text, int value) {
+    if (engine::Text* t = text.get()) t->text = std::to_string(value);
+}
+}  // namespace
+
+void Store::onStart() {
+    GameManager& gm = GameManager::require();
+    show(uiCoinsCountText, gm.cash);
+    TabSwitch(gm.previousState == GameState::SaveMe ? 1 : 0);
+}
+
+void Store::TabSwitch(int number) {
+    screens::playClick();
+    if (number < 0 || size_t(number) >= storeTabs.size())
+        throw std::out_of_range("the store has no panel " + std::to_string(number) + " (it has " +
+                                std::to_string(storeTabs.size()) + ")");
+    for (const auto& tab : storeTabs)
+        if (engine::SceneObject* o = tab.get()) o->setActive(false);
+    if (engine::SceneObject* o = storeTabs[size_t(number)].get()) o->setActive(true);
+    UpdateStore();
+}
+
+void Store::UpdateStore() {
+    engine::SceneObject* panel = storeTabs.size() > 1 ? storeTabs[1].get() : nullptr;
+    if (!panel || !panel->activeSelf()) return;
+    GameManager& gm = GameManager::require();
+    show(uiCandyCountText, gm.candies);
+    show(uiIcecreamCountText, gm.lollipop);
+    show(uiCoinsCountText, gm.cash);
+}
+
+void Store::BuyPowerUpButtonCallBack(int powerUp) {
+    screens::playClick();
+    GameManager& gm = GameManager::require();
+    if (powerUp == 0 || powerUp == 1) {
+        const int price = powerUp == 0 ? kCandyPrice : kIceCreamPrice;
+        int& stat = powerUp == 0 ? gm.candies : gm.lollipop;
+        if (gm.cash < price) {
+            MenuManager::require().PushMenu(GameState::InsufficientCurrency);
+        } else {
+            gm.cash -= price;
+            ++stat;
+            UpdateStuff();
+        }
+    }
+    gm.SetStats();
+    UpdateStore();
+}
+
+void Store::UpdateStuff() {
+    GameManager& gm = GameManager::require();
+    if (gm.previousState != GameState::InsufficientCurrency) return;
+    gm.SetStats();
+    if (gm.currentCategory != 1 && gm.currentCategory != 2) return;
+    // A purchase made from inside a level shows in its HUD at once.
+    if (BaseMenu* hud = MenuManager::require().liveCopy(GameState::HUD)) hud->invoke("UpdateHUD");
+}
+
+void Store::CloseStore() {
+    screens::playClick();
+    MenuManager::require().PopMenuToState(GameState::MainMenu);
+    screens::requestInterstitial();
+}

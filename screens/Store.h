@@ -1,0 +1,29 @@
+#pragma once
+// The store: coins buy power-ups, a candy for 80 and an ice cream for 150. Panel 1 is
+// the power-up panel with the three counts; a shortage opens the insufficient-currency
+// screen. Closing always goes back to the main menu.
+#include <vector>
+
+#include "core/BaseMenu.h"
+#include "engine/ui/Graphic.h"
+
+class Store : public BaseMenu {
+    TR_COMPONENT(Store)
+public:
+    static constexpr int kCandyPrice = 80;
+    static constexpr int kIceCreamPrice = 150;
+
+    std::vector<engine::Ref<engine::SceneObject>> storeTabs;
+    engine::Ref<engine::Text> uiCandyCountText;
+    engine::Ref<engine::Text> uiIcecreamCountText;
+    engine::Ref<engine::Text> uiCoinsCountText;
+
+    void onStart() override;
+    bool wantsUpdate() const override { return false; }
+
+    void TabSwitch(int number);
+    void BuyPowerUpButtonCallBack(int powerUp);
+    void CloseStore();
+    void UpdateStore();
+    void UpdateStuff();
+};

@@ -1,0 +1,10 @@
+#pragma once
+// A cross-promotion button: opens another app's store page.
+#include "engine/reflect/Reflect.h"
+
+class openlink : public engine::Component {
+    TR_COMPONENT(openlink)
+public:
+    bool wantsUpdate() const override { return false; }
+    void CpAd();
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The consent screen: tells the player that play is tracked and that personalised
+// ads need their consent, and stores the answer under "ConsentValue" (1 declined,
+// 2 accepted). Its message is the built-in text unless a plain-text page fetched
+// from the settings' address replaces it; the buttons wait until the text is settled.
+// The page is shown as plain text and never interpreted; a page that looks like
+// markup is not shown at all.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/device/PageFetcher.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/base/Ref.h"
+#include "engine/ui/Graphic.h"
+
+class Consent : public engine::Component {
+    TR_COMPONENT(Consent)
+public:
+    static constexpr const char* kBuiltInText =
+        "To make this game more fun to you we track how to play it. For example we track when you complete or Fail "
+        "a specific level /tWe also want to show you some personalized Advertisements but we need yout consent for "
+        "it. Please make a choice.";
+
+    // Deployment settings; empty takes the address from content/settings.json.
+    std::string privacyLink;
+    std::string privacyTextLink;
+    // Set when the program starts and when it quits; cleared the first time the text is prepared.
+    inline static bool firstRunOnly = true;
+    engine::Ref<engine::SceneObject> AcceptButton;
+    engine::Ref<engine::SceneObject> DeclineButton;
+    engine::Ref<engine::SceneObject> PrivacyPolicyButton;
+    std::string PolicyText = kBuiltInText;
+    engine::Ref<engine::Text> mText;
+    engine::Ref<engine::Text> Heading;
+
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+    bool wantsUpdate() const override { return false; }
+
+    void ConsentAccepted();
+    void ConsentDeclined();
+    void PrivacyPolicy();
+    void getTextFromWeb();
+    int getConsentValue() const;
+    void setContentValue(int status);
+    void enableAllButtons();
+
+    // Whether fetched text may replace the built-in message: none of the words that
+    // give a markup page away.
+    static bool isPlainText(std::string_view text);
+
+    engine::Sequence GetTextFromWWW();
+
+private:
+    void showText();
+
+    std::unique_ptr<engine::PageFetcher> fetcher_;
+};
