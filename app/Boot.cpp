@@ -44,9 +44,9 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
 
     // Sources open their channels as the scene loads, so the mixer comes first.
     if (options.headless) engine::setMixer(std::make_shared<engine::RecordingMixer>());
-    // A scripted run repeats itself only if it does not wait on the network: headless,
-    // the device counts as offline unless the settings say otherwise.
-    if (options.headless && !services::DeploymentSettings::current().network.reachable)
+    // A scripted run repeats itself only if it does not wait on the network: headless, or
+    // a script in the page, the device counts as offline unless the settings say otherwise.
+    if ((options.headless || !options.script.empty()) && !services::DeploymentSettings::current().network.reachable)
         engine::Reachability::setOverride(false);
 
     std::filesystem::path scene = options.sceneFile.empty() ? engine::Resources::path("scene/main.json") : options.sceneFile;

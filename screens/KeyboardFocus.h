@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/ui/OnScreenKey.h"
 
 class KeyboardFocus : public engine::Component {

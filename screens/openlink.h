@@ -1,6 +1,6 @@
 #pragma once
 // A cross-promotion button: opens another app's store page.
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 
 class openlink : public engine::Component {
     TR_COMPONENT(openlink)

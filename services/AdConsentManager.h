@@ -3,7 +3,7 @@
 // network once they may. The service answers on its own thread; its answers are
 // handed to the main thread before anything else happens.
 #include "engine/device/ConsentService.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 
 class AdConsentManager : public engine::Component {
     TR_COMPONENT(AdConsentManager)

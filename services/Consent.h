@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/device/PageFetcher.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Graphic.h"
 

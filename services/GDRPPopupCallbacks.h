@@ -4,7 +4,7 @@
 // so the main menu does not show it again; its buttons do the same when pressed.
 #include <string>
 
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/base/Ref.h"
 
 class GDRPPopupCallbacks : public engine::Component {

@@ -6,7 +6,7 @@ using namespace engine;
 LocalAdNetwork::LocalAdNetwork(AdNetworkSlot slot, LocalAdNetworkSettings settings)
     : slot_(slot),
       settings_(std::move(settings)),
-      worker_(std::make_unique<TimedWorker>(slot == AdNetworkSlot::Primary ? "primary ads" : "secondary ads")) {}
+      worker_(std::make_unique<engine::TimedWorker>(slot == AdNetworkSlot::Primary ? "primary ads" : "secondary ads")) {}
 
 LocalAdNetwork::~LocalAdNetwork() { worker_.reset(); }
 

@@ -15,7 +15,7 @@
 #include "engine/device/AdService.h"
 
 #include "services/DeploymentSettings.h"
-#include "services/TimedWorker.h"
+#include "engine/device/TimedWorker.h"
 
 namespace services {
 
@@ -73,7 +73,7 @@ private:
     std::map<engine::AdId, Ad> ads_;
     engine::AdId nextId_ = 1;
     engine::AdId onScreen_ = 0;
-    std::unique_ptr<TimedWorker> worker_;  // last: stopped before the state above goes
+    std::unique_ptr<engine::TimedWorker> worker_;  // last: stopped before the state above goes
 };
 
 class LocalAdService : public engine::AdService {

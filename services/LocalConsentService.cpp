@@ -9,7 +9,7 @@ LocalConsentService::LocalConsentService(LocalConsentSettings settings)
     : settings_(std::move(settings)),
       canRequestAds_(settings_.canRequestAds),
       formRequired_(settings_.formAvailable && settings_.formRequired),
-      worker_(std::make_unique<TimedWorker>("consent")) {}
+      worker_(std::make_unique<engine::TimedWorker>("consent")) {}
 
 LocalConsentService::~LocalConsentService() { worker_.reset(); }
 

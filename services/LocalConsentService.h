@@ -10,7 +10,7 @@
 #include "engine/device/ConsentService.h"
 
 #include "services/DeploymentSettings.h"
-#include "services/TimedWorker.h"
+#include "engine/device/TimedWorker.h"
 
 namespace services {
 
@@ -43,7 +43,7 @@ private:
     bool formLoaded_ = false;
     bool formShowing_ = false;
     engine::ConsentRequest lastRequest_;
-    std::unique_ptr<TimedWorker> worker_;  // last: stopped before the state above goes
+    std::unique_ptr<engine::TimedWorker> worker_;  // last: stopped before the state above goes
 };
 
 }  // namespace services

@@ -7,7 +7,7 @@
 // frozen game does not hold the card up.
 #include "engine/base/Ref.h"
 #include "engine/device/AdService.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/ui/Graphic.h"
 
 class StandInAdCard : public engine::Component {

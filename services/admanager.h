@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/device/AdService.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/scene/Reflect.h"
 #include "engine/base/Ref.h"
 
 enum class BannerBoxPos : int {

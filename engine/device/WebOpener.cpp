@@ -1,9 +1,11 @@
 #include "engine/device/WebOpener.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -13,7 +15,9 @@
 #include "engine/base/Log.h"
 #include "engine/device/WebAddress.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -21,6 +25,14 @@ namespace {
 std::mutex g_launcherMutex;
 WebOpener::Launcher g_launcher;
 
+#ifdef __EMSCRIPTEN__
+// The page has no programs to start: the browser back end installs a launcher that
+// opens a new tab, and without one nothing is opened.
+bool spawnBrowser(const std::string&) {
+    logWarning("web opener: no way to open an address in this build");
+    return false;
+}
+#else
 bool spawnBrowser(const std::string& address) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -46,6 +58,7 @@ bool spawnBrowser(const std::string& address) {
     }).detach();
     return true;
 }
+#endif
 
 }  // namespace
 

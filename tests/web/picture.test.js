@@ -12,9 +12,9 @@ const h = require('./harness');
 // A channel off by more than this counts the pixel as different.
 const TOLERANCE = 40;
 const cases = [
-  // Measured: 0.44% of pixels differ (glyph and curve edges), mean difference 0.43 steps
-  // of 255; one missing star would add 0.56%.
-  { name: 'the main menu', script: 'tests/e2e/scripts/main_menu.txt', picture: 'main_menu.png', share: 0.01, mean: 1.0 },
+  // Measured on the bank-front menu: 0.89% of pixels differ (glyph and curve edges), mean
+  // difference 1.41 steps of 255; one missing button would add over 2%.
+  { name: 'the main menu', script: 'tests/e2e/scripts/main_menu.txt', picture: 'main_menu.png', share: 0.015, mean: 2.0 },
   // Measured: 0.11% of pixels, mean 0.29; 0.38%, mean 1.28 (the dimmed hall under the
   // popup rounds differently); 0.07%, mean 0.57.
   { name: 'the level selection', script: 'tests/web/scripts/level_screens.txt', picture: 'level_select.png', share: 0.006, mean: 0.8 },
@@ -47,28 +47,32 @@ function headlessPicture(scene, script, picture) {
 
 test('the browser draws the frame the headless renderer draws', async (t) => {
   const server = await h.serve();
-  const browser = await h.launch();
   try {
     for (const c of cases) {
       await t.test(c.name, async () => {
-        const headless = headlessPicture(c.scene, c.script, c.picture);
-        const { page, report } = await h.runScript(browser.context, server, { scene: c.scene, script: c.script });
-        assert.ok(report.ok, report.error);
-        const inPage = await page.evaluate((name) => window.teller.pictures()[name], c.picture);
-        assert.ok(inPage, `the page kept no picture ${c.picture}`);
-        const d = await h.comparePictures(page, inPage, headless, TOLERANCE);
-        if (process.env.TR_PICTURES) {
-          for (const [who, data] of [['browser', inPage], ['headless', headless]])
-            fs.writeFileSync(path.join(process.env.TR_PICTURES, who + '-' + (c.file || c.picture)), Buffer.from(data.split(',')[1], 'base64'));
+        // Each case starts on a fresh save, as its headless run does.
+        const browser = await h.launch();
+        try {
+          const headless = headlessPicture(c.scene, c.script, c.picture);
+          const { page, report } = await h.runScript(browser.context, server, { scene: c.scene, script: c.script });
+          assert.ok(report.ok, report.error);
+          const inPage = await page.evaluate((name) => window.teller.pictures()[name], c.picture);
+          assert.ok(inPage, `the page kept no picture ${c.picture}`);
+          const d = await h.comparePictures(page, inPage, headless, TOLERANCE);
+          if (process.env.TR_PICTURES) {
+            for (const [who, data] of [['browser', inPage], ['headless', headless]])
+              fs.writeFileSync(path.join(process.env.TR_PICTURES, who + '-' + (c.file || c.picture)), Buffer.from(data.split(',')[1], 'base64'));
+          }
+          console.log(`${c.name}: ${(d.share * 100).toFixed(2)}% of pixels differ, mean ${d.mean.toFixed(2)} steps`);
+          assert.deepStrictEqual([d.width, d.height], [1280, 720], JSON.stringify(d));
+          assert.ok(d.share <= c.share, `${(d.share * 100).toFixed(2)}% of pixels differ (at most ${c.share * 100}%)`);
+          assert.ok(d.mean <= c.mean, `mean difference ${d.mean.toFixed(2)} (at most ${c.mean})`);
+        } finally {
+          await browser.close();
         }
-        console.log(`${c.name}: ${(d.share * 100).toFixed(2)}% of pixels differ, mean ${d.mean.toFixed(2)} steps`);
-        assert.deepStrictEqual([d.width, d.height], [1280, 720], JSON.stringify(d));
-        assert.ok(d.share <= c.share, `${(d.share * 100).toFixed(2)}% of pixels differ (at most ${c.share * 100}%)`);
-        assert.ok(d.mean <= c.mean, `mean difference ${d.mean.toFixed(2)} (at most ${c.mean})`);
       });
     }
   } finally {
-    await browser.close();
     await server.close();
   }
 });

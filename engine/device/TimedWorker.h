@@ -1,7 +1,8 @@
 #pragma once
-// One background thread that runs tasks once their time has come. The local ad and
-// consent services answer through it, so their reports arrive on a thread of their
-// own and after a delay, as an outside service's would.
+// Runs tasks once their time has come: natively on one background thread of its own, in
+// the browser as page timeouts on the page's one thread (the web back end). The local
+// ad and consent stand-ins answer through it, so their reports arrive later and, natively,
+// on another thread, as an outside service's would.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-namespace services {
+namespace engine {
 
 class TimedWorker {
 public:
@@ -41,4 +42,4 @@ private:
     std::thread thread_;  // last, so it starts after everything above exists
 };
 
-}  // namespace services
+}  // namespace engine

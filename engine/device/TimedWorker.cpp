@@ -1,10 +1,10 @@
-#include "services/TimedWorker.h"
+#include "engine/device/TimedWorker.h"
 
 #include <exception>
 
 #include "engine/base/Log.h"
 
-namespace services {
+namespace engine {
 using engine::logError;
 
 TimedWorker::TimedWorker(std::string name) : name_(std::move(name)), thread_([this] { run(); }) {}
@@ -59,4 +59,4 @@ void TimedWorker::run() {
     }
 }
 
-}  // namespace services
+}  // namespace engine
