@@ -2,6 +2,7 @@
 // Named sequences: member coroutines that wait between steps.
 //   engine::Sequence BankHall::OpenDoors() { doors->open(); co_await engine::wait(1.0f); ... }
 // Registered by name in the reflection table and started with startSequence("OpenDoors").
+#include <cstddef>
 #include <exception>
 #include <utility>
 
@@ -26,6 +27,11 @@ public:
         co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { fault = std::current_exception(); }
+
+        // Frames come from a pool that keeps what ended, so starting a sequence the
+        // game has started before allocates nothing: a running frame stays allocation-free.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = co::coroutine_handle<promise_type>;
 
