@@ -1,0 +1,42 @@
+#include "bank/DragableItems.h"
+
+#include "bank/Constants.h"
+#include "bank/Dragging.h"
+#include "bank/Links.h"
+#include "engine/base/Log.h"
+
+TR_REFLECT(DragableItems, engine::Component) {}
+
+void DragableItems::onStart() { myCanvas = engine::Ref<engine::Canvas>(dragging::sceneCanvas()); }
+
+void DragableItems::onBeginDrag(const engine::PointerEvent&) { startPosition = rect().localPosition(); }
+
+void DragableItems::onDrag(const engine::PointerEvent& e) {
+    pos = dragging::canvasPoint(myCanvas.get(), e);
+    dragging::follow(object(), pos, false);
+}
+
+void DragableItems::onEndDrag(const engine::PointerEvent&) { rect().setLocalPosition(startPosition); }
+
+void DragableItems::onTriggerEnter(engine::TriggerArea& other) {
+    const std::string& mine = object().tag;
+    const std::string& theirs = other.object().tag;
+    const bool toBag = theirs == Constants::bag;
+    const bool toSlot = theirs == Constants::cardSlot;
+    if (!(mine == Constants::card && (toBag || toSlot)) && !((mine == Constants::cash || mine == Constants::receipt) && toBag))
+        return;
+    AtmLink* atm = AtmLink::Instance();
+    if (!atm) {
+        engine::logError("the " + mine + " on " + object().path() + " touched the " + theirs + " with no cash machine showing");
+        return;
+    }
+    if (mine == Constants::card && toSlot) {
+        // The machine hides the card itself; the area stays on.
+        atm->InsertCard();
+        return;
+    }
+    dragging::disableTrigger(object());
+    if (mine == Constants::card) atm->MoveCardToBag();
+    else if (mine == Constants::cash) atm->MoveCashToBag();
+    else atm->MoveReceiptToBag();
+}

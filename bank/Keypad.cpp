@@ -1,0 +1,311 @@
+#include "bank/Keypad.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "bank/Links.h"
+#include "core/MenuManager.h"
+#include "engine/base/Log.h"
+#include "presentation/SoundCalls.h"
+#include "presentation/SoundManager.h"
+
+TR_REFLECT(Keypad, engine::Component) {
+    t.field("numbers", &Keypad::numbers);
+    t.field("alphabets", &Keypad::alphabets);
+    t.field("backspace", &Keypad::backspace);
+    t.field("clear", &Keypad::clear);
+    t.field("enter", &Keypad::enter);
+    t.field("cancel", &Keypad::cancel);
+    t.field("space", &Keypad::space);
+    t.field("machineText", &Keypad::machineText);
+    t.field("promptText", &Keypad::promptText);
+    t.field("customerText", &Keypad::customerText);
+    t.field("customerIDText", &Keypad::customerIDText);
+    t.field("pinPrompt", &Keypad::pinPrompt);
+    t.field("cashPrompt", &Keypad::cashPrompt);
+    t.field("receiptPrompt", &Keypad::receiptPrompt);
+    t.field("pinErrorPrompt", &Keypad::pinErrorPrompt);
+    t.field("cashErrorPrompt", &Keypad::cashErrorPrompt);
+    t.field("customerPopup", &Keypad::customerPopup);
+    t.op("SetTextField", &Keypad::SetTextField);
+    t.op("EnterPin", &Keypad::EnterPin);
+    t.op("KeypadEnter", &Keypad::KeypadEnter);
+    t.op("Clear", &Keypad::Clear);
+    t.op("AcceptReceipt", &Keypad::AcceptReceipt);
+    t.op("CancelReceipt", &Keypad::CancelReceipt);
+    t.op("EnterName", &Keypad::EnterName);
+    t.op("EnterNumber", &Keypad::EnterNumber);
+    t.op("Enter", &Keypad::Enter);
+    t.op("Backspace", &Keypad::Backspace);
+}
+
+namespace {
+// Each stage takes at most five digits.
+constexpr int kStageDigits = 4;
+// Enter checks a stage once it has at least four digits.
+constexpr int kDigitsToCheck = 4;
+
+void show(const engine::Ref<engine::Text>& field, const std::string& value) {
+    if (engine::Text* t = field.get()) t->text = value;
+}
+void setActive(engine::SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+void hint(AtmLink& atm, AtmLink::Hint which, bool on) { setActive(atm.hint(which), on); }
+void hint(DeskLink* desk, DeskLink::Hint which, bool on) {
+    if (desk) setActive(desk->hint(which), on);
+}
+}  // namespace
+
+std::optional<int> Keypad::readNumber(const std::string& digits) {
+    int value = 0;
+    const char* end = digits.data() + digits.size();
+    auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || ec != std::errc() || ptr != end || digits.front() == '-') return std::nullopt;
+    return value;
+}
+
+AtmLink& Keypad::atm() const {
+    AtmLink* a = AtmLink::Instance();
+    if (!a) throw std::runtime_error("the keypad on " + object().path() + " has no cash machine to work for");
+    return *a;
+}
+
+void Keypad::onStart() {
+    pinCounter = 0;
+    cashCounter = 0;
+    isNameDone = false;
+    isNumberDone = false;
+}
+
+void Keypad::clearEntry() {
+    show(machineText, "");
+    tempInput.clear();
+}
+
+// ---------------------------------------------------------------- cash machine
+
+void Keypad::SetCustomerDetails(int pinValue, int balanceValue) {
+    pin = pinValue;
+    balance = balanceValue;
+    show(customerText, "Pin: " + std::to_string(pin));
+    setActive(customerPopup.get(), true);
+}
+
+void Keypad::SetTextField() {
+    show(machineText, "");
+    show(promptText, pinPrompt);
+}
+
+void Keypad::EnterPin(const std::string& digit) {
+    AtmLink& a = atm();
+    if (!a.pinEnteredFlag() && pinCounter <= kStageDigits) {
+        sounds::oneShot(&SoundManager::keyboardPress);
+        pinCounter += 1;
+        tempInput += digit;
+        show(machineText, tempInput);
+    } else if (!a.balanceEnteredFlag() && cashCounter <= kStageDigits) {
+        sounds::oneShot(&SoundManager::keyboardPress);
+        cashCounter += 1;
+        tempInput += digit;
+        show(machineText, "$" + tempInput);
+    } else {
+        return;
+    }
+    if (a.tutorialOn()) hint(a, AtmLink::Hint::enterTut, true);
+}
+
+void Keypad::KeypadEnter() {
+    AtmLink& a = atm();
+    if (a.balanceEnteredFlag()) return;  // the receipt question is pending
+    const bool pinStage = !a.pinEnteredFlag();
+    if ((pinStage ? pinCounter : cashCounter) < kDigitsToCheck) {
+        sounds::oneShot(&SoundManager::wrongInput);
+        return;
+    }
+    hint(a, AtmLink::Hint::enterTut, false);
+    // Digits past what an int holds can match nothing: they count as a wrong entry.
+    const std::optional<int> typed = readNumber(tempInput);
+    input = typed.value_or(0);
+    if (pinStage) checkPin(typed.has_value() && input == pin);
+    else checkBalance(typed.has_value() && input == balance);
+}
+
+void Keypad::VerifyPin() { checkPin(input == pin); }
+void Keypad::VerifyBalance() { checkBalance(input == balance); }
+
+void Keypad::checkPin(bool match) {
+    AtmLink& a = atm();
+    if (match) {
+        a.pinEnteredFlag() = true;
+        show(promptText, cashPrompt);
+        clearEntry();
+        show(customerText, "Cash: " + std::to_string(balance));
+    } else {
+        sounds::oneShot(&SoundManager::wrongInput);
+        pinCounter = 0;
+        show(promptText, pinErrorPrompt);
+        clearEntry();
+    }
+    input = 0;
+}
+
+void Keypad::checkBalance(bool match) {
+    AtmLink& a = atm();
+    if (match) {
+        a.balanceEnteredFlag() = true;
+        show(promptText, receiptPrompt);
+        clearEntry();
+        setActive(customerPopup.get(), false);
+        hint(a, AtmLink::Hint::numberTut, false);
+        hint(a, AtmLink::Hint::yesTut, true);
+        hint(a, AtmLink::Hint::cancelTut, true);
+    } else {
+        sounds::oneShot(&SoundManager::wrongInput);
+        cashCounter = 0;
+        show(promptText, cashErrorPrompt);
+        clearEntry();
+    }
+    input = 0;
+}
+
+void Keypad::Clear() {
+    sounds::oneShot(&SoundManager::keyboardPress);
+    AtmLink* a = AtmLink::Instance();
+    show(promptText, a && a->pinEnteredFlag() ? cashPrompt : pinPrompt);
+    show(machineText, "");
+    tempInput.clear();
+    tempName.clear();
+    cashCounter = 0;
+    input = 0;
+    pinCounter = 0;
+}
+
+void Keypad::AcceptReceipt() { answerReceipt(true); }
+void Keypad::CancelReceipt() { answerReceipt(false); }
+
+void Keypad::answerReceipt(bool print) {
+    AtmLink& a = atm();
+    if (!a.balanceEnteredFlag()) return;
+    hint(a, AtmLink::Hint::yesTut, false);
+    hint(a, AtmLink::Hint::cancelTut, false);
+    sounds::oneShot(&SoundManager::keyboardPress);
+    show(promptText, pinPrompt);
+    show(machineText, "");
+    tempInput.clear();
+    a.printReceiptFlag() = print;
+    input = 0;
+    pinCounter = 0;
+    cashCounter = 0;
+    a.ReleaseCard();
+}
+
+// ---------------------------------------------------------------- account desk
+
+void Keypad::SetCustomerAccountDetails(const std::string& nameValue, int numberValue) {
+    name = nameValue;
+    number = numberValue;
+}
+
+void Keypad::SetAccountDetails(engine::Text* nameField, engine::Text* numberField) {
+    customerText = engine::Ref<engine::Text>(nameField);
+    customerIDText = engine::Ref<engine::Text>(numberField);
+}
+
+void Keypad::EnterName(const std::string& letter) {
+    if (isNameDone) return;
+    sounds::oneShot(&SoundManager::keyboardPress);
+    tempName += letter;
+    show(customerText, tempName);
+    DeskLink* desk = DeskLink::Instance();
+    hint(desk, DeskLink::Hint::keypadTut, false);
+    hint(desk, DeskLink::Hint::enterTut, true);
+}
+
+void Keypad::EnterNumber(const std::string& digit) {
+    if (!isNameDone) return;
+    sounds::oneShot(&SoundManager::keyboardPress);
+    tempInput += digit;
+    show(customerIDText, tempInput);
+    DeskLink* desk = DeskLink::Instance();
+    hint(desk, DeskLink::Hint::keypadTut, false);
+    hint(desk, DeskLink::Hint::enterTut, true);
+}
+
+void Keypad::Enter() {
+    DeskLink* desk = DeskLink::Instance();
+    if (isNameDone && !tempInput.empty()) {
+        hint(desk, DeskLink::Hint::enterTut, false);
+        // A number longer than an int holds is a wrong number, not a silent no-op.
+        const std::optional<int> typed = readNumber(tempInput);
+        if (!typed) {
+            wrongNumber();
+            return;
+        }
+        input = *typed;
+        VerifyNumber();
+    } else if (!isNameDone && !tempName.empty()) {
+        hint(desk, DeskLink::Hint::enterTut, false);
+        sounds::oneShot(&SoundManager::keyboardPress);
+        VerifyName();
+    } else {
+        sounds::oneShot(&SoundManager::wrongInput);
+    }
+}
+
+void Keypad::VerifyName() {
+    DeskLink* desk = DeskLink::Instance();
+    if (tempName == name) {
+        isNameDone = true;
+        if (!desk) return;
+        if (desk->deskActivity() == 4) {
+            desk->ChequeNameTutorialOff();
+            desk->ChequeNumberTutorial();
+        } else {
+            desk->AccountNameTutorialOff();
+            desk->AccountNumberTutorial();
+        }
+        return;
+    }
+    sounds::oneShot(&SoundManager::wrongInput);
+    show(customerText, "");
+    tempInput.clear();
+    tempName.clear();
+    input = 0;
+    if (desk) desk->showNamePrompt("Enter Correct Name");
+}
+
+void Keypad::VerifyNumber() {
+    if (input != number) {
+        wrongNumber();
+        return;
+    }
+    isNumberDone = true;
+    if (DeskLink* desk = DeskLink::Instance()) {
+        if (desk->deskActivity() == 4) desk->ChequeNumberTutorialOff();
+        else desk->AccountNumberTutorialOff();
+    }
+    MenuManager::require().PopMenu();
+    if (CounterLink* counter = CounterLink::Instance()) counter->DetailsEntered();
+    else engine::logError("the keyboard on " + object().path() + ": the details matched but no counter is there to go on");
+}
+
+void Keypad::wrongNumber() {
+    sounds::oneShot(&SoundManager::wrongInput);
+    show(customerIDText, "");
+    tempInput.clear();
+    tempName.clear();
+    input = 0;
+    if (DeskLink* desk = DeskLink::Instance()) desk->showNumberPrompt("Enter Correct Number");
+}
+
+void Keypad::Backspace() {
+    if (isNameDone) {
+        show(customerIDText, "");
+        tempInput.clear();
+        input = 0;
+    } else {
+        show(customerText, "");
+        tempName.clear();
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// What the bank's shared pieces (the keypad, the drag components) ask of the screens
+// that use them. The cash machine, the account desk and the counter each implement
+// one of these next to their component; the shared pieces find the live one in the
+// scene, so they never include a playing screen and work with whichever is showing.
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+namespace links {
+// The one live implementation of I in the current scene, or nullptr.
+template <class I>
+I* live() {
+    engine::Scene* s = engine::Scene::currentOrNull();
+    return s ? s->findObjectOfType<I>() : nullptr;
+}
+}  // namespace links
+
+// The cash machine as its keypad and its draggable card, cash and receipt see it.
+class AtmLink {
+public:
+    enum class Hint { enterTut, numberTut, yesTut, cancelTut };
+
+    virtual ~AtmLink() = default;
+    static AtmLink* Instance() { return links::live<AtmLink>(); }
+
+    // The machine's stage flags, read and written by the keypad.
+    virtual bool& pinEnteredFlag() = 0;
+    virtual bool& balanceEnteredFlag() = 0;
+    virtual bool& printReceiptFlag() = 0;
+    virtual bool tutorialOn() const = 0;
+    // The hint object, or nullptr when the scene left it out.
+    virtual engine::SceneObject* hint(Hint which) = 0;
+
+    virtual void ReleaseCard() = 0;
+    virtual void MoveCardToBag() = 0;
+    virtual void InsertCard() = 0;
+    virtual void MoveCashToBag() = 0;
+    virtual void MoveReceiptToBag() = 0;
+};
+
+// The account desk (the computer screen) as its keyboard sees it.
+class DeskLink {
+public:
+    enum class Hint { keypadTut, enterTut };
+
+    virtual ~DeskLink() = default;
+    static DeskLink* Instance() { return links::live<DeskLink>(); }
+
+    virtual int deskActivity() const = 0;
+    virtual engine::SceneObject* hint(Hint which) = 0;
+    virtual void showNamePrompt(const std::string& text) = 0;
+    virtual void showNumberPrompt(const std::string& text) = 0;
+
+    virtual void AccountNameTutorialOff() = 0;
+    virtual void AccountNumberTutorial() = 0;
+    virtual void AccountNumberTutorialOff() = 0;
+    virtual void ChequeNameTutorialOff() = 0;
+    virtual void ChequeNumberTutorial() = 0;
+    virtual void ChequeNumberTutorialOff() = 0;
+};
+
+// The counter, told by the keyboard that the typed details matched.
+class CounterLink {
+public:
+    virtual ~CounterLink() = default;
+    static CounterLink* Instance() { return links::live<CounterLink>(); }
+    virtual void DetailsEntered() = 0;
+};

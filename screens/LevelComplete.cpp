@@ -1,0 +1,97 @@
+#include "screens/LevelComplete.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/MenuManager.h"
+#include "engine/base/Log.h"
+#include "presentation/SoundCalls.h"
+#include "presentation/SoundManager.h"
+#include "progress/GameStats.h"
+#include "screens/OutcomeNavigation.h"
+#include "services/AdRequests.h"
+#include "services/CustomAnalytics.h"
+
+TR_REFLECT(LevelComplete, BaseMenu) {
+    t.field("goldStars", &LevelComplete::goldStars);
+    t.field("cashText", &LevelComplete::cashText);
+    t.field("customersText", &LevelComplete::customersText);
+    t.field("rewardedPopup", &LevelComplete::rewardedPopup);
+    t.op("CalculateScore", &LevelComplete::CalculateScore);
+    t.op("Starfall", &LevelComplete::Starfall);
+    t.op("HomeButtonClicked", &LevelComplete::HomeButtonClicked);
+    t.op("RestartButtonClicked", &LevelComplete::RestartButtonClicked);
+    t.op("FreeCoinsButtonCallBack", &LevelComplete::FreeCoinsButtonCallBack);
+    t.op("CloseFreeCoinsClicked", &LevelComplete::CloseFreeCoinsClicked);
+    t.op("Reward", &LevelComplete::Reward);
+}
+
+namespace {
+int cell(const std::vector<int>& column, int row) {
+    return row >= 0 && size_t(row) < column.size() ? column[size_t(row)] : 0;
+}
+void show(const engine::Ref<engine::Text>& field, int value) {
+    if (engine::Text* t = field.get()) t->text = std::to_string(value);
+}
+void stopMusic() {
+    if (SoundManager* sm = SoundManager::Instance())
+        if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
+}
+// Stars go to the slot one above the completed level; the last levels of the bank
+// family lie past the table, and theirs are not kept.
+void storeStars(int slot, int stars) {
+    std::vector<int>& all = GameStats::levelStars;
+    if (slot >= 0 && size_t(slot) < all.size()) all[size_t(slot)] = stars;
+    else engine::logInfo("level stars for slot " + std::to_string(slot) + " lie past the star table; not kept");
+}
+}  // namespace
+
+int LevelComplete::starsFor(int score) { return score >= 70 ? 3 : score >= 40 ? 2 : 1; }
+
+void LevelComplete::onStart() {
+    GameManager& gm = GameManager::require();
+    CustomAnalytics::logLevelCompleted("Level_" + std::to_string(gm.currentLevel + 1) + "_Completed");
+    rect().setLocalPosition({0, 0, -1200});
+    stopMusic();
+    sounds::oneShot(&SoundManager::levelComplete);
+    gm.customers.clear();
+    CalculateScore();
+    for (size_t i = 0; i < goldStars.size(); ++i)
+        if (engine::SceneObject* star = goldStars[i].get()) star->setActive(int(i) < starsCount);
+    const int reward = cell(GameStats::levelReward, gm.currentLevel);
+    show(cashText, reward);
+    gm.cash += reward;
+    show(customersText, cell(GameStats::customerCount, gm.currentLevel));
+    if (gm.previousState2 == GameState::ATM && gm.currentLevel == gm.level) {
+        gm.level += 1;
+        storeStars(gm.level, starsCount);
+    } else if (gm.previousState2 == GameState::Gameplay && gm.currentLevel == gm.levelTwo) {
+        gm.levelTwo += 1;
+        storeStars(gm.levelTwo, starsCount);
+    }
+    gm.SaveLevelEnd();
+    ads::ShowGenericVideoAd();
+    callLater("Starfall", kStarfallDelay);
+}
+
+void LevelComplete::CalculateScore() { starsCount = starsFor(GameManager::require().score); }
+
+void LevelComplete::Starfall() { sounds::oneShot(&SoundManager::shimmer); }
+
+void LevelComplete::HomeButtonClicked() {
+    cancelDelayedCalls();
+    sounds::oneShot(&SoundManager::buttonclick);
+    CustomAnalytics::logDesignEvent("LevelComplete_Home");
+    MenuManager::require().PopMenuToState(GameState::LevelSelection);
+}
+
+void LevelComplete::RestartButtonClicked() {
+    cancelDelayedCalls();
+    sounds::oneShot(&SoundManager::buttonclick);
+    CustomAnalytics::logDesignEvent("LevelComplete_Restart");
+    restartLevel(GameManager::require().previousState2);
+}
+
+void LevelComplete::FreeCoinsButtonCallBack() { showRewardedOffer(rewardedPopup, true); }
+void LevelComplete::CloseFreeCoinsClicked() { showRewardedOffer(rewardedPopup, false); }
+void LevelComplete::Reward() { watchVideoForCoins(rewardedPopup); }

@@ -1,0 +1,55 @@
+#include "screens/LevelFailed.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/MenuManager.h"
+#include "presentation/SoundCalls.h"
+#include "presentation/SoundManager.h"
+#include "screens/HUD.h"
+#include "screens/OutcomeNavigation.h"
+#include "services/AdRequests.h"
+#include "services/CustomAnalytics.h"
+
+TR_REFLECT(LevelFailed, BaseMenu) {
+    t.field("customerText", &LevelFailed::customerText);
+    t.field("rewardedPopup", &LevelFailed::rewardedPopup);
+    t.op("HomeButtonClicked", &LevelFailed::HomeButtonClicked);
+    t.op("RestartButtonClicked", &LevelFailed::RestartButtonClicked);
+    t.op("FreeCoinsButtonCallBack", &LevelFailed::FreeCoinsButtonCallBack);
+    t.op("CloseFreeCoinsClicked", &LevelFailed::CloseFreeCoinsClicked);
+    t.op("Reward", &LevelFailed::Reward);
+}
+
+void LevelFailed::onStart() {
+    GameManager& gm = GameManager::require();
+    CustomAnalytics::logLevelFailed("Level_" + std::to_string(gm.currentLevel + 1) + "_Failed");
+    gm.customers.clear();
+    rect().setLocalPosition({0, 0, -1200});
+    if (SoundManager* sm = SoundManager::Instance())
+        if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
+    sounds::oneShot(&SoundManager::levelFail);
+    if (engine::Text* t = customerText.get()) {
+        HUD* hud = HUD::Instance();
+        t->text = std::to_string(hud ? hud->GetCustomersServed() : 0);
+    }
+    ads::ShowGenericVideoAd();
+}
+
+void LevelFailed::HomeButtonClicked() {
+    sounds::oneShot(&SoundManager::buttonclick);
+    CustomAnalytics::logDesignEvent("LevelFail_Home");
+    MenuManager::require().PopMenuToState(GameState::LevelSelection);
+    ads::ShowGenericVideoAd();
+}
+
+void LevelFailed::RestartButtonClicked() {
+    sounds::oneShot(&SoundManager::buttonclick);
+    CustomAnalytics::logDesignEvent("LevelFail_Restart");
+    restartLevel(GameManager::require().previousState2);
+    ads::ShowGenericVideoAd();
+}
+
+void LevelFailed::FreeCoinsButtonCallBack() { showRewardedOffer(rewardedPopup, true); }
+void LevelFailed::CloseFreeCoinsClicked() { showRewardedOffer(rewardedPopup, false); }
+void LevelFailed::Reward() { watchVideoForCoins(rewardedPopup); }

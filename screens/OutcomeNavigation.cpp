@@ -1,0 +1,45 @@
+#include "screens/OutcomeNavigation.h"
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "core/MenuManager.h"
+#include "presentation/SoundCalls.h"
+#include "presentation/SoundManager.h"
+#include "services/AdRequests.h"
+
+bool firstPlayingScreen(GameState family, GameState& screen) {
+    switch (family) {
+        case GameState::ATM:
+        case GameState::Shopping: screen = GameState::ATM; return true;
+        case GameState::Gameplay:
+        case GameState::TokenSelection: screen = GameState::Gameplay; return true;
+        default: return false;
+    }
+}
+
+void restartLevel(GameState family) {
+    MenuManager& menus = MenuManager::require();
+    const NavigationStack& stack = menus.navigationStack;
+    if (std::find(stack.begin(), stack.end(), GameState::LevelSelection) != stack.end())
+        menus.PopMenuToState(GameState::LevelSelection);
+    GameState first;
+    if (!firstPlayingScreen(family, first)) return;
+    menus.PushMenu(first);
+    menus.PushMenu(GameState::HUD);
+    menus.PushMenu(GameState::LevelTarget);
+}
+
+void showRewardedOffer(const engine::Ref<engine::SceneObject>& popup, bool show) {
+    sounds::oneShot(&SoundManager::buttonclick);
+    if (engine::SceneObject* p = popup.get()) p->setActive(show);
+}
+
+void watchVideoForCoins(const engine::Ref<engine::SceneObject>& popup) {
+    engine::Ref<engine::SceneObject> offer = popup;
+    ads::ShowRewardedVideAdGeneric([offer] {
+        // Paid even when the screen closed while the video ran.
+        if (GameManager* gm = GameManager::Instance()) gm->Reward();
+        if (engine::SceneObject* p = offer.get()) p->setActive(false);
+    });
+}
