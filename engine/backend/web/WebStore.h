@@ -1,6 +1,6 @@
 #pragma once
 // The save in the browser: the page's local storage, one entry per key under the
-// game's save-folder name ("teller-rush/Cash"), the value as JSON so a number stays a
+// program's save-folder name ("FOLDER/Cash"), the value as JSON so a number stays a
 // number and a text a text (42, "QUINN"). Everything is also held in memory: a private
 // window that refuses storage, or a quota that fills up, leaves the game playing on
 // memory, said once on the console.
