@@ -135,7 +135,12 @@ function compareDrawingInterfaces(frames) {
     console.log(`browser: navigation to first frame, median of ${LOADS}: ${median(firsts).toFixed(0)} ms (goal < 1000 ms); all: ${firsts.map((x) => x.toFixed(0)).join(', ')}`);
     console.log(`browser: before the first frame: ${(before / 1024).toFixed(0)} KiB gzipped in ${requests} requests (goal < 2048 KiB); with all sound and music: ${(total / 1024).toFixed(0)} KiB`);
 
-    for (const [name, options] of [['main menu', {}], ['busy screen (150 sprites, 30 texts)', { scene: 'bench/busy_screen.json' }]]) {
+    const screens = [
+      ['main menu', {}],
+      ['bank hall (first bank level, customers walking in)', { seed: 7, script: 'tests/web/scripts/level_screens.txt' }],
+      ['busy screen (150 sprites, 30 texts)', { scene: 'bench/busy_screen.json' }],
+    ];
+    for (const [name, options] of screens) {
       const page = await h.openGame(browser.context, h.gameAddress(server, options));
       await frameTimes(page);  // rasters and texts made once
       const times = await frameTimes(page);

@@ -18,10 +18,11 @@ add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # Native pieces the browser does differently: the SQLite save file, the libcurl page
-# fetcher and the worker thread (the page has one thread); engine/backend/web has them.
+# fetcher, the desktop's opener and the worker thread (the page has one thread);
+# engine/backend/web has them.
 tr_glob(ENGINE_SRC engine)
 list(FILTER ENGINE_SRC EXCLUDE REGEX "/engine/backend/(sdl|web)/")
-list(FILTER ENGINE_SRC EXCLUDE REGEX "/engine/(storage/SqliteStore|storage/SaveFile|device/PageFetcher|device/TimedWorker)\\.cpp$")
+list(FILTER ENGINE_SRC EXCLUDE REGEX "/engine/(storage/SqliteStore|storage/SaveFile|device/PageFetcher|device/SystemBrowser|device/TimedWorker)\\.cpp$")
 tr_glob(WEB_SRC engine/backend/web)
 add_library(engine OBJECT ${ENGINE_SRC} ${WEB_SRC})
 # As natively: the engine's include root holds nothing but engine/ itself.
@@ -90,7 +91,7 @@ target_link_options(teller-rush PRIVATE
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tr_frame,_tr_pointer,_tr_key,_tr_text,_tr_visible,_tr_run_script,_tr_screenshot,_tr_page_done,_tr_store_read,_tr_store_write,_tr_store_write_batch
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tr_frame,_tr_pointer,_tr_key,_tr_text,_tr_visible,_tr_run_script,_tr_screenshot,_tr_page_done,_tr_store_read,_tr_store_write,_tr_store_write_batch,_tr_fetch_page,_tr_open_address
   -sEXPORTED_RUNTIME_METHODS=callMain,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,HEAPF32,HEAPU8
 )
 

@@ -1,7 +1,7 @@
 #pragma once
 // Opens a web address in the user's browser (store pages, the privacy policy).
 // Natively the address is handed to xdg-open as a single argument, never through a
-// shell; the browser build installs its own launcher, and tests record instead.
+// shell; the browser build opens a new tab, and tests record instead.
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +20,9 @@ public:
     // Replaces how checked addresses are launched; an empty launcher restores the
     // native one. Returns the launcher that was installed before.
     static Launcher setLauncher(Launcher launcher);
+    // How a checked address is handed over when no launcher is installed: natively to
+    // xdg-open (SystemBrowser.cpp), in the browser build in a new tab.
+    static bool launchDefault(const std::string& address);
 };
 
 inline bool openWebAddress(const std::string& address) { return WebOpener::open(address); }

@@ -17,6 +17,8 @@
 #include "engine/backend/web/WebMixer.h"
 #include "engine/backend/web/WebRenderer.h"
 #include "engine/content/Resources.h"
+#include "engine/device/PageFetcher.h"
+#include "engine/device/WebOpener.h"
 #include "engine/device/Application.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
@@ -115,7 +117,6 @@ int runBrowser(const BootOptions& options, const BootFunction& boot) {
     auto mixer = std::make_shared<web::WebMixer>(clips ? *clips : std::string("{}"));
     setMixer(mixer);
     setClipLocator([mixer](const std::string& name) { return mixer->clipAddress(name); });
-    web::installDevices();
     setScreenshotFunction(&canvasScreenshot);
     game.renderer = std::make_unique<web::WebRenderer>();
 
@@ -252,5 +253,14 @@ int tr_store_write_batch(const char* json) {
         if (!storeValue(key, value)) return 0;  // the batch is dropped on the way out
     return batch.commit() ? 1 : 0;
 }
+
+void tr_fetch_page(const char* address, int token) {
+    static engine::PageFetcher fetcher;
+    fetcher.fetch(address ? address : "", [token](const engine::PageResult& r) {
+        trw_page_report(token, r.ok ? 1 : 0, int(r.httpStatus), (r.ok ? r.text : r.error).c_str());
+    });
+}
+
+int tr_open_address(const char* address) { return engine::WebOpener::open(address ? address : "") ? 1 : 0; }
 
 }  // extern "C"

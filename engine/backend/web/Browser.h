@@ -40,4 +40,8 @@ const char* tr_store_read(const char* key);
 int tr_store_write(const char* key, const char* json);
 // Several writes as one batch ({"key": value, ...}): kept all together or not at all.
 int tr_store_write_batch(const char* json);
+// The device services as the game uses them, for checking a page: fetch a page (the
+// result goes to trw_page_report with `token` on a later frame), open an address.
+void tr_fetch_page(const char* address, int token);
+int tr_open_address(const char* address);
 }

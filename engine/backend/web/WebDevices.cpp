@@ -79,17 +79,15 @@ void pageFetched(int id, bool ok, int status, const char* text) {
     page.finish(std::move(result));
 }
 
-void installDevices() {
-    WebOpener::setLauncher([](const std::string& address) {
-        if (trw_open_tab(address.c_str())) return true;
-        logWarning("web opener: the browser did not open a new tab (a pop-up blocker?)");
-        return false;
-    });
-}
-
 }  // namespace web
 
 bool Reachability::anyInterfaceUp() { return trw_online() != 0; }
+
+bool WebOpener::launchDefault(const std::string& address) {
+    if (trw_open_tab(address.c_str())) return true;
+    logWarning("web opener: the browser did not open a new tab (a pop-up blocker?)");
+    return false;
+}
 
 // Timed work on the page's thread: each task is a page timeout, let go with its worker.
 namespace {

@@ -2,8 +2,6 @@
 // The browser's device services (see WebDevices.cpp).
 namespace engine::web {
 
-// Web addresses open in a new tab from now on.
-void installDevices();
 // The page's answer to fetch request `id`: the body when ok, else why not.
 void pageFetched(int id, bool ok, int status, const char* text);
 

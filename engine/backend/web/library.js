@@ -548,6 +548,13 @@ var TrwLibrary = {
     if (Module.onScriptDone) Module.onScriptDone(report);
   },
 
+  trw_page_report: function(token, ok, status, textPtr) {
+    var waiting = Module.pageReports && Module.pageReports[token];
+    if (!waiting) return;
+    delete Module.pageReports[token];
+    waiting({ok: !!ok, status: status, text: UTF8ToString(textPtr)});
+  },
+
   trw_set_title: function(titlePtr) {
     var t = UTF8ToString(titlePtr);
     if (t) document.title = t;
