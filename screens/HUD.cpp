@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
+#include "shop/Shopping.h"
 
 TR_REFLECT(HUD, BaseMenu) {
     t.field("uiCashText", &HUD::uiCashText);
@@ -60,6 +61,12 @@ void HUD::onStart() {
     switch (gm.previousState3) {
         case GameState::Gameplay:
             if (Gameplay* hall = Gameplay::Instance()) customers = hall->noOfCustomers;
+            break;
+        case GameState::Shopping:
+            if (Shopping* shop = Shopping::Instance()) {
+                customers = shop->customers;
+                customerTime = shop->customerTime;
+            }
             break;
         default:
             break;

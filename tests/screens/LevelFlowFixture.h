@@ -134,7 +134,8 @@ inline const char* kTokenMachine = R"({ "name": "TokenSelection", "rect": { "str
         { "name": "Paper", "components": [ { "type": "Image", "imageType": "Filled", "fillAmount": 0 } ] },
         { "name": "Number", "components": [ { "type": "Text" } ] } ] } ] })";
 
-inline std::string rootScene() {
+// moreMenus: further "template:State" entries for the registry, each led by a comma.
+inline std::string rootScene(const std::string& moreMenus = "") {
     return R"({ "name": "Main", "objects": [
         { "name": "GameManager", "tag": "GameManager",
           "components": [ { "type": "GameManager", "initialState": "MainMenu" }, { "type": "GameStats" } ] },
@@ -142,7 +143,7 @@ inline std::string rootScene() {
           "components": [ { "type": "MenuManager", "mode": "Templates", "menus": [
             "template:MainMenu", "template:ModeSelection", "template:LevelSelection", "template:LevelTarget",
             "template:HUD", "template:Gameplay", "template:TokenSelection", "template:BankCounter",
-            "template:SaveMe", "template:Pause", "template:InsufficientCurrency" ] } ] },
+            "template:SaveMe", "template:Pause", "template:InsufficientCurrency" )" + moreMenus + R"( ] } ] },
         { "name": "Canvas", "tag": "Canvas", "rect": { "stretch": true }, "components": [ { "type": "Canvas" } ] } ] })";
 }
 
@@ -181,9 +182,12 @@ protected:
                                         std::string(kHall), std::string(kTokenMachine)})
             SceneLoader::loadTemplateText(scene, text, "t.json");
         fillTables();
-        SceneLoader::loadSceneText(scene, rootScene(), "main.json");
+        SceneLoader::loadSceneText(scene, rootScene(loadMoreScreens()), "main.json");
         step();
     }
+
+    // A test of a further screen loads its templates here and names them for the registry.
+    virtual std::string loadMoreScreens() { return ""; }
 
     void step() { scene.step(1.0f / 60); }
     // Simulated seconds at the game's fixed frame.

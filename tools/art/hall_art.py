@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the bank-hall art set (hall, doors, seats, token machine, services, slip,
-HUD parts, level map and mode cards, and six customer looks in four poses) as SVG
+HUD parts, level map and mode cards, and six customer looks in five poses) as SVG
 under content/art, in the house style of content/art/STYLE.md. Run it again after
 changing a shape or a colour here; the SVGs are its output."""
 import os
@@ -274,7 +274,7 @@ def figure(look, pose):
         out += f'  <rect x="44" y="{150}" width="62" height="26" rx="12" fill="{trousers}" {S}/>\n'
         out += f'  <rect x="86" y="{166}" width="22" height="54" rx="10" fill="{trousers}" {S}/>\n'
         out += f'  <rect x="82" y="212" width="36" height="16" rx="8" fill="{shoes}" {S}/>\n'
-    elif pose == "walk":
+    elif pose in ("walk", "push"):
         out += f'  <path d="M52 150 L30 218" fill="none" stroke="{INK}" stroke-width="26" stroke-linecap="round"/>\n'
         out += f'  <path d="M52 150 L30 218" fill="none" stroke="{shade(trousers, 0.85)}" stroke-width="18" stroke-linecap="round"/>\n'
         out += f'  <path d="M66 150 L90 216" fill="none" stroke="{INK}" stroke-width="26" stroke-linecap="round"/>\n'
@@ -295,7 +295,13 @@ def figure(look, pose):
     out += f'  <rect x="34" y="{by - 8}" width="54" height="{70}" rx="20" fill="{shirt}" {S}/>\n'
     out += f'  <rect x="44" y="{by - 2}" width="20" height="6" rx="3" fill="#FFFFFF" fill-opacity="0.45"/>\n'
     # front arm
-    if pose == "point":
+    if pose == "push":
+        # both hands forward on a cart's handle, the back arm a shade darker
+        for dy_arm, colour in ((-4, shade(shirt, 0.8)), (6, shirt)):
+            out += f'  <path d="M60 {by + dy_arm} L114 {by - 2 + dy_arm}" fill="none" stroke="{INK}" stroke-width="22" stroke-linecap="round"/>\n'
+            out += f'  <path d="M60 {by + dy_arm} L114 {by - 2 + dy_arm}" fill="none" stroke="{colour}" stroke-width="14" stroke-linecap="round"/>\n'
+        out += f'  <circle cx="114" cy="{by + 2}" r="8" fill="{skin}" {S}/>\n'
+    elif pose == "point":
         out += f'  <path d="M66 {by + 4} L112 {by - 14}" fill="none" stroke="{INK}" stroke-width="22" stroke-linecap="round"/>\n'
         out += f'  <path d="M66 {by + 4} L112 {by - 14}" fill="none" stroke="{shirt}" stroke-width="14" stroke-linecap="round"/>\n'
         out += f'  <circle cx="113" cy="{by - 15}" r="8" fill="{skin}" {S}/>\n'
@@ -333,7 +339,7 @@ def figure(look, pose):
 
 def customers():
     for n, look in enumerate(LOOKS, start=1):
-        for pose in ("stand", "walk", "point", "sit"):
+        for pose in ("stand", "walk", "point", "sit", "push"):
             write(f"characters/customer{n}_{pose}", 120, 240, figure(look, pose))
 
 

@@ -109,10 +109,10 @@ def back_button(owner="@/"):
                         [{"type": "OnScreenKey", "key": "Escape"}])
 
 
-def save(name, header, tree):
+def save(name, header, tree, by="tools/scene/bank_screens.py"):
     path = os.path.join(OUT, name + ".json")
     with open(path, "w") as f:
-        f.write("// " + "\n// ".join(header) + "\n// Written by tools/scene/bank_screens.py: change the layout there.\n")
+        f.write("// " + "\n// ".join(header) + "\n// Written by " + by + ": change the layout there.\n")
         f.write(json.dumps(tree, indent=1))
         f.write("\n")
 
