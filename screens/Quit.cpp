@@ -13,11 +13,9 @@ void Quit::onStart() { screens::requestInterstitial(); }
 
 void Quit::YesClicked() {
     screens::playClick();
-#ifdef __EMSCRIPTEN__
-    MenuManager::require().PopMenuToState(GameState::MainMenu);
-#else
+    // In the browser, where a page cannot close itself, the front end starts the game
+    // again at its main menu.
     engine::Application::quit();
-#endif
 }
 
 void Quit::NoClicked() {

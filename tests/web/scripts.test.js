@@ -55,3 +55,26 @@ test('a whole bank level in the page, and its progress after a reload', async ()
     await server.close();
   }
 });
+
+// A page cannot close itself: quitting starts the game again at its main menu, and what
+// was saved before (the sound turned off) is read back by the game that follows.
+test('quitting in the page goes back to the main menu with the progress kept', async () => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  try {
+    const { page, report } = await h.runScript(browser.context, server, { seed: 7, script: 'tests/e2e/scripts/mute_and_quit.txt' });
+    assert.ok(report.ok, report.error);
+    // The next animation frame carries the quit out.
+    await page.waitForFunction(() => window.Module.trw.frame > 3);
+    const fs = require('fs');
+    const again = await page.evaluate((text) => window.teller.runScript(text),
+                                      'expect state MainMenu\n' + fs.readFileSync(`${h.REPO}/tests/e2e/scripts/mute_and_quit_again.txt`, 'utf8'));
+    assert.ok(again.ok, again.error);
+    assert.ok(again.output.includes('bgm: AudioSource mainMenu (playing) (muted)'), again.output);
+    assert.strictEqual(page.lines.filter((l) => l.includes('application: quit requested')).length, 1, page.lines.join('\n'));
+    assert.deepStrictEqual(page.lines.filter((l) => l.startsWith('pageerror')), []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
