@@ -57,6 +57,11 @@ void LevelSelection::onStart() {
     // The cash-machine family has half the bank's levels: its list ends at 20.
     for (int i = buttonsShown(); i < int(levelButtons.size()); ++i)
         if (engine::Button* b = levelButtons[size_t(i)].get()) b->object().setActive(false);
+    // Buttons are labelled with the game's level numbers: the bank family's run from 21.
+    for (int i = 0; i < buttonsShown() && i < int(levelButtons.size()); ++i)
+        if (engine::Button* b = levelButtons[size_t(i)].get())
+            if (engine::SceneObject* label = b->object().find("Number"))
+                if (auto* t = label->getComponent<engine::Text>()) t->text = std::to_string(levelIndex(category, i) + 1);
 
     if (focusFrame) focusFrame->setActive(false);
     if (levelNumber < 0) return;

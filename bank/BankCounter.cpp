@@ -1,0 +1,376 @@
+#include "bank/BankCounter.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/MenuManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/ui/TriggerArea.h"
+#include "presentation/CharacterMove.h"
+#include "presentation/SoundCalls.h"
+#include "presentation/SoundManager.h"
+#include "presentation/TransitionMove.h"
+#include "progress/ContentRules.h"
+#include "progress/GameStats.h"
+#include "screens/HUD.h"
+
+TR_REFLECT(BankCounter, BaseMenu) {
+    t.field("customers", &BankCounter::customers);
+    t.field("customerAnimators", &BankCounter::customerAnimators);
+    t.field("tokens", &BankCounter::tokens);
+    t.field("receipts", &BankCounter::receipts);
+    t.field("cardEnvelope", &BankCounter::cardEnvelope);
+    t.field("cards", &BankCounter::cards);
+    t.field("cash", &BankCounter::cash);
+    t.field("cheques", &BankCounter::cheques);
+    t.field("safe", &BankCounter::safe);
+    t.field("safeCash", &BankCounter::safeCash);
+    t.field("cashTransaction", &BankCounter::cashTransaction);
+    t.field("userCash", &BankCounter::userCash);
+    t.field("bankCash", &BankCounter::bankCash);
+    t.field("cashAmount", &BankCounter::cashAmount);
+    t.field("cardBundle", &BankCounter::cardBundle);
+    t.field("tokenDrag", &BankCounter::tokenDrag);
+    t.field("receiptDrag", &BankCounter::receiptDrag);
+    t.field("envelopeDrag", &BankCounter::envelopeDrag);
+    t.field("cardDrag", &BankCounter::cardDrag);
+    t.field("cashDrag", &BankCounter::cashDrag);
+    t.field("safeTap", &BankCounter::safeTap);
+    t.field("envelopeTap", &BankCounter::envelopeTap);
+    t.field("userCashTap", &BankCounter::userCashTap);
+    t.field("bankCashTap", &BankCounter::bankCashTap);
+    t.op("SelectCustomer", &BankCounter::SelectCustomer);
+    t.op("CustomerStandOnCounter", &BankCounter::CustomerStandOnCounter);
+    t.op("TransactionStart", &BankCounter::TransactionStart);
+    t.op("ChequeTransactionStart", &BankCounter::ChequeTransactionStart);
+    t.op("DetailsEntered", &BankCounter::DetailsEntered);
+    t.op("CardSpawn", &BankCounter::CardSpawn);
+    t.op("CardToCustomer", &BankCounter::CardToCustomer);
+    t.op("OpenSafe", &BankCounter::OpenSafe);
+    t.op("CloseSafe", &BankCounter::CloseSafe);
+    t.op("CashInSafe", &BankCounter::CashInSafe);
+    t.op("UpdateRemainingDeposit", &BankCounter::UpdateRemainingDeposit);
+    t.op("UpdateRemainingCash", &BankCounter::UpdateRemainingCash);
+    t.op("PlayCardMachineAnimation", &BankCounter::PlayCardMachineAnimation);
+    t.op("BillPaid", &BankCounter::BillPaid);
+    t.op("GiveChequebook", &BankCounter::GiveChequebook);
+    t.op("MoveToCustomer", &BankCounter::MoveToCustomer);
+    t.op("PrintReceipt", &BankCounter::PrintReceipt);
+    t.op("ReceiptToCustomer", &BankCounter::ReceiptToCustomer);
+    t.op("TransactionComplete", &BankCounter::TransactionComplete);
+    t.op("NextCustomerAppear", &BankCounter::NextCustomerAppear);
+    t.op("GameOver", &BankCounter::GameOver);
+    t.op("CleanClones", &BankCounter::CleanClones);
+}
+
+engine::InstanceCache<BankCounter> BankCounter::instance_;
+
+BankCounter* BankCounter::Instance() { return instance_.get(); }
+
+namespace {
+constexpr int kTutorialLast = 24;
+// The first bank levels serve the rows after the first customer's.
+constexpr int kFollowingRowsLast = 25;
+constexpr int kRows = 60;
+
+void setActive(engine::SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+void setActive(const engine::Ref<engine::SceneObject>& o, bool on) { setActive(o.get(), on); }
+
+template <class T>
+T cell(const std::vector<T>& column, int row, T fallback) {
+    return row >= 0 && size_t(row) < column.size() ? column[size_t(row)] : fallback;
+}
+bool flag(const std::vector<bool>& column, int row) { return row >= 0 && size_t(row) < column.size() && column[size_t(row)]; }
+
+// The tween of type T on the object, the `index`th of its kind.
+template <class T>
+T* tweenOf(engine::SceneObject* o, size_t index = 0) {
+    if (!o) return nullptr;
+    auto all = o->getComponents<T>();
+    return index < all.size() ? all[index] : nullptr;
+}
+
+void refreshHud(int customers, int time) {
+    if (HUD* hud = HUD::Instance()) hud->UpdateHUD(customers, time);
+}
+}  // namespace
+
+engine::SceneObject* BankCounter::current(const std::vector<engine::Ref<engine::SceneObject>>& list, const char* what) const {
+    engine::SceneObject* o =
+        customerCounter >= 0 && size_t(customerCounter) < list.size() ? list[size_t(customerCounter)].get() : nullptr;
+    if (!o)
+        engine::logError("the counter on " + object().path() + " has no " + what + " for customer " +
+                         std::to_string(customerCounter) + "; that step is skipped");
+    return o;
+}
+
+engine::Animator* BankCounter::animator() const {
+    if (customerCounter >= 0 && size_t(customerCounter) < customerAnimators.size())
+        if (engine::Animator* a = customerAnimators[size_t(customerCounter)].get()) return a;
+    engine::SceneObject* figure =
+        customerCounter >= 0 && size_t(customerCounter) < customers.size() ? customers[size_t(customerCounter)].get() : nullptr;
+    return figure ? figure->getComponent<engine::Animator>() : nullptr;
+}
+
+void BankCounter::showAmount(int amount) {
+    if (engine::Text* t = cashAmount.get()) t->text = "Amount Remaining: " + std::to_string(amount);
+}
+
+void BankCounter::onStart() {
+    instance_.set(this);
+    GameManager& gm = GameManager::require();
+    gm.previousState2 = GameState::Gameplay;
+    gm.previousState3 = GameState::BankCounter;
+    activityNumber = 0;
+    customerCounter = 0;
+    level = gm.currentLevel;
+    noOfCustomers = cell(GameStats::customerCount, level, 0);
+    customerTime = cell(GameStats::customerTime, level, 0);
+    customerPreset = gm.customers.empty() ? 0 : gm.customers.front();
+    if (gm.customers.empty()) engine::logError("the counter has no customers queued from the hall; it serves row 0");
+    tutorial = level >= tables::kFirstBankLevel && level <= kTutorialLast;
+    CustomerDetails();
+    refreshHud(noOfCustomers, customerTime);
+    callLater("SelectCustomer", 1.0f);
+    rect().setLocalPosition({0, 0, 0});
+}
+
+void BankCounter::CustomerDetails() {
+    const int row = customerPreset;
+    openAccount = flag(GameStats::openAccount, row);
+    collectCard = flag(GameStats::collectCard, row);
+    cashDeposit = flag(GameStats::cashDeposit, row);
+    chequeCash = flag(GameStats::chequeCash, row);
+    balanceInquiry = flag(GameStats::balanceInquiry, row);
+    utilityBills = flag(GameStats::utilityBills, row);
+    accountNumber = cell(GameStats::accountNumber, engine::Random::range(0, kRows), 0);
+    customerID = cell(GameStats::id, engine::Random::range(0, kRows), 0);
+    bill = cell(GameStats::bill, engine::Random::range(0, kRows), 0);
+    customerCash = cell(GameStats::customerCash, engine::Random::range(0, kRows), 0);
+    customerName = cell(GameStats::name, engine::Random::range(0, kRows), std::string("CUSTOMER"));
+}
+
+int BankCounter::nextRowInGroup(int row) {
+    for (const auto& group : tables::kServiceGroups)
+        if (row >= group.firstRow && row <= group.lastRow) return row < group.lastRow ? row + 1 : group.firstRow;
+    return row + 1;
+}
+
+bool BankCounter::anyServicePending() const {
+    return openAccount || collectCard || utilityBills || chequeCash || cashDeposit || balanceInquiry;
+}
+
+void BankCounter::SelectCustomer() {
+    engine::SceneObject* figure = current(customers, "figure");
+    setActive(figure, true);
+    CustomerDetails();
+    if (auto* walk = tweenOf<CharacterMove>(figure, 0)) walk->playForward();
+    if (engine::Animator* a = animator()) a->setBool("isWalk", true);
+    sounds::loop(&SoundManager::walk);
+}
+
+void BankCounter::CustomerStandOnCounter() {
+    sounds::stopLoop();
+    if (engine::Animator* a = animator()) {
+        a->setBool("isWalk", false);
+        a->setBool("isIdle", true);
+    }
+    if (engine::SceneObject* figure = current(customers, "figure")) figure->rect().localEulerAngles = {0, -180, 0};
+    if (HUD* hud = HUD::Instance()) hud->StartTimer();
+    setActive(current(tokens, "token"), true);
+    setActive(tokenDrag, true);
+}
+
+void BankCounter::TransactionStart() {
+    setActive(current(tokens, "token"), false);
+    setActive(tokenDrag, false);
+    struct Step { bool* pending; int number; };
+    const Step order[] = {{&openAccount, 1}, {&collectCard, 2}, {&cashDeposit, 3},
+                          {&utilityBills, 5}, {&chequeCash, 4}, {&balanceInquiry, 6}};
+    for (const Step& s : order) {
+        if (!*s.pending) continue;
+        *s.pending = false;
+        activityNumber = s.number;
+        break;
+    }
+    MenuManager::require().PushMenu(GameState::ComputerScreen);
+}
+
+void BankCounter::ChequeTransactionStart() {
+    if (chequeCash) MenuManager::require().PushMenu(GameState::ComputerScreen);
+}
+
+void BankCounter::DetailsEntered() {
+    switch (activityNumber) {
+        case 1:
+        case 6: PrintReceipt(); break;
+        case 2:
+            if (engine::Button* b = cardBundle.get()) b->interactable = true;
+            setActive(envelopeTap, true);
+            break;
+        case 3:
+        case 4: {
+            const bool deposit = activityNumber == 3;
+            depositInFlight = payoutInFlight = 0;
+            setActive(cashTransaction, true);
+            showAmount(deposit ? bill : customerCash);
+            setActive(userCash, deposit);
+            setActive(bankCash, !deposit);
+            setActive(deposit ? userCashTap : bankCashTap, true);
+            break;
+        }
+        case 5:
+            setActive(current(cards, "card"), true);
+            if (tutorial) setActive(cardDrag, true);
+            break;
+        default: break;
+    }
+}
+
+void BankCounter::CardSpawn() {
+    if (engine::Button* b = cardBundle.get()) b->interactable = false;
+    setActive(current(cardEnvelope, "envelope"), true);
+    setActive(envelopeTap, false);
+    if (tutorial) setActive(envelopeDrag, true);
+}
+
+void BankCounter::CardToCustomer() {
+    setActive(current(cardEnvelope, "envelope"), false);
+    setActive(envelopeDrag, false);
+    PrintReceipt();
+}
+
+void BankCounter::UpdateRemainingDeposit(int value) {
+    depositInFlight = std::max(0, depositInFlight - value);
+    bill -= value;
+    showAmount(bill);
+    if (bill > 0) return;
+    setActive(userCashTap, false);
+    setActive(cashTransaction, false);
+    CleanClones();
+    setActive(current(cash, "deposit bundle"), true);
+    engine::SceneObject* s = safe.get();
+    const bool safeOpen = s && s->activeSelf();
+    if (tutorial && safeOpen) setActive(cashDrag, true);
+    else if (!safeOpen) setActive(safeTap, true);
+}
+
+void BankCounter::OpenSafe() {
+    setActive(safe, true);
+    setActive(safeCash, true);
+    engine::SceneObject* bundle =
+        customerCounter >= 0 && size_t(customerCounter) < cash.size() ? cash[size_t(customerCounter)].get() : nullptr;
+    if (bundle && bundle->activeSelf()) {
+        setActive(safeTap, false);
+        setActive(cashDrag, true);
+    }
+}
+
+void BankCounter::CloseSafe() {
+    setActive(safeCash, false);
+    setActive(safe, false);
+}
+
+void BankCounter::CashInSafe() {
+    setActive(current(cash, "deposit bundle"), false);
+    setActive(cashDrag, false);
+    PrintReceipt();
+}
+
+void BankCounter::UpdateRemainingCash(int value) {
+    payoutInFlight = std::max(0, payoutInFlight - value);
+    customerCash -= value;
+    showAmount(customerCash);
+    if (customerCash > 0) return;
+    setActive(bankCashTap, false);
+    setActive(cashTransaction, false);
+    CleanClones();
+    PrintReceipt();
+}
+
+void BankCounter::PlayCardMachineAnimation() {
+    setActive(cardDrag, false);
+    if (auto* move = tweenOf<TransitionMove>(current(cards, "card"))) move->playForward();
+}
+
+void BankCounter::BillPaid() {
+    setActive(current(cards, "card"), false);
+    PrintReceipt();
+}
+
+void BankCounter::GiveChequebook() {
+    setActive(current(cheques, "cheque"), false);
+    PrintReceipt();
+}
+
+void BankCounter::MoveToCustomer() { PrintReceipt(); }
+
+void BankCounter::CleanClones() {
+    for (auto it = clones.rbegin(); it != clones.rend(); ++it)
+        if (engine::SceneObject* copy = it->get()) scene().destroy(copy);
+    clones.clear();
+    depositInFlight = payoutInFlight = 0;
+}
+
+void BankCounter::PrintReceipt() {
+    sounds::oneShot(&SoundManager::printReceipt);
+    engine::SceneObject* receipt = current(receipts, "receipt");
+    setActive(receipt, true);
+    if (auto* move = tweenOf<TransitionMove>(receipt)) {
+        move->setEnabled(true);
+        move->playForward();
+    }
+    if (tutorial) setActive(receiptDrag, true);
+}
+
+void BankCounter::ReceiptToCustomer() {
+    sounds::oneShot(&SoundManager::cashDragTwo);
+    if (engine::SceneObject* receipt = current(receipts, "receipt")) {
+        receipt->setActive(false);
+        if (auto* move = tweenOf<TransitionMove>(receipt)) move->setEnabled(false);
+        receipt->rect().setLocalPosition({-25, -125, 0});
+        if (auto* area = receipt->getComponent<engine::TriggerArea>()) area->setEnabled(true);
+    }
+    setActive(receiptDrag, false);
+    if (anyServicePending()) TransactionStart();
+    else TransactionComplete();
+}
+
+void BankCounter::TransactionComplete() {
+    if (engine::SceneObject* figure = current(customers, "figure")) {
+        figure->rect().localEulerAngles = {0, 90, 0};
+        if (auto* away = tweenOf<CharacterMove>(figure, 1)) away->playForward();
+    }
+    if (engine::Animator* a = animator()) {
+        a->setBool("isIdle", false);
+        a->setBool("isWalk", true);
+    }
+    if (HUD* hud = HUD::Instance()) hud->StopTimer();
+}
+
+void BankCounter::NextCustomerAppear() {
+    setActive(current(customers, "figure"), false);
+    customerCounter += 1;
+    refreshHud(noOfCustomers, customerTime);
+    if (customerCounter < noOfCustomers) {
+        if (level >= tables::kFirstBankLevel && level <= kFollowingRowsLast) {
+            // Within the first customer's service group, so nobody asks for more or
+            // fewer services than the level prescribes.
+            customerPreset = nextRowInGroup(customerPreset);
+        } else {
+            const auto& queue = GameManager::require().customers;
+            if (size_t(customerCounter) < queue.size()) customerPreset = queue[size_t(customerCounter)];
+            else engine::logError("the counter's customer " + std::to_string(customerCounter) +
+                                  " was never queued in the hall; the last row is served again");
+        }
+        callLater("SelectCustomer", 1.0f);
+    } else {
+        callLater("GameOver", 1.0f);
+    }
+}
+
+void BankCounter::GameOver() { MenuManager::require().PushMenu(GameState::LevelComplete); }

@@ -1,0 +1,97 @@
+#pragma once
+// The bank counter: the customers who took tokens in the hall come up one at a time,
+// hand over the token, and for each service they asked for (in the fixed order open an
+// account, collect a card, cash deposit, utility bills, cheque cash, balance inquiry)
+// the clerk keys the details into the computer, carries the service out on the counter
+// and hands over a receipt. The last customer's walk away ends the level.
+#include <string>
+#include <vector>
+
+#include "bank/Links.h"
+#include "core/BaseMenu.h"
+#include "engine/anim/Animator.h"
+#include "engine/scene/Instance.h"
+#include "engine/ui/Graphic.h"
+
+class BankCounter : public BaseMenu, public CounterLink {
+    TR_COMPONENT(BankCounter)
+public:
+    static BankCounter* Instance();
+
+    // Run time.
+    int level = 0;
+    int noOfCustomers = 0;
+    int customerTime = 0;
+    int customerCounter = 0;
+    int customerPreset = 0;
+    bool openAccount = false, collectCard = false, utilityBills = false, chequeCash = false, cashDeposit = false,
+         balanceInquiry = false;
+    int activityNumber = 0;
+    int accountNumber = 0;
+    int customerID = 0;
+    int bill = 0;
+    int customerCash = 0;
+    std::string customerName;
+    bool tutorial = false;
+    std::vector<engine::Ref<engine::SceneObject>> clones;
+    // Note copies still flying, by what they will count down when they land.
+    int depositInFlight = 0;
+    int payoutInFlight = 0;
+
+    // Scene: one entry per customer of the longest level.
+    std::vector<engine::Ref<engine::SceneObject>> customers;
+    std::vector<engine::Ref<engine::Animator>> customerAnimators;
+    std::vector<engine::Ref<engine::SceneObject>> tokens;
+    std::vector<engine::Ref<engine::SceneObject>> receipts;
+    std::vector<engine::Ref<engine::SceneObject>> cardEnvelope;
+    std::vector<engine::Ref<engine::SceneObject>> cards;
+    std::vector<engine::Ref<engine::SceneObject>> cash;
+    std::vector<engine::Ref<engine::SceneObject>> cheques;
+    engine::Ref<engine::SceneObject> safe;
+    engine::Ref<engine::SceneObject> safeCash;
+    engine::Ref<engine::SceneObject> cashTransaction;
+    engine::Ref<engine::SceneObject> userCash;
+    engine::Ref<engine::SceneObject> bankCash;
+    engine::Ref<engine::Text> cashAmount;
+    engine::Ref<engine::Button> cardBundle;
+    engine::Ref<engine::SceneObject> tokenDrag, receiptDrag, envelopeDrag, cardDrag, cashDrag;
+    engine::Ref<engine::SceneObject> safeTap, envelopeTap, userCashTap, bankCashTap;
+
+    void onStart() override;
+    bool wantsUpdate() const override { return false; }
+
+    void SelectCustomer();
+    void CustomerStandOnCounter();
+    void TransactionStart();
+    void ChequeTransactionStart();
+    void DetailsEntered() override;
+    void CardSpawn();
+    void CardToCustomer();
+    void OpenSafe();
+    void CloseSafe();
+    void CashInSafe();
+    void UpdateRemainingDeposit(int value);
+    void UpdateRemainingCash(int value);
+    void PlayCardMachineAnimation();
+    void BillPaid();
+    void GiveChequebook();
+    void MoveToCustomer();
+    void PrintReceipt();
+    void ReceiptToCustomer();
+    void TransactionComplete();
+    void NextCustomerAppear();
+    void GameOver();
+    void CleanClones();
+
+    // The customer details of row customerPreset, with a name and numbers drawn afresh.
+    void CustomerDetails();
+    // The row after `row` within its service group, wrapping to the group's first row.
+    static int nextRowInGroup(int row);
+    bool anyServicePending() const;
+
+private:
+    engine::SceneObject* current(const std::vector<engine::Ref<engine::SceneObject>>& list, const char* what) const;
+    engine::Animator* animator() const;
+    void showAmount(int amount);
+    static engine::InstanceCache<BankCounter> instance_;
+};

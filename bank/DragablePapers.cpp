@@ -1,0 +1,44 @@
+#include "bank/DragablePapers.h"
+
+#include "bank/BankCounter.h"
+#include "bank/Constants.h"
+#include "bank/Dragging.h"
+#include "engine/base/Log.h"
+
+TR_REFLECT(DragablePapers, engine::Component) {}
+
+void DragablePapers::onStart() { myCanvas = engine::Ref<engine::Canvas>(dragging::sceneCanvas()); }
+
+void DragablePapers::onBeginDrag(const engine::PointerEvent&) { startPosition = rect().localPosition(); }
+
+void DragablePapers::onDrag(const engine::PointerEvent& e) {
+    pos = dragging::canvasPoint(myCanvas.get(), e);
+    currentPosition = {pos.x, pos.y, rect().localZ};
+    dragging::follow(object(), pos, true);
+}
+
+void DragablePapers::onEndDrag(const engine::PointerEvent&) { rect().setLocalPosition(startPosition); }
+
+void DragablePapers::onTriggerEnter(engine::TriggerArea& other) {
+    using Op = void (BankCounter::*)();
+    struct Drop { std::string_view item, target; Op op; };
+    static constexpr Drop drops[] = {
+        {Constants::card, Constants::cardMachine, &BankCounter::PlayCardMachineAnimation},
+        {Constants::cash, Constants::safe, &BankCounter::CashInSafe},
+        {Constants::receipt, Constants::customer, &BankCounter::ReceiptToCustomer},
+        {Constants::token, Constants::keyboard, &BankCounter::TransactionStart},
+        {Constants::cheque, Constants::keyboard, &BankCounter::ChequeTransactionStart},
+        {Constants::envelope, Constants::customer, &BankCounter::CardToCustomer},
+    };
+    for (const Drop& d : drops) {
+        if (object().tag != d.item || other.object().tag != d.target) continue;
+        BankCounter* counter = BankCounter::Instance();
+        if (!counter) {
+            engine::logError("the " + object().tag + " on " + object().path() + " was dropped with no counter showing");
+            return;
+        }
+        dragging::disableTrigger(object());
+        (counter->*d.op)();
+        return;
+    }
+}

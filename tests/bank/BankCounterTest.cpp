@@ -1,0 +1,250 @@
+#include "bank/BankCounter.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "BankScene.h"
+#include "bank/Clone.h"
+#include "bank/Keypad.h"
+#include "desk/OpenAccount.h"
+#include "screens/HUD.h"
+
+namespace {
+
+using GS = GameState;
+using bank_test::plainScreen;
+
+std::string shipped(const char* file) {
+    std::ifstream in(std::string(TR_CONTENT_DIR) + "/scene/screens/" + file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Row r asks for the services listed; the numbers and names are the same for every row.
+void fillCustomers(const std::vector<std::vector<int>>& rows) {
+    for (auto* c : {&GameStats::openAccount, &GameStats::collectCard, &GameStats::cashDeposit, &GameStats::chequeCash,
+                    &GameStats::balanceInquiry, &GameStats::utilityBills})
+        c->assign(60, false);
+    std::vector<bool>* byNumber[] = {nullptr, &GameStats::openAccount, &GameStats::collectCard, &GameStats::cashDeposit,
+                                     &GameStats::chequeCash, &GameStats::utilityBills, &GameStats::balanceInquiry};
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int n : rows[r]) (*byNumber[n])[r] = true;
+    GameStats::accountNumber.assign(60, 346113);
+    GameStats::id.assign(60, 42);
+    GameStats::bill.assign(60, 50);
+    GameStats::customerCash.assign(60, 50);
+    GameStats::name.assign(60, "JO JELLY");
+}
+
+class BankCounterTest : public bank_test::BankScene {
+protected:
+    void SetUp() override {
+        GameStats::customerCount.assign(60, 3);
+        GameStats::customerTime.assign(60, 100);
+        GameStats::levelReward.assign(60, 10);
+        load({plainScreen("MainMenu", false), plainScreen("LevelComplete", true), level_flow::kHud, shipped("bank_counter.json"),
+              shipped("computer_screen.json")},
+             {"MainMenu", "LevelComplete", "HUD", "BankCounter", "ComputerScreen"});
+    }
+    // The counter of `level` with the hall's queue, its first customer at the counter.
+    BankCounter& open(int level, std::vector<int> queue) {
+        gm().currentLevel = level;
+        gm().customers = queue;
+        mm().PushMenu(GS::BankCounter);
+        mm().PushMenu(GS::HUD);
+        step();
+        run(1.0f + 2.0f + 0.1f);
+        return counter();
+    }
+    BankCounter& counter() { return *live<BankCounter>(GS::BankCounter); }
+    engine::SceneObject* at(const char* path) { return counter().object().find(path); }
+    bool shown(const char* path) { return at(path)->activeSelf(); }
+    // Keys the details in on the computer screen, as the desk lays them out.
+    void keyIn() {
+        ASSERT_EQ(gm().currentState, GS::ComputerScreen);
+        OpenAccount& desk = *live<OpenAccount>(GS::ComputerScreen);
+        Keypad& k = *desk.keyboard;
+        for (char c : k.name) k.EnterName(std::string(1, c));
+        k.Enter();
+        for (char c : std::to_string(k.number)) k.EnterNumber(std::string(1, c));
+        k.Enter();
+        step();
+    }
+    void handReceipt() {
+        run(0.9f);
+        ASSERT_TRUE(counter().receipts[size_t(counter().customerCounter)]->activeSelf());
+        counter().ReceiptToCustomer();
+        step();
+    }
+    void tapNote(const char* set, int value) {
+        std::string path = std::string("CashTray/") + set + "/Note" + std::to_string(value);
+        at(path.c_str())->getComponent<engine::Button>()->click();
+    }
+};
+
+TEST_F(BankCounterTest, ServicesRunInTheFixedOrderWithOneReceiptPrintedAgain) {
+    fillCustomers({{6, 3, 1}});  // listed out of order: balance, deposit, open an account
+    BankCounter& c = open(30, {0, 0, 0});
+    EXPECT_TRUE(c.tokens[0]->activeSelf());
+    EXPECT_TRUE(c.tokenDrag->activeSelf());
+    c.TransactionStart();
+    step();
+    EXPECT_EQ(c.activityNumber, 1);
+    keyIn();
+    engine::SceneObject* receipt = c.receipts[0].get();
+    EXPECT_TRUE(receipt->activeSelf()) << "an account opening prints at once";
+    handReceipt();
+    EXPECT_FALSE(receipt->activeSelf());
+    EXPECT_EQ(receipt->rect().localPosition().x, -25);
+    EXPECT_EQ(c.activityNumber, 3);
+    keyIn();
+    for (int v : {20, 20, 10}) tapNote("UserCash", v);
+    run(0.7f);
+    EXPECT_TRUE(c.cash[0]->activeSelf()) << "the bundle lies on the counter";
+    c.OpenSafe();
+    c.CashInSafe();
+    handReceipt();
+    EXPECT_EQ(c.activityNumber, 6);
+    keyIn();
+    handReceipt();
+    EXPECT_TRUE(c.customers[0]->getComponent<engine::Animator>()->getBool("isWalk")) << "all three done: the customer leaves";
+    EXPECT_FALSE(errorLogged());
+}
+
+TEST_F(BankCounterTest, ANoteThatNoLongerFitsWhatIsLeftLessTheNotesInFlightIsRefused) {
+    for (bool deposit : {true, false}) {
+        SCOPED_TRACE(deposit ? "deposit" : "payout");
+        fillCustomers({{deposit ? 3 : 4}});
+        BankCounter& c = open(30, {0, 0, 0});
+        c.TransactionStart();
+        step();
+        keyIn();
+        const char* set = deposit ? "UserCash" : "BankCash";
+        forget();
+        tapNote(set, 100);
+        EXPECT_EQ(played("wrongInput"), 1) << "100 does not fit 50";
+        for (int v : {20, 20, 20}) tapNote(set, v);
+        EXPECT_EQ(played("wrongInput"), 2) << "the third 20 does not fit while two are flying";
+        EXPECT_EQ(c.clones.size(), 2u);
+        tapNote(set, 10);
+        run(0.7f);
+        EXPECT_EQ(deposit ? c.bill : c.customerCash, 0) << "never below 0";
+        EXPECT_TRUE(c.clones.empty());
+        EXPECT_FALSE(c.cashTransaction->activeSelf());
+        mm().PopMenuToState(GS::MainMenu);
+        step();
+    }
+}
+
+TEST_F(BankCounterTest, TheSafeHintsFollowWhetherTheSafeWasLeftOpen) {
+    fillCustomers({{3}, {3}, {3}});
+    BankCounter& c = open(30, {0, 1, 2});
+    for (int customer = 0; customer < 2; ++customer) {
+        SCOPED_TRACE(customer);
+        c.TransactionStart();
+        step();
+        keyIn();
+        tapNote("UserCash", 50);
+        run(0.7f);
+        EXPECT_EQ(c.safeTap->activeSelf(), customer == 0) << "closed at first, left open after";
+        EXPECT_FALSE(c.cashDrag->activeSelf()) << "no drag hint outside the tutorial";
+        if (customer == 0) {
+            c.OpenSafe();
+            EXPECT_FALSE(c.safeTap->activeSelf());
+            EXPECT_TRUE(c.cashDrag->activeSelf());
+        }
+        c.CashInSafe();
+        handReceipt();
+        run(2.0f + 1.0f + 2.1f);
+    }
+}
+
+TEST_F(BankCounterTest, TheFirstBankLevelsServeTheFollowingRowsWithinTheGroup) {
+    const struct { int level, first, second, third; } cases[] = {
+        {21, 29, 30, 20},  // three services: rows 20 to 30, wrapping
+        {25, 5, 0, 1},
+        {26, 29, 33, 31},  // from level 26 the hall's rows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        fillCustomers({});
+        BankCounter& bc = open(c.level, {c.first, 33, 31});
+        EXPECT_EQ(bc.customerPreset, c.first);
+        for (int want : {c.second, c.third}) {
+            bc.TransactionComplete();
+            run(2.1f);
+            EXPECT_EQ(bc.customerPreset, want);
+            run(1.0f + 2.1f);
+        }
+        mm().PopMenuToState(GS::MainMenu);
+        step();
+    }
+}
+
+TEST_F(BankCounterTest, TheLastCustomerLeavingCompletesTheLevelAndTheHudKeepsTheTotal) {
+    fillCustomers({{1}});
+    BankCounter& c = open(30, {0, 0, 0});
+    for (int customer = 0; customer < 3; ++customer) {
+        EXPECT_EQ(live<HUD>(GS::HUD)->customers, 3);
+        c.TransactionComplete();
+        run(2.1f + 1.0f + 2.1f);
+    }
+    EXPECT_EQ(gm().currentState, GS::LevelComplete);
+}
+
+TEST_F(BankCounterTest, LeavingMidLevelLeavesNoCopiesCallsOrObjectsBehind) {
+    fillCustomers({{4}});
+    const size_t before = scene().objectCount();
+    BankCounter& c = open(30, {0, 0, 0});
+    c.TransactionStart();
+    step();
+    keyIn();
+    tapNote("BankCash", 20);
+    tapNote("BankCash", 20);
+    EXPECT_EQ(c.clones.size(), 2u);
+    mm().PopMenuToState(GS::MainMenu);
+    run(2.0f);
+    EXPECT_EQ(scene().objectCount(), before);
+    EXPECT_FALSE(errorLogged());
+}
+
+TEST_F(BankCounterTest, AMissingSceneObjectIsLoggedNotACrash) {
+    fillCustomers({{5}});
+    BankCounter& c = open(30, {0, 0, 0});
+    c.cards.clear();
+    c.TransactionStart();
+    step();
+    keyIn();
+    EXPECT_TRUE(log.contains("has no card for customer 0"));
+}
+
+TEST_F(BankCounterTest, TheComputerShowsEachServicesPaperNumberAndLabel) {
+    const struct { int service; const char* paper; const char* label; int number; } cases[] = {
+        {1, "OpeningForm", "Customer ID", 42}, {2, "DetailsForm", "Account Number", 346113},
+        {3, "DetailsForm", "Cash Amount", 50},  {4, "Cheque", "Cash Amount", 50},
+        {5, "DetailsForm", "Account Number", 346113}, {6, "DetailsForm", "Account Number", 346113},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.service);
+        fillCustomers({{k.service}});
+        BankCounter& c = open(30, {0, 0, 0});
+        c.TransactionStart();
+        step();
+        OpenAccount& desk = *live<OpenAccount>(GS::ComputerScreen);
+        EXPECT_EQ(desk.activityNumber, k.service);
+        EXPECT_TRUE(desk.object().find((std::string("Screen/") + k.paper).c_str())->activeSelf());
+        EXPECT_EQ(desk.promptNumberText->text, k.label);
+        EXPECT_EQ(desk.keyboard->number, k.number);
+        const bool cheque = k.service == 4;
+        engine::Text* number = cheque ? desk.chequeAmountText.get() : desk.formNumberText.get();
+        EXPECT_EQ(number->text, std::to_string(k.number));
+        EXPECT_TRUE((cheque ? desk.chequeName : desk.nameField)->enabled()) << "the name's attention";
+        EXPECT_FALSE((cheque ? desk.nameField : desk.chequeName)->enabled());
+        EXPECT_FALSE(desk.keypadTut->activeSelf()) << "no keyboard hint outside the tutorial";
+        mm().PopMenuToState(GS::MainMenu);
+        step();
+    }
+}
+
+}  // namespace
