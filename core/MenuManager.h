@@ -49,6 +49,8 @@ public:
     void onCreate() override;
     void onStart() override;
     void onUpdate(float deltaTime) override;
+    // Its frame step only watches the back key.
+    bool busy() const override { return false; }
     void onDestroy() override;
 
     void PushMenu(GameState g);

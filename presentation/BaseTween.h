@@ -95,6 +95,7 @@ public:
         startTransition();
     }
 
+    bool busy() const override { return isRunning_; }
     void onUpdate(float deltaTime) override {
         if (!isRunning_) return;
         const TransitionParams& p = param();

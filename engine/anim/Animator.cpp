@@ -185,4 +185,9 @@ void Animator::onUpdate(float dt) {
     applyPose();
 }
 
+bool Animator::busy() const {
+    const AnimatorLook* look = currentLook();
+    return look && look->poses();
+}
+
 }  // namespace engine

@@ -86,6 +86,8 @@ public:
     void onCreate() override;
     void onEnable() override;
     void onUpdate(float dt) override;
+    // Only a look with poses moves anything from frame to frame.
+    bool busy() const override;
     void onDisable() override;
 
 private:

@@ -20,6 +20,7 @@ std::string usageText() {
     const std::string& name = AppDescription::current().name;
     return "usage: " + name + " [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]\n" +
            std::string(name.size() + 8, ' ') + "[--script FILE|-] [--frames N] [--screenshot FILE]\n" +
+           std::string(name.size() + 8, ' ') + "[--renderer software|accelerated]\n" +
            "  --headless         run without a window, at a fixed 1/60 s frame, as fast as possible\n"
            "  --seed N           seed the random numbers (a headless run without it uses 1)\n"
            "  --data-dir DIR     keep the save file in DIR (default: the user's data folder)\n"
@@ -27,7 +28,9 @@ std::string usageText() {
            "  --scene FILE       load FILE instead of <content>/scene/main.json\n"
            "  --script FILE|-    headless: play the commands in FILE (- reads standard input)\n"
            "  --frames N         headless: step N frames (after the script); without a script, 1\n"
-           "  --screenshot FILE  headless: write a PNG of the last frame to FILE\n";
+           "  --screenshot FILE  headless: write a PNG of the last frame to FILE\n"
+           "  --renderer KIND    window: draw in software or with the GPU (default: software\n"
+           "                     where the GL driver is itself a software rasteriser)\n";
 }
 
 std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args, std::string* problem) {
@@ -40,7 +43,7 @@ std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return fail("");
         if (a == "--headless") { o.headless = true; continue; }
-        static const char* withValue[] = {"--seed", "--data-dir", "--content", "--scene", "--script", "--frames", "--screenshot"};
+        static const char* withValue[] = {"--seed", "--data-dir", "--content", "--scene", "--script", "--frames", "--screenshot", "--renderer"};
         bool known = false;
         for (const char* w : withValue) known = known || a == w;
         if (!known) return fail("unknown option \"" + a + "\"");
@@ -54,6 +57,10 @@ std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args
             int n = 0;
             if (!parseNumber(v, n) || n < 0) return fail("--frames needs a whole number from 0, got \"" + v + "\"");
             o.frames = n;
+        } else if (a == "--renderer") {
+            if (v == "software") o.renderer = RendererChoice::Software;
+            else if (v == "accelerated") o.renderer = RendererChoice::Accelerated;
+            else return fail("--renderer needs software or accelerated, got \"" + v + "\"");
         } else if (v.empty()) {
             return fail(a + " needs a value");
         } else if (a == "--data-dir") o.dataDir = v;
@@ -64,6 +71,8 @@ std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args
     }
     if (!o.headless && (!o.script.empty() || o.frames || !o.screenshot.empty()))
         return fail("--script, --frames and --screenshot need --headless");
+    if (o.headless && o.renderer != RendererChoice::Automatic)
+        return fail("--renderer is for the window; a headless run always draws in software");
     return o;
 }
 

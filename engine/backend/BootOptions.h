@@ -1,7 +1,7 @@
 #pragma once
 // What a front end is started with: the command line, read once in main().
 //   PROGRAM [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]
-//               [--script FILE|-] [--frames N] [--screenshot FILE]
+//               [--script FILE|-] [--frames N] [--screenshot FILE] [--renderer software|accelerated]
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,6 +9,10 @@
 #include <vector>
 
 namespace engine {
+
+// How the window draws: chosen for the machine (software where the GL driver is a
+// software rasteriser), or forced.
+enum class RendererChoice { Automatic, Software, Accelerated };
 
 struct BootOptions {
     bool headless = false;
@@ -19,6 +23,7 @@ struct BootOptions {
     std::string script;                  // headless: a script file, or "-" for standard input
     std::optional<int> frames;           // headless: frames to step (after the script)
     std::string screenshot;              // headless: a PNG written at the end of the run
+    RendererChoice renderer = RendererChoice::Automatic;  // the window only
 };
 
 // The usage text printed for --help and after a bad command line.

@@ -1,6 +1,10 @@
 #include "engine/backend/Runtime.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/device/Application.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/base/MainThreadQueue.h"
 
 namespace engine {
@@ -28,6 +32,16 @@ Runtime::~Runtime() {
 }
 
 void Runtime::frame(float seconds) { scene_->step(seconds); }
+
+double Runtime::secondsUntilWork() const {
+    if (MainThreadQueue::main().pending() > 0 || scene_->needsEveryFrame()) return 0;
+    if (const TweenSystem* tweens = TweenSystem::find(*scene_); tweens && tweens->anyMoving()) return 0;
+    const Clock& clock = scene_->clock();
+    double due = scene_->nextDueTime();
+    if (due == std::numeric_limits<double>::infinity() || clock.timeScale() <= 0)
+        return std::numeric_limits<double>::infinity();
+    return std::max(0.0, (due - clock.time()) / double(clock.timeScale()));
+}
 
 bool Runtime::quitRequested() const { return Application::quitRequested(); }
 

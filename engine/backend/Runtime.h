@@ -41,6 +41,11 @@ public:
     // One frame: work posted from other threads, then the scene's step (trigger
     // contacts are checked after the frame steps, this frame's keys are let go at its end).
     void frame(float seconds);
+    // Real seconds until the game must step again although no input arrives: 0 while
+    // something moves or watches every frame (a busy frame step, a tween, a sequence on a
+    // condition, work posted from another thread), the time to the next delayed call or
+    // timed sequence step, or infinity when only input can change anything.
+    double secondsUntilWork() const;
     // Something asked the application to end (Application::quit); the loop stops after this frame.
     bool quitRequested() const;
 

@@ -1,6 +1,7 @@
 #include "engine/device/PageFetcher.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include "engine/base/Log.h"
 #include "engine/device/WebAddress.h"
@@ -8,9 +9,45 @@
 namespace engine {
 namespace {
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened on the first request rather than linked: most runs fetch nothing,
+// and loading it with its own libraries is a large share of a start.
+struct Curl {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*perform)(CURL*) = nullptr;
+    CURLcode (*getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*cleanup)(CURL*) = nullptr;
+    const char* (*strerror)(CURLcode) = nullptr;
+    std::string problem;  // why it cannot be used, when it cannot
+};
+
+template <class F>
+bool bind(void* lib, const char* name, F*& out) {
+    out = reinterpret_cast<F*>(dlsym(lib, name));
+    return out != nullptr;
+}
+
+const Curl& curl() {
+    static const Curl loaded = [] {
+        Curl c;
+        void* lib = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            c.problem = std::string("cannot load libcurl (") + (why ? why : "not found") + ")";
+            return c;
+        }
+        bool all = bind(lib, "curl_global_init", c.globalInit) && bind(lib, "curl_easy_init", c.easyInit) &&
+                   bind(lib, "curl_easy_setopt", c.setopt) && bind(lib, "curl_easy_perform", c.perform) &&
+                   bind(lib, "curl_easy_getinfo", c.getinfo) && bind(lib, "curl_easy_cleanup", c.cleanup) &&
+                   bind(lib, "curl_easy_strerror", c.strerror);
+        if (!all) c.problem = "the libcurl found lacks functions the page fetcher needs";
+        else if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.problem = "libcurl did not start";
+        return c;
+    }();
+    return loaded;
 }
 
 struct Transfer {
@@ -86,34 +123,43 @@ void PageFetcher::run() {
 }
 
 PageResult PageFetcher::perform(const std::string& address) {
-    initCurlOnce();
     PageResult result;
-    CURL* curl = curl_easy_init();
+    const Curl& lib = engine::curl();
+    if (!lib.problem.empty()) {
+        result.error = lib.problem;
+        return result;
+    }
+    CURL* curl = lib.easyInit();
     if (!curl) {
         result.error = "cannot start a web request";
         return result;
     }
     Transfer transfer{{}, options_.maxBytes, false, &cancelling_};
     auto timeoutMs = long(options_.timeoutSeconds * 1000.0);
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(options_.maxRedirects));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals and worker threads do not mix
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options_.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    if (!options_.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    lib.setopt(curl, CURLOPT_URL, address.c_str());
+    // A libcurl too old to be held to http and https could be redirected anywhere.
+    if (lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
+        lib.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK) {
+        lib.cleanup(curl);
+        result.error = "this libcurl cannot be limited to http and https; not fetching";
+        return result;
+    }
+    lib.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.setopt(curl, CURLOPT_MAXREDIRS, long(options_.maxRedirects));
+    lib.setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals and worker threads do not mix
+    lib.setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options_.maxBytes));
+    lib.setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    lib.setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    lib.setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    if (!options_.userAgent.empty()) lib.setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str());
 
-    CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.httpStatus);
-    curl_easy_cleanup(curl);
+    CURLcode rc = lib.perform(curl);
+    lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+    lib.cleanup(curl);
 
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         result.error = "the page is larger than " + std::to_string(options_.maxBytes) + " bytes";
@@ -128,7 +174,7 @@ PageResult PageFetcher::perform(const std::string& address) {
         result.error = "too many redirects";
     } else if (rc != CURLE_OK) {
         // libcurl's own message names the host it could not reach; the code's text does not.
-        result.error = curl_easy_strerror(rc);
+        result.error = lib.strerror(rc);
     } else if (result.httpStatus >= 300) {
         result.error = "HTTP status " + std::to_string(result.httpStatus);
     } else {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/reflect/TypeInfo.h"
 
@@ -25,6 +26,9 @@ struct SceneAccess;
 public:                                                                                   \
     static const ::engine::TypeInfo& staticType();                                         \
     const ::engine::TypeInfo& typeInfo() const override { return staticType(); }           \
+    bool definesFrameStep() const override {                                               \
+        return !std::is_same_v<decltype(&T::onUpdate), void (::engine::Component::*)(float)>; \
+    }                                                                                      \
                                                                                           \
 private:
 
@@ -57,6 +61,12 @@ public:
     virtual void onDestroy() {}
     // Frame stepping costs nothing for components that say they don't need it.
     virtual bool wantsUpdate() const { return true; }
+    // Whether the type (or a base below Component) has an onUpdate of its own; types
+    // declared with TR_COMPONENT answer for themselves, others are taken to have one.
+    virtual bool definesFrameStep() const { return true; }
+    // False while the frame step only answers input (keys, pointer) or has nothing to
+    // do: a window may then sleep until input arrives instead of stepping every frame.
+    virtual bool busy() const { return true; }
 
     // Calls the named operation of this component after `seconds` of scaled time.
     // An unknown name is logged and nothing is scheduled.

@@ -492,4 +492,11 @@ void Scene::step(float unscaledSeconds) {
     runHooks(FramePhase::EndOfFrame, dt);
 }
 
+bool Scene::needsEveryFrame() const {
+    if (!pendingStarts_.empty() || !pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) return true;
+    for (const Component* c : updates_)
+        if (c && c->definesFrameStep() && c->busy()) return true;
+    return scheduler_.needsEveryFrame();
+}
+
 }  // namespace engine

@@ -40,6 +40,7 @@ public:
     Vec2 canvasSize() const { return canvasSize_; }
     void setCanvasSize(Vec2 size);
     Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
     Scheduler& scheduler() { return scheduler_; }
 
     // A new empty object under parent (nullptr: the root), active.
@@ -115,6 +116,13 @@ public:
         if (!stateProvider_) return std::nullopt;
         return stateProvider_();
     }
+
+    // Whether the next frame step may change anything without input arriving: a busy
+    // frame step, first runs or destruction pending, a sequence watching every frame.
+    // A window that finds none of these sleeps until input or nextDueTime().
+    bool needsEveryFrame() const;
+    // Scaled time of the next delayed call or timed sequence step (infinity: none).
+    double nextDueTime() const { return scheduler_.nextDueTime(); }
 
     size_t objectCount() const;
     size_t updatingComponents() const { return liveUpdates_; }

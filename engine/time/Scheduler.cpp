@@ -1,6 +1,7 @@
 #include "engine/time/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -170,6 +171,24 @@ void Scheduler::runDue() {
     }
     --stepping_;
     sweepSequences();
+}
+
+bool Scheduler::needsEveryFrame() const {
+    for (const Running& s : sequences_) {
+        if (s.stopped || s.running) continue;
+        if (s.handle.promise().waitKind != WaitKind::Seconds) return true;
+    }
+    return false;
+}
+
+double Scheduler::nextDueTime() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Call& c : calls_)
+        if (c.owner) due = std::min(due, c.due);
+    for (const Running& s : sequences_)
+        if (!s.stopped && !s.running && s.handle.promise().waitKind == WaitKind::Seconds)
+            due = std::min(due, s.handle.promise().resumeAt);
+    return due;
 }
 
 }  // namespace engine

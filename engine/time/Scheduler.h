@@ -46,6 +46,13 @@ public:
     // Fires the calls that are due, then steps the sequences whose wait is over.
     void runDue();
 
+    // Something must be looked at every frame: a sequence waiting on a condition or
+    // for the next frame, or one not yet stepped.
+    bool needsEveryFrame() const;
+    // The scaled time of the earliest delayed call or timed sequence wait; infinity
+    // when nothing waits on time.
+    double nextDueTime() const;
+
     size_t pendingCalls() const;
     size_t runningSequences() const;
     // Makes room so that steady-state frames don't allocate.

@@ -284,4 +284,10 @@ bool TweenSystem::isRunning(uint64_t id) const {
     return false;
 }
 
+bool TweenSystem::anyMoving() const {
+    for (const auto& t : tweens_)
+        if (!t.dead && !t.paused && t.target && t.target->activeInHierarchy()) return true;
+    return false;
+}
+
 }  // namespace engine

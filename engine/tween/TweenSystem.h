@@ -89,6 +89,8 @@ public:
     // Tweens still going (paused ones included), on one object or in all.
     size_t count(const SceneObject& object) const;
     size_t count() const;
+    // A tween moves something on the next step: one not paused, on an active object.
+    bool anyMoving() const;
     bool isPaused(uint64_t id) const;
     bool isRunning(uint64_t id) const;
 

@@ -1,16 +1,25 @@
-// The desktop main loop: a window, its input, sound, and the scene drawn every frame.
+// The desktop main loop: a window, its input, sound, and the scene drawn when what it
+// shows changes. FramePacer says when to step and when to draw; between frames the
+// loop sleeps in the event wait, so a still screen costs next to nothing.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/backend/Desktop.h"
+#include "engine/backend/FramePacer.h"
 #include "engine/backend/Runtime.h"
 #include "engine/backend/sdl/DesktopInput.h"
+#include "engine/backend/sdl/RendererChoice.h"
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/backend/sdl/SdlMixer.h"
@@ -19,13 +28,6 @@
 
 namespace engine {
 namespace {
-
-// A frame lasts at least this long even when vsync does not hold the loop back (a
-// software renderer, a driver or virtual display that ignores it), so the loop never
-// spins a core; a little under 1/60 s, so that with vsync at 60 Hz no frame is missed.
-constexpr Uint64 kMinFrameMicros = 1000000 / 60 - 1000;
-// A long stall (a dragged window, a debugger) is not played as one huge step.
-constexpr float kMaxStep = 0.1f;
 
 bool hasEnv(const char* name) {
     const char* v = std::getenv(name);
@@ -56,6 +58,48 @@ void windowSize(int* w, int* h) {
     if (s > 0.2f) {
         *w = int(cw * s);
         *h = int(ch * s);
+    }
+}
+
+// A launcher or the window benchmark may ask to hear when the first frame is on screen:
+// TR_FIRST_FRAME_FD names a file descriptor that gets one line and is closed.
+void reportFirstFrame() {
+    const char* fd = std::getenv("TR_FIRST_FRAME_FD");
+    if (!fd || !*fd) return;
+    int n = std::atoi(fd);
+    if (n <= STDERR_FILENO) return;
+    [[maybe_unused]] ssize_t written = write(n, "1\n", 2);
+    close(n);
+}
+
+double secondsNow() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+// Waits for the first event or the deadline, whichever is first. The event wait counts
+// in whole milliseconds, so the last fraction is slept precisely: frames keep to the
+// pacer's schedule instead of running early.
+bool waitForEvent(SDL_Event* e, double deadline) {
+    double left = deadline - secondsNow();
+    if (left == std::numeric_limits<double>::infinity()) return SDL_WaitEvent(e) != 0;
+    if (left <= 0) return SDL_PollEvent(e) != 0;
+    int ms = int(std::floor(left * 1000.0));
+    if (ms > 0 && SDL_WaitEventTimeout(e, ms)) return true;
+    if (SDL_PollEvent(e)) return true;
+    left = deadline - secondsNow();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    return SDL_PollEvent(e) != 0;
+}
+
+bool redrawsWindow(const SDL_Event& e) {
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+    if (e.type != SDL_WINDOWEVENT) return false;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_RESIZED: case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_MAXIMIZED:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -99,11 +143,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) return noDisplay(SDL_GetError());
     SDL_SetWindowMinimumSize(sdl.window, 320, 180);
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl.renderer) {
-        logInfo(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
-        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    sdl.renderer = sdl::createWindowRenderer(sdl.window, options.renderer);
     if (!sdl.renderer) {
         complain(std::string("cannot draw in the window: ") + SDL_GetError());
         return 1;
@@ -123,20 +163,29 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             auto renderer = std::make_unique<sdl::SceneRenderer>(sdl.renderer);
             sdl::DesktopInput input;
             SDL_StartTextInput();
-            Uint64 frequency = SDL_GetPerformanceFrequency();
-            Uint64 last = SDL_GetPerformanceCounter();
-            bool running = true;
+            FramePacer pacer(*runtime, secondsNow());
+            // A software renderer draws into the window's own pixels, which hold the last
+            // frame: only what changed is drawn again, unless the window lost its pixels.
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(sdl.renderer, &info);
+            const bool keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+            bool whole = true;
+            bool running = true, presented = false;
+            SDL_Event e;
+            bool have = false;
             while (running) {
-                Uint64 frameStart = SDL_GetPerformanceCounter();
-                Uint32 flags = SDL_GetWindowFlags(sdl.window);
-                bool hidden = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
-                SDL_Event e;
+                bool hidden = (SDL_GetWindowFlags(sdl.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
                 // Minimised, the game waits for the window to come back: nothing to draw,
                 // and no customer's time runs out unseen.
-                bool have = hidden ? SDL_WaitEventTimeout(&e, 100) != 0 : SDL_PollEvent(&e) != 0;
+                if (hidden && !have) have = SDL_WaitEventTimeout(&e, 100) != 0;
                 while (have) {
+                    if (redrawsWindow(e)) {
+                        pacer.redraw();
+                        whole = true;
+                    }
                     int ww = 0, wh = 0;
                     SDL_GetWindowSize(sdl.window, &ww, &wh);
+                    if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MOVED) pacer.inputArrived();
                     switch (input.handle(e, *runtime, {float(ww), float(wh)})) {
                         case sdl::DesktopInput::Action::Quit: running = false; break;
                         case sdl::DesktopInput::Action::ToggleFullscreen: {
@@ -149,18 +198,25 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                     have = SDL_PollEvent(&e) != 0;
                 }
                 if (!running) break;
-                Uint64 now = SDL_GetPerformanceCounter();
-                float dt = std::min(float(double(now - last) / double(frequency)), kMaxStep);
-                last = now;
-                if (hidden) continue;
+                if (hidden) {
+                    pacer.redraw();
+                    whole = true;
+                    continue;
+                }
 
-                runtime->frame(dt);
+                bool draw = pacer.advance(secondsNow());
                 if (runtime->quitRequested()) break;
-                renderer->draw(runtime->scene());
-                SDL_RenderPresent(sdl.renderer);
-
-                Uint64 spent = (SDL_GetPerformanceCounter() - frameStart) * 1000000 / frequency;
-                if (spent < kMinFrameMicros) SDL_Delay(Uint32((kMinFrameMicros - spent) / 1000));
+                if (draw) {
+                    renderer->draw(runtime->scene(), keepsPixels && !whole);
+                    whole = false;
+                    SDL_RenderPresent(sdl.renderer);
+                    if (renderer->usedStandIns()) pacer.drawAgain();
+                    if (!presented) {
+                        presented = true;
+                        reportFirstFrame();
+                    }
+                }
+                have = waitForEvent(&e, pacer.nextWake());
             }
             SDL_StopTextInput();
             renderer.reset();  // its textures belong to the SDL renderer

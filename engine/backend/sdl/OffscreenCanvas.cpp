@@ -32,8 +32,8 @@ OffscreenCanvas::~OffscreenCanvas() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-void OffscreenCanvas::draw(Scene& scene) {
-    scene_->draw(scene);
+void OffscreenCanvas::draw(Scene& scene, bool keepUnchanged) {
+    scene_->draw(scene, keepUnchanged);
     SDL_RenderFlush(renderer_);
 }
 

@@ -24,8 +24,9 @@ public:
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
 
-    // Draws the scene and finishes every queued drawing command.
-    void draw(Scene& scene);
+    // Draws the scene and finishes every queued drawing command; with keepUnchanged
+    // only where it differs from the last draw (SceneRenderer::draw).
+    void draw(Scene& scene, bool keepUnchanged = false);
     Rgba pixel(int x, int y) const;
     bool savePng(const std::string& path, std::string* error) const;
 

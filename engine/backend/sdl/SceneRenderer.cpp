@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
@@ -19,11 +20,37 @@ SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), cha
 
 SDL_Texture* sdlTexture(Painter::Texture t) { return static_cast<SDL_Texture*>(const_cast<void*>(t)); }
 
+SDL_Rect boundsOf(float x0, float y0, float x1, float y1) {
+    // A pixel of margin: SDL rounds edges its own way.
+    int l = int(std::floor(x0)) - 1, t = int(std::floor(y0)) - 1;
+    return SDL_Rect{l, t, int(std::ceil(x1)) + 1 - l, int(std::ceil(y1)) + 1 - t};
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool sameRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
 }  // namespace
+
+bool SceneRenderer::Item::operator==(const Item& o) const {
+    if (kind != o.kind || texture != o.texture || !sameRect(src, o.src) || !sameRect(dst, o.dst) ||
+        std::memcmp(&color, &o.color, sizeof color) != 0 || blend != o.blend || angle != o.angle || flip != o.flip ||
+        vertices != o.vertices || indices != o.indices)
+        return false;
+    return std::memcmp(vertex, o.vertex, sizeof(SDL_Vertex) * size_t(vertices)) == 0 &&
+           std::memcmp(index, o.index, sizeof(int) * size_t(indices)) == 0;
+}
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), sprites_(renderer), texts_(renderer) {}
 
-void SceneRenderer::draw(Scene& scene) {
+void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     view_ = CanvasView::fit(w, h, scene.canvasSize());
@@ -31,20 +58,96 @@ void SceneRenderer::draw(Scene& scene) {
     sprites_.beginFrame();
     texts_.beginFrame();
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_Color bg = toSdl(background);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer_);
-    // Whatever slides in from beyond the canvas stays out of the bands.
-    SDL_Rect canvas{view_.pixelLeft(), view_.pixelTop(), view_.pixelWidth(), view_.pixelHeight()};
-    SDL_RenderSetClipRect(renderer_, &canvas);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-
+    items_.clear();
     drawing_.draw(scene.root(), view_.canvasToPixel(), *this);
 
+    // Whatever slides in from beyond the canvas stays out of the bands.
+    SDL_Rect canvas{view_.pixelLeft(), view_.pixelTop(), view_.pixelWidth(), view_.pixelHeight()};
+    SDL_Color bg = toSdl(background);
+    SDL_Rect area{0, 0, 0, 0};
+    bool partial = keepUnchanged && haveLast_ && w == lastOutputW_ && h == lastOutputH_ && changedArea(&area);
+    if (partial) {
+        SDL_Rect clip;
+        redrawnPixels_ = 0;
+        if (SDL_IntersectRect(&area, &canvas, &clip)) {
+            SDL_RenderSetClipRect(renderer_, &clip);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+            SDL_RenderFillRect(renderer_, &clip);
+            for (const Item& item : items_) replay(item);
+            redrawnPixels_ = (long long)clip.w * clip.h;
+        }
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetClipRect(renderer_, &canvas);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        for (const Item& item : items_) replay(item);
+        redrawnPixels_ = (long long)w * h;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    std::swap(items_, lastItems_);
+    haveLast_ = true;
+    lastOutputW_ = w;
+    lastOutputH_ = h;
     sprites_.endFrame();
     texts_.endFrame();
+}
+
+bool SceneRenderer::changedArea(SDL_Rect* area) const {
+    if (items_.size() != lastItems_.size()) return false;
+    SDL_Rect changed{0, 0, 0, 0};
+    for (size_t i = 0; i < items_.size(); ++i) {
+        // A texture made this frame may have the address of one freed earlier: an item
+        // drawing it has changed, whatever its fields say.
+        const SDL_Texture* t = items_[i].texture;
+        bool made = t && (sprites_.madeThisFrame(t) || texts_.madeThisFrame(t));
+        if (!made && items_[i] == lastItems_[i]) continue;
+        changed = unite(changed, items_[i].bounds);
+        changed = unite(changed, lastItems_[i].bounds);
+    }
+    // A stretched or turned texture samples its pixels from where its whole rectangle
+    // lies, and a blit cut by the clip may sample differently: such items are drawn whole.
+    for (bool grew = changed.w > 0; grew;) {
+        grew = false;
+        for (const Item& it : items_) {
+            bool exact = it.kind == Item::Kind::Fill ||
+                         (it.kind == Item::Kind::Copy && it.src.w == int(it.dst.w) && it.src.h == int(it.dst.h));
+            if (exact || !SDL_HasIntersection(&changed, &it.bounds)) continue;
+            SDL_Rect both = unite(changed, it.bounds);
+            if (!sameRect(both, changed)) {
+                changed = both;
+                grew = true;
+            }
+        }
+    }
+    *area = changed;
+    return true;
+}
+
+void SceneRenderer::replay(const Item& it) {
+    switch (it.kind) {
+        case Item::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer_, it.blend);
+            SDL_SetRenderDrawColor(renderer_, it.color.r, it.color.g, it.color.b, it.color.a);
+            SDL_RenderFillRectF(renderer_, &it.dst);
+            break;
+        case Item::Kind::Copy:
+            SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
+            SDL_SetTextureAlphaMod(it.texture, it.color.a);
+            SDL_RenderCopyF(renderer_, it.texture, &it.src, &it.dst);
+            break;
+        case Item::Kind::CopyEx:
+            SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
+            SDL_SetTextureAlphaMod(it.texture, it.color.a);
+            SDL_RenderCopyExF(renderer_, it.texture, &it.src, &it.dst, it.angle, nullptr, SDL_RendererFlip(it.flip));
+            break;
+        case Item::Kind::Geometry:
+            if (!it.texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, it.texture, it.vertex, it.vertices, it.index, it.indices);
+            break;
+    }
 }
 
 bool SceneRenderer::naturalSize(const std::string& sprite, Vec2* size) { return sprites_.naturalSize(sprite, size); }
@@ -72,7 +175,10 @@ void SceneRenderer::quad(Texture texture, const Affine2& m, const Rect& r, const
     const float eps = 1e-4f;
     bool axisAligned = std::fabs(m.b) < eps && std::fabs(m.c) < eps;
 
-    SDL_Rect src{0, 0, 0, 0};
+    Item& item = items_.emplace_back();
+    item.texture = tex;
+    item.color = c;
+    SDL_Rect& src = item.src;
     if (tex) {
         int tw = 0, th = 0;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -80,8 +186,6 @@ void SceneRenderer::quad(Texture texture, const Affine2& m, const Rect& r, const
         src.y = int(std::lround(uv.v0 * th));
         src.w = std::max(1, int(std::lround(uv.u1 * tw)) - src.x);
         src.h = std::max(1, int(std::lround(uv.v1 * th)) - src.y);
-        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(tex, c.a);
     }
 
     if (axisAligned) {
@@ -90,30 +194,36 @@ void SceneRenderer::quad(Texture texture, const Affine2& m, const Rect& r, const
         // neighbouring rectangles meet without seams.
         float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
         float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
-        if (x1 <= x0 || y1 <= y0) return;
-        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        if (x1 <= x0 || y1 <= y0) {
+            items_.pop_back();
+            return;
+        }
+        item.dst = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+        item.bounds = boundsOf(x0, y0, x1, y1);
         if (!tex) {
             // An opaque fill needs no blending; the software renderer then just writes it.
-            SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(renderer_, &dst);
+            item.kind = Item::Kind::Fill;
+            item.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
             return;
         }
         int flip = SDL_FLIP_NONE;
         if (m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
         if (m.d > 0) flip |= SDL_FLIP_VERTICAL;  // the canvas's y is up, the output's down
-        if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);
-        else SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+        item.kind = flip == SDL_FLIP_NONE ? Item::Kind::Copy : Item::Kind::CopyEx;
+        item.flip = flip;
         return;
     }
 
     if (!tex) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         Vec2 p[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}), m.apply({r.x, r.y + r.h})};
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{p[i].x, p[i].y}, c, {0, 0}};
+        item.kind = Item::Kind::Geometry;
+        item.vertices = 4;
+        item.indices = 6;
+        for (int i = 0; i < 4; ++i) item.vertex[i] = SDL_Vertex{{p[i].x, p[i].y}, c, {0, 0}};
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+        std::copy(idx, idx + 6, item.index);
+        item.bounds = boundsOf(std::min({p[0].x, p[1].x, p[2].x, p[3].x}), std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
+                               std::max({p[0].x, p[1].x, p[2].x, p[3].x}), std::max({p[0].y, p[1].y, p[2].y, p[3].y}));
         return;
     }
 
@@ -125,27 +235,38 @@ void SceneRenderer::quad(Texture texture, const Affine2& m, const Rect& r, const
     float angle = (mirrored ? std::atan2(-m.b, -m.a) : std::atan2(m.b, m.a)) * 180.0f / kPi;
     Vec2 centre = m.apply({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
     float w = sx * r.w, h = sy * r.h;
-    SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-    int flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
+    item.kind = Item::Kind::CopyEx;
+    item.dst = SDL_FRect{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    item.angle = angle;
+    item.flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    float reach = std::hypot(w, h) * 0.5f;
+    item.bounds = boundsOf(centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach);
 }
 
 void SceneRenderer::fan(Texture texture, const Vec2* pixels, const Vec2* uvs, int n, Color tint) {
     SDL_Texture* tex = sdlTexture(texture);
     SDL_Color c = toSdl(tint);
     if (c.a == 0 || n < 3 || n > 8) return;
-    SDL_Vertex v[8];
-    for (int i = 0; i < n; ++i) v[i] = SDL_Vertex{{pixels[i].x, pixels[i].y}, c, {uvs[i].x, uvs[i].y}};
-    int idx[18];
+    Item& item = items_.emplace_back();
+    item.kind = Item::Kind::Geometry;
+    item.texture = tex;
+    item.color = c;
+    float x0 = pixels[0].x, y0 = pixels[0].y, x1 = x0, y1 = y0;
+    for (int i = 0; i < n; ++i) {
+        item.vertex[i] = SDL_Vertex{{pixels[i].x, pixels[i].y}, c, {uvs[i].x, uvs[i].y}};
+        x0 = std::min(x0, pixels[i].x); y0 = std::min(y0, pixels[i].y);
+        x1 = std::max(x1, pixels[i].x); y1 = std::max(y1, pixels[i].y);
+    }
     int k = 0;
     for (int i = 1; i + 1 < n; ++i) {
-        idx[k++] = 0;
-        idx[k++] = i;
-        idx[k++] = i + 1;
+        item.index[k++] = 0;
+        item.index[k++] = i;
+        item.index[k++] = i + 1;
     }
+    item.vertices = n;
+    item.indices = k;
+    item.bounds = boundsOf(x0, y0, x1, y1);
     ++drawCalls_;
-    if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, tex, v, n, idx, k);
 }
 
 }  // namespace engine::sdl

@@ -2,14 +2,15 @@
 // Draws a scene with an SDL renderer, in the order and looks SceneDrawing sets out. The
 // canvas is fitted to the renderer's output (the drawable on HiDPI) with bands where
 // the shapes differ.
+#include <SDL_render.h>
+
+#include <vector>
+
 #include "engine/backend/SceneDrawing.h"
 #include "engine/backend/sdl/CanvasView.h"
 #include "engine/backend/sdl/SpriteCache.h"
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/scene/RectTransform.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace engine {
 class Scene;
@@ -24,7 +25,11 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // Clears the output and draws the whole scene; does not present.
-    void draw(Scene& scene);
+    void draw(Scene& scene) { draw(scene, false); }
+    // With `keepUnchanged`, only the part of the output where this frame differs from the
+    // last one drawn is cleared and drawn again; the rest must still hold the last frame
+    // (true of a software renderer's window surface, not of a GPU's swapped buffers).
+    void draw(Scene& scene, bool keepUnchanged);
 
     // The view of the last draw (input maps window points through it).
     const CanvasView& view() const { return view_; }
@@ -32,6 +37,11 @@ public:
     Color background{0, 0, 0, 1};
 
     int drawCalls() const { return drawCalls_; }
+    // Pixels cleared and drawn again by the last draw (all of them for a whole frame).
+    long long redrawnPixels() const { return redrawnPixels_; }
+    // The last draw stood a texture in for art or text still to be made at its new
+    // size; drawing the same scene again makes it.
+    bool usedStandIns() const { return sprites_.usedStandIns() || texts_.usedStandIns(); }
     SpriteCache& sprites() { return sprites_; }
     TextCache& texts() { return texts_; }
 
@@ -42,12 +52,38 @@ private:
     void quad(Texture tex, const Affine2& toPixel, const Rect& local, const Uv& uv, Color tint) override;
     void fan(Texture tex, const Vec2* pixels, const Vec2* uvs, int n, Color tint) override;
 
+    // One drawing call, recorded first so that what changed since the last frame is
+    // known before anything is drawn.
+    struct Item {
+        enum class Kind { Fill, Copy, CopyEx, Geometry } kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        SDL_Rect src{0, 0, 0, 0};
+        SDL_FRect dst{0, 0, 0, 0};
+        SDL_Color color{0, 0, 0, 0};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        double angle = 0;
+        int flip = SDL_FLIP_NONE;
+        int vertices = 0, indices = 0;
+        SDL_Vertex vertex[8];
+        int index[18];
+        SDL_Rect bounds{0, 0, 0, 0};  // the output pixels it may touch
+        bool operator==(const Item& o) const;
+    };
+    void replay(const Item& item);
+    // The output pixels where this frame's items differ from the last frame's; false
+    // when they cannot be matched one to one (then the whole frame is drawn).
+    bool changedArea(SDL_Rect* area) const;
+
     SDL_Renderer* renderer_;
     CanvasView view_;
     SpriteCache sprites_;
     TextCache texts_;
     SceneDrawing drawing_;
+    std::vector<Item> items_, lastItems_;
+    bool haveLast_ = false;
+    int lastOutputW_ = 0, lastOutputH_ = 0;
     int drawCalls_ = 0;
+    long long redrawnPixels_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -77,6 +77,7 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
                 art.naturalH = s->h;
                 if (SDL_Texture* t = toTexture(renderer_, s)) {
                     art.rasters.push_back({art.naturalW, art.naturalH, t, frame_});
+                    made_.push_back(t);
                     ++rasterisations_;
                     return art;
                 }
@@ -93,6 +94,7 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
             art.naturalH = s->h;
             if (SDL_Texture* t = toTexture(renderer_, s)) {
                 art.rasters.push_back({art.naturalW, art.naturalH, t, frame_});
+                    made_.push_back(t);
                 return art;
             }
             problem = std::string("cannot make a texture: ") + SDL_GetError();
@@ -133,6 +135,7 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, in
     ++rasterisations_;
     art.lastMissRaster = frame_;
     art.rasters.push_back({w, h, t, frame_});
+    made_.push_back(t);
     return t;
 }
 
@@ -171,10 +174,10 @@ SDL_Texture* SpriteCache::texture(const std::string& name, int w, int h) {
         if (p != art.pending.end()) art.pending.erase(p);
         if (SDL_Texture* t = rasterise(name, art, w, h)) return t;
         if (!nearest) return nullptr;
-    } else if (p != art.pending.end()) {
-        p->lastSeen = frame_;
     } else {
-        art.pending.push_back({w, h, frame_});
+        if (p != art.pending.end()) p->lastSeen = frame_;
+        else art.pending.push_back({w, h, frame_});
+        usedStandIns_ = true;
     }
     nearest->lastUsed = frame_;
     return nearest->texture;

@@ -29,7 +29,19 @@ public:
     // missing or broken (reported once per name).
     SDL_Texture* texture(const std::string& name, int pixelW, int pixelH);
 
-    void beginFrame() { ++frame_; }
+    void beginFrame() {
+        ++frame_;
+        usedStandIns_ = false;
+        made_.clear();
+    }
+    // Textures made since beginFrame (a renderer matching frames by texture needs to know).
+    bool madeThisFrame(const SDL_Texture* t) const {
+        for (const SDL_Texture* m : made_)
+            if (m == t) return true;
+        return false;
+    }
+    // This frame drew an older texture in place of one still to be made.
+    bool usedStandIns() const { return usedStandIns_; }
     // Drops rasters no object has drawn for a while.
     void endFrame();
 
@@ -69,6 +81,8 @@ private:
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Art> arts_;
     uint64_t frame_ = 1;
+    bool usedStandIns_ = false;
+    std::vector<SDL_Texture*> made_;
     size_t rasterisations_ = 0;
 };
 

@@ -90,6 +90,7 @@ void TextCache::render(Entry& e) {
     if (!f) return;
     e.image.fill = whiteText(renderer_, f, e.text, e.wrapWidth, e.align, &e.image.w, &e.image.h);
     e.image.pixelSize = e.pixelSize;
+    if (e.image.fill) made_.push_back(e.image.fill);
     if (!e.image.fill) {
         logWarning(std::string("text \"") + e.text.substr(0, 40) + "\": " + TTF_GetError());
         return;
@@ -100,6 +101,7 @@ void TextCache::render(Entry& e) {
             e.image.outline = whiteText(renderer_, of, e.text, e.wrapWidth > 0 ? e.wrapWidth + 2 * e.outlinePx : 0, e.align,
                                         &e.image.outlineW, &e.image.outlineH);
             e.image.outlinePx = e.outlinePx;
+            if (e.image.outline) made_.push_back(e.image.outline);
         }
     }
 }
@@ -124,6 +126,7 @@ const TextImage* TextCache::image(const Text& text, int pixelSize, int wrapWidth
             e.pendingSize = pixelSize;
             e.pendingSeen = frame_;
             render = false;
+            usedStandIns_ = true;
         }
     }
     if (render) {

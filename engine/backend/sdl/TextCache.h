@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <tuple>
 #include <unordered_map>
 
@@ -42,7 +43,19 @@ public:
     // breaks), with an outline of outlinePx; null when there is nothing to draw.
     const TextImage* image(const Text& text, int pixelSize, int wrapWidth, int outlinePx);
 
-    void beginFrame() { ++frame_; }
+    void beginFrame() {
+        ++frame_;
+        usedStandIns_ = false;
+        made_.clear();
+    }
+    // Textures made since beginFrame (a renderer matching frames by texture needs to know).
+    bool madeThisFrame(const SDL_Texture* t) const {
+        for (const SDL_Texture* m : made_)
+            if (m == t) return true;
+        return false;
+    }
+    // This frame drew an older texture in place of one still to be made.
+    bool usedStandIns() const { return usedStandIns_; }
     // Drops textures of texts that are gone or have not been drawn for a while.
     void endFrame();
 
@@ -78,6 +91,8 @@ private:
     bool fontRead_[2] = {false, false};
     bool fontMissingReported_ = false;
     uint64_t frame_ = 1;
+    bool usedStandIns_ = false;
+    std::vector<SDL_Texture*> made_;
     size_t renders_ = 0;
 };
 

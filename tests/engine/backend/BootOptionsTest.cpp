@@ -31,6 +31,13 @@ TEST(BootOptionsTest, ReadsEveryOption) {
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->headless);
     EXPECT_FALSE(plain->seed);
+    EXPECT_EQ(plain->renderer, engine::RendererChoice::Automatic);
+
+    for (auto [word, kind] : {std::pair{"software", engine::RendererChoice::Software}, std::pair{"accelerated", engine::RendererChoice::Accelerated}}) {
+        auto forced = parseBootOptions(argv({"--renderer", word}), &problem);
+        ASSERT_TRUE(forced) << problem;
+        EXPECT_EQ(forced->renderer, kind) << word;
+    }
 }
 
 TEST(BootOptionsTest, RefusesABadCommandLineSayingWhy) {
@@ -47,6 +54,8 @@ TEST(BootOptionsTest, RefusesABadCommandLineSayingWhy) {
         {argv({"--headless", "--frames", "99999999999"}), "--frames needs a whole number"},
         {argv({"--headless", "--script", ""}), "--script needs a value"},
         {argv({"--script", "play.txt"}), "need --headless"},
+        {argv({"--renderer", "gpu"}), "--renderer needs software or accelerated, got \"gpu\""},
+        {argv({"--headless", "--renderer", "software"}), "--renderer is for the window"},
         {argv({"--help"}), ""},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -155,3 +157,32 @@ TEST(PageFetcher, DestroyingItCancelsARunningRequestAndDropsItsAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+bool curlLoaded() {
+    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+        if (void* lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(lib);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST(PageFetcher, OpensLibcurlOnlyForItsFirstRequest) {
+    if (curlLoaded()) GTEST_SKIP() << "an earlier test in this process fetched a page already";
+    LoopbackHttpServer server({{"/consent.txt", {200, "Please make a choice.", {}}}});
+    {
+        engine::MainThreadQueue queue;
+        engine::PageFetcher idle(queue, quick());
+    }
+    EXPECT_FALSE(curlLoaded()) << "a fetcher that fetched nothing";
+    auto refused = fetchAndWait("file:///etc/passwd", quick());
+    EXPECT_FALSE(curlLoaded()) << "a refused address";
+    auto page = fetchAndWait(server.url("/consent.txt"), quick());
+    ASSERT_TRUE(page.has_value());
+    EXPECT_TRUE(page->ok) << page->error;
+    EXPECT_TRUE(curlLoaded());
+}

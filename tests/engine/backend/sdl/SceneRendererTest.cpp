@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/backend/sdl/RenderTestSupport.h"
+#include "engine/ui/DrawnChanges.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -468,4 +469,36 @@ TEST_F(RenderTest, HeldButtonShrinksWithItsLabel) {
     button->setPressed(false);
     draw();
     EXPECT_TRUE(near(at(97, 45), 255, 0, 0));
+}
+
+// A frame drawn only where it changed (over the last frame's pixels) must be the frame a
+// whole redraw gives, for every kind of change.
+TEST_F(RenderTest, AFrameDrawnWhereItChangedMatchesAWholeRedraw) {
+    useGameContent();
+    for (const auto& change : drawn::changes()) {
+        Scene s;
+        drawn::Fixture f(s);
+        // Fresh canvases: a cache's history (art standing in at a new size) shows in pixels.
+        makeCanvas(1280, 720);
+        std::string error;
+        auto whole = sdl::OffscreenCanvas::create(1280, 720, &error);
+        ASSERT_TRUE(whole) << error;
+        canvas->draw(s);
+        canvas->draw(s, true);
+        EXPECT_EQ(canvas->renderer().redrawnPixels(), 0) << change.name << ": an unchanged frame draws nothing";
+        change.apply(f);
+        canvas->draw(s, true);
+        long long redrawn = canvas->renderer().redrawnPixels();
+        EXPECT_GT(redrawn, 0) << change.name;
+        // Art at a new size may stand in for a frame, as in a window, which then draws again.
+        for (int i = 0; i < 3 && canvas->renderer().usedStandIns(); ++i) canvas->draw(s, true);
+        whole->draw(s);
+        int differing = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                sdl::Rgba a = canvas->pixel(x, y), b = whole->pixel(x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << change.name << " (" << redrawn << " pixels drawn again)";
+    }
 }

@@ -1,0 +1,300 @@
+// The desktop window under a virtual X display, beside a bare SDL2 window built with
+// it (bench/floor/bare_window.cpp), in the same run and interleaved so that load on
+// the machine falls on both alike. For each program, over several runs:
+//   start      spawn → first frame presented (the program writes to TR_FIRST_FRAME_FD)
+//   memory     peak resident memory (VmHWM) after the idle stretch
+//   idle CPU   CPU time (user + system) over the idle stretch on the first screen,
+//              from 2 s after the first frame, as a share of one core
+// The game runs twice: on its still title screen, and with a looping attention
+// animation on the play button (a copy of the content with an ActionManager added).
+// Goals: still idle CPU < 2 % of a core, animated idle CPU below the bare window's,
+// start < 100 ms and < 1.1 × the bare window's, peak memory < 64 MB with a software GPU.
+//   TR_WINDOW_RUNS (default 5) runs of TR_WINDOW_IDLE_SECONDS (default 10) each;
+//   TR_WINDOW_BEFORE another teller-rush binary (an older build) measured beside this one.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+int envInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : fallback;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& log,
+            int keepFd) {
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e) {
+        std::string s = *e;
+        bool replaced = false;
+        for (const auto& x : extraEnv) replaced = replaced || s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        if (!replaced) envs.push_back(s);
+    }
+    envs.insert(envs.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : envs) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&io, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&io, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    (void)keepFd;  // inherited: pipes here are made without O_CLOEXEC on the write end only
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&io);
+    return rc == 0 ? pid : -1;
+}
+
+void stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 40; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// user + system CPU seconds of a live process.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) stime = std::stod(field);
+    }
+    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+double peakMegabytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+struct Sample {
+    double startMs = -1, peakMb = -1, idleCpuPercent = -1;
+};
+
+// One run: start the program, wait for its first frame, let it idle, read its figures.
+Sample runOnce(const std::vector<std::string>& args, const std::string& display, const std::string& log,
+               int idleSeconds) {
+    Sample s;
+    int fds[2];
+    if (pipe(fds) != 0) return s;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    auto t0 = Clock::now();
+    pid_t pid = spawn(args, {"DISPLAY=" + display, "TR_FIRST_FRAME_FD=" + std::to_string(fds[1])}, log, fds[1]);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return s;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    int ready = poll(&p, 1, 20000);
+    auto t1 = Clock::now();
+    char buf[8];
+    if (ready == 1 && read(fds[0], buf, sizeof buf) > 0) {
+        s.startMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        std::this_thread::sleep_until(t1 + std::chrono::seconds(2));
+        double before = cpuSeconds(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+        double after = cpuSeconds(pid);
+        if (before >= 0 && after >= 0) s.idleCpuPercent = (after - before) / idleSeconds * 100.0;
+        s.peakMb = peakMegabytes(pid);
+    }
+    close(fds[0]);
+    stop(pid);
+    return s;
+}
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+    bool ok = false;
+};
+
+Spread spread(std::vector<double> v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
+    Spread s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    s.min = v.front();
+    s.max = v.back();
+    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    s.ok = true;
+    return s;
+}
+
+// A virtual display of our own, on a number no other display here uses (other
+// builders on the machine start theirs too); ready once its socket is there.
+pid_t startXvfb(std::string* display) {
+    for (int tries = 0, n = 100 + int(getpid() % 400); tries < 20; ++tries, ++n) {
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
+        pid_t pid = spawn({"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "1600x900x24", "-nolisten", "tcp"},
+                          {}, "/dev/null", -1);
+        if (pid < 0) return -1;
+        for (int i = 0; i < 200; ++i) {
+            if (access(socket.c_str(), F_OK) == 0) {
+                *display = ":" + std::to_string(n);
+                return pid;
+            }
+            if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // lost a race for the number
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        stop(pid);
+    }
+    return -1;
+}
+
+// The shipped content with a looping scale attention animation on the play button.
+bool makeAnimatedContent(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to / "scene" / "screens", ec);
+    for (const auto& entry : fs::directory_iterator(from, ec))
+        if (entry.path().filename() != "scene") fs::create_directory_symlink(entry.path(), to / entry.path().filename(), ec);
+    fs::copy_file(from / "scene" / "main.json", to / "scene" / "main.json", ec);
+    std::ifstream in(from / "scene" / "screens" / "main_menu.json");
+    nlohmann::json menu = nlohmann::json::parse(in, nullptr, false, true);
+    if (menu.is_discarded()) return false;
+    bool added = false;
+    for (auto& child : menu["children"])
+        if (child.value("name", "") == "PlayButton") {
+            child["components"].push_back({{"type", "ActionManager"}, {"actionType", "SCALE"}});
+            added = true;
+        }
+    std::ofstream out(to / "scene" / "screens" / "main_menu.json");
+    out << menu.dump(2);
+    return added && bool(out);
+}
+
+std::string firstLineWith(const std::string& file, const std::string& word) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(word) != std::string::npos) return line;
+    return "";
+}
+
+}  // namespace
+
+int main() {
+    const fs::path bin = TR_BINARY_DIR, content = TR_CONTENT_DIR;
+    const std::string game = (bin / "teller-rush").string(), bare = (bin / "bare_window").string();
+    const char* beforeEnv = std::getenv("TR_WINDOW_BEFORE");
+    const std::string before = beforeEnv ? beforeEnv : "";
+    for (const auto& p : {game, bare})
+        if (access(p.c_str(), X_OK) != 0) {
+            std::fprintf(stderr, "bench_window: no %s (make build first)\n", p.c_str());
+            return 1;
+        }
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        std::fprintf(stderr, "bench_window: no Xvfb (tools/setup installs it)\n");
+        return 1;
+    }
+    const int runs = envInt("TR_WINDOW_RUNS", 5), idle = envInt("TR_WINDOW_IDLE_SECONDS", 10);
+    char tmpl[] = "/tmp/tr-bench-window-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    const fs::path work = tmpl;
+    if (!makeAnimatedContent(content, work / "animated")) {
+        std::fprintf(stderr, "bench_window: cannot add an attention animation to the main menu\n");
+        return 1;
+    }
+    std::string display;
+    pid_t xvfb = startXvfb(&display);
+    if (xvfb < 0) {
+        std::fprintf(stderr, "bench_window: Xvfb did not start\n");
+        return 1;
+    }
+
+    struct Program {
+        std::string name;
+        std::vector<std::string> args;
+        std::vector<Sample> samples;
+    };
+    std::vector<Program> programs = {
+        {"bare SDL2", {bare, content.string()}, {}},
+        {"game, still title", {game, "--data-dir", (work / "data1").string()}, {}},
+        {"game, attention anim", {game, "--content", (work / "animated").string(), "--data-dir", (work / "data2").string()}, {}},
+    };
+    if (!before.empty()) {
+        programs.push_back({"before, still title", {before, "--data-dir", (work / "data3").string()}, {}});
+        programs.push_back({"before, attention anim", {before, "--content", (work / "animated").string(), "--data-dir", (work / "data4").string()}, {}});
+    }
+    const std::string log = (work / "log.txt").string();
+    std::printf("window benchmark on %s: %d runs each, %d s idle, interleaved (the machine may be loaded)\n",
+                display.c_str(), runs, idle);
+    for (int r = 0; r < runs; ++r)
+        for (auto& p : programs) p.samples.push_back(runOnce(p.args, display, log, idle));
+    stop(xvfb);
+
+    std::string choice = firstLineWith(log, "renderer");
+    if (!choice.empty()) std::printf("the game says: %s\n", choice.c_str());
+    struct Measure {
+        const char* name;
+        const char* unit;
+        double Sample::*field;
+    };
+    const Measure measures[] = {{"start -> first frame", "ms", &Sample::startMs},
+                                {"peak memory", "MB", &Sample::peakMb},
+                                {"idle CPU", "% core", &Sample::idleCpuPercent}};
+    int status = 0;
+    std::printf("%-22s %-24s %9s %9s %9s %9s\n", "measure", "program", "min", "median", "max", "x bare");
+    for (const auto& m : measures) {
+        std::vector<double> floorValues;
+        for (const auto& s : programs[0].samples) floorValues.push_back(s.*m.field);
+        Spread floor = spread(floorValues);
+        for (const auto& p : programs) {
+            std::vector<double> values;
+            for (const auto& s : p.samples) values.push_back(s.*m.field);
+            Spread v = spread(values);
+            if (!v.ok) {
+                std::printf("%-22s %-24s %9s  (no figure: see %s)\n", m.name, p.name.c_str(), "-", log.c_str());
+                status = 1;
+                continue;
+            }
+            char ratio[32] = "-";
+            if (floor.ok && floor.median > 0) std::snprintf(ratio, sizeof ratio, "%.2f", v.median / floor.median);
+            int got = int(values.size() - size_t(std::count_if(values.begin(), values.end(), [](double x) { return x < 0; })));
+            std::printf("%-22s %-24s %9.2f %9.2f %9.2f %9s  %s%s\n", m.name, p.name.c_str(), v.min, v.median, v.max, ratio,
+                        m.unit, got < runs ? (" (" + std::to_string(got) + " of " + std::to_string(runs) + " runs)").c_str() : "");
+        }
+    }
+    if (status == 0 && std::getenv("TR_WINDOW_KEEP") == nullptr) fs::remove_all(work);
+    else std::printf("the programs' output: %s\n", log.c_str());
+    return status;
+}
