@@ -56,6 +56,27 @@ test('a whole bank level in the page, and its progress after a reload', async ()
   }
 });
 
+// The first bank level to its end, as tests/e2e/counter_level.sh plays it: every
+// service at the counter by drags, taps and typed keys, level complete, then the map
+// read again after a reload shows the level's stars from local storage.
+test('a bank level from the main menu to level complete, and its stars after a reload', async () => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  try {
+    for (const script of ['tests/e2e/scripts/counter_level.txt', 'tests/e2e/scripts/counter_saved.txt']) {
+      const { page: p, report } = await h.runScript(browser.context, server, { seed: 7, script });
+      assert.ok(report.ok, `${script}: ${report.error}`);
+      assert.deepStrictEqual(p.lines.filter((l) => l.startsWith('pageerror')), []);
+      if (script.endsWith('counter_saved.txt')) assert.ok(report.output.includes('Star2: Image ui/star_gold'), report.output);
+    }
+    const page = browser.context.pages()[0];
+    assert.strictEqual(await page.evaluate(() => window.teller.store.read('LevelNumberTwo')), '21');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
 // A page cannot close itself: quitting starts the game again at its main menu, and what
 // was saved before (the sound turned off) is read back by the game that follows.
 test('quitting in the page goes back to the main menu with the progress kept', async () => {
