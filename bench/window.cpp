@@ -10,7 +10,8 @@
 // Goals: still idle CPU < 2 % of a core, animated idle CPU below the bare window's,
 // start < 100 ms and < 1.1 × the bare window's, peak memory < 64 MB with a software GPU.
 //   TR_WINDOW_RUNS (default 5) runs of TR_WINDOW_IDLE_SECONDS (default 10) each;
-//   TR_WINDOW_BEFORE another teller-rush binary (an older build) measured beside this one.
+//   TR_WINDOW_BEFORE another teller-rush binary (an older build) measured beside this one,
+//   with TR_WINDOW_BEFORE_CONTENT the content it was built with.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -184,10 +185,11 @@ pid_t startXvfb(std::string* display) {
 // The shipped content with a looping scale attention animation on the play button.
 bool makeAnimatedContent(const fs::path& from, const fs::path& to) {
     std::error_code ec;
-    fs::create_directories(to / "scene" / "screens", ec);
+    fs::create_directories(to, ec);
     for (const auto& entry : fs::directory_iterator(from, ec))
         if (entry.path().filename() != "scene") fs::create_directory_symlink(entry.path(), to / entry.path().filename(), ec);
-    fs::copy_file(from / "scene" / "main.json", to / "scene" / "main.json", ec);
+    fs::copy(from / "scene", to / "scene", fs::copy_options::recursive, ec);
+    if (ec) return false;
     std::ifstream in(from / "scene" / "screens" / "main_menu.json");
     nlohmann::json menu = nlohmann::json::parse(in, nullptr, false, true);
     if (menu.is_discarded()) return false;
@@ -217,6 +219,8 @@ int main() {
     const std::string game = (bin / "teller-rush").string(), bare = (bin / "bare_window").string();
     const char* beforeEnv = std::getenv("TR_WINDOW_BEFORE");
     const std::string before = beforeEnv ? beforeEnv : "";
+    const char* beforeContentEnv = std::getenv("TR_WINDOW_BEFORE_CONTENT");
+    const fs::path beforeContent = beforeContentEnv && *beforeContentEnv ? fs::path(beforeContentEnv) : content;
     for (const auto& p : {game, bare})
         if (access(p.c_str(), X_OK) != 0) {
             std::fprintf(stderr, "bench_window: no %s (make build first)\n", p.c_str());
@@ -230,7 +234,8 @@ int main() {
     char tmpl[] = "/tmp/tr-bench-window-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     const fs::path work = tmpl;
-    if (!makeAnimatedContent(content, work / "animated")) {
+    if (!makeAnimatedContent(content, work / "animated") ||
+        (!before.empty() && !makeAnimatedContent(beforeContent, work / "animated-before"))) {
         std::fprintf(stderr, "bench_window: cannot add an attention animation to the main menu\n");
         return 1;
     }
@@ -252,8 +257,8 @@ int main() {
         {"game, attention anim", {game, "--content", (work / "animated").string(), "--data-dir", (work / "data2").string()}, {}},
     };
     if (!before.empty()) {
-        programs.push_back({"before, still title", {before, "--data-dir", (work / "data3").string()}, {}});
-        programs.push_back({"before, attention anim", {before, "--content", (work / "animated").string(), "--data-dir", (work / "data4").string()}, {}});
+        programs.push_back({"before, still title", {before, "--content", beforeContent.string(), "--data-dir", (work / "data3").string()}, {}});
+        programs.push_back({"before, attention anim", {before, "--content", (work / "animated-before").string(), "--data-dir", (work / "data4").string()}, {}});
     }
     const std::string log = (work / "log.txt").string();
     std::printf("window benchmark on %s: %d runs each, %d s idle, interleaved (the machine may be loaded)\n",

@@ -19,6 +19,8 @@ public:
 
     void onStart() override;
     void onUpdate(float deltaTime) override;
+    // Its frame step only answers the arrow keys.
+    bool busy() const override { return false; }
 
     // -1 while nothing has focus.
     int focused() const { return focused_; }

@@ -27,6 +27,8 @@ public:
 
     void onStart() override;
     void onUpdate(float deltaTime) override;
+    // Its frame step only answers the arrow keys and Enter.
+    bool busy() const override { return false; }
 
     void SelectLevelButtonCallBack(int level);
     void GameStart();

@@ -30,6 +30,15 @@ std::shared_ptr<services::LocalAdService> localAds() {
 
 void StandInAdCard::onStart() { hideCards(); }
 
+bool StandInAdCard::busy() const {
+    if (shown_) return true;
+    auto ads = localAds();
+    if (!ads) return false;
+    for (engine::AdNetworkSlot s : {engine::AdNetworkSlot::Primary, engine::AdNetworkSlot::Secondary})
+        if (ads->local(s).adOnScreen()) return true;
+    return false;
+}
+
 void StandInAdCard::hideCards() {
     setActive(interstitialCard, false);
     setActive(rewardedCard, false);

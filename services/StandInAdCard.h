@@ -22,6 +22,8 @@ public:
 
     void onStart() override;
     void onUpdate(float deltaTime) override;
+    // Only a card up, or an ad waiting for one, needs the frame step.
+    bool busy() const override;
 
     // The cards' close buttons.
     void CloseClicked();

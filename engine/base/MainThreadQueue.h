@@ -30,9 +30,14 @@ public:
 
     size_t pending() const;
 
+    // Called on the posting thread after every post, so that a main loop asleep until
+    // input wakes for the task. Empty: nothing is called.
+    void setWakeUp(std::function<void()> wakeUp);
+
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
+    std::function<void()> wakeUp_;
 };
 
 }  // namespace engine

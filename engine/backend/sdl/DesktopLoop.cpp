@@ -25,6 +25,7 @@
 #include "engine/backend/sdl/SdlMixer.h"
 #include "engine/base/AppDescription.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace engine {
 namespace {
@@ -171,6 +172,12 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             const bool keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
             bool whole = true;
             bool running = true, presented = false;
+            // Work posted from another thread (a fetched page) wakes a resting window.
+            MainThreadQueue::main().setWakeUp([] {
+                SDL_Event wake{};
+                wake.type = SDL_USEREVENT;
+                SDL_PushEvent(&wake);
+            });
             SDL_Event e;
             bool have = false;
             while (running) {
@@ -218,6 +225,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                 }
                 have = waitForEvent(&e, pacer.nextWake());
             }
+            MainThreadQueue::main().setWakeUp(nullptr);
             SDL_StopTextInput();
             renderer.reset();  // its textures belong to the SDL renderer
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -57,3 +58,25 @@ TEST(MainThreadQueue, ATaskThatThrowsIsLoggedAndTheRestStillRun) {
 }
 
 }  // namespace
+
+TEST(MainThreadQueue, EveryPostWakesTheLoopFromThePostingThread) {
+    engine::MainThreadQueue queue;
+    std::atomic<int> wakes{0};
+    std::thread::id wokenOn;
+    queue.setWakeUp([&] {
+        wokenOn = std::this_thread::get_id();
+        ++wakes;
+    });
+    std::thread::id poster;
+    std::thread([&] {
+        poster = std::this_thread::get_id();
+        queue.post([] {});
+        queue.post([] {});
+    }).join();
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(wokenOn, poster);
+    queue.setWakeUp(nullptr);
+    queue.post([] {});
+    EXPECT_EQ(wakes, 2) << "no wake-up once it is taken away";
+    EXPECT_EQ(queue.drain(), 3u);
+}
