@@ -12,7 +12,7 @@ from bank_screens import FIGURES, INK, LOOKS, OUT, call, figure_looks, image, ob
 
 NOTES = [10, 20, 50, 100]
 ENTRY = (760, 30)
-AT_COUNTER = (0, 30)
+AT_COUNTER = (-80, 30)
 EXIT = (-780, 30)
 
 
@@ -145,7 +145,7 @@ def computer_screen():
     rows = ["1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"]
     step, size = 64, 58
     for r, row in enumerate(rows):
-        y = -92 - r * step
+        y = -78 - r * step
         x0 = -(len(row) - 1) * step / 2 - (40 if r >= 2 else 0)
         for k, ch in enumerate(row):
             op = "EnterNumber" if ch.isdigit() else "EnterName"
@@ -160,23 +160,23 @@ def computer_screen():
                                                {"type": "OnScreenKey", "key": key}],
                    [obj("Label", rect(0, 3, w - 20, 44), [text(label, 26, color=INK, outline=0)])])
 
-    keys.append(wide("KeyBackspace", 330, -92 - 2 * step, 150, "Backspace", None, "Backspace", "Clear"))
-    keys.append(wide("KeySpace", 260, -92 - 3 * step, 150, "EnterName", " ", "Space", "Space"))
-    keys.append(wide("KeyEnter", 430, -92 - 3 * step, 160, "Enter", None, "Enter", "Enter"))
+    keys.append(wide("KeyBackspace", 330, -78 - 2 * step, 150, "Backspace", None, "Backspace", "Clear"))
+    keys.append(wide("KeySpace", 260, -78 - 3 * step, 150, "EnterName", " ", "Space", "Space"))
+    keys.append(wide("KeyEnter", 430, -78 - 3 * step, 160, "Enter", None, "Enter", "Enter"))
 
     def attention(extra_from=1.0, to=1.08):
         return {"component": "TransitionScale", "enabled": False, "from": [extra_from, extra_from, 1], "to": [to, to, 1],
                 "duration": 0.45, "type": "PingPong", "oneTime": False}
 
-    form_texts = obj("FormTexts", rect(-330, 125, 280, 340), None, [
+    form_texts = obj("FormTexts", rect(-330, 135, 280, 340), None, [
         obj("Name", rect(0, 60, 250, 44), [text("", 28, color=INK, outline=0), attention()], active=False),
         obj("Number", rect(0, -42, 250, 44), [text("", 30, color=INK, outline=0), attention()], active=False)])
     papers = [
-        obj("OpeningForm", rect(-330, 125, 280, 339), [image("desk/form_opening", raycastTarget=False)],
+        obj("OpeningForm", rect(-330, 135, 280, 339), [image("desk/form_opening", raycastTarget=False)],
             [obj("Title", rect(0, 147, 260, 40), [text("New Account", 26)]),
              obj("NameLabel", rect(-40, 95, 180, 30), [text("Customer Name", 20, color=INK, outline=0)]),
              obj("NumberLabel", rect(-50, -5, 160, 30), [text("Customer ID", 20, color=INK, outline=0)])], active=False),
-        obj("DetailsForm", rect(-330, 125, 280, 339), [image("desk/form_details", raycastTarget=False)],
+        obj("DetailsForm", rect(-330, 135, 280, 339), [image("desk/form_details", raycastTarget=False)],
             [obj("Title", rect(0, 147, 260, 40), [text("Customer Details", 26)]),
              obj("NameLabel", rect(-40, 95, 180, 30), [text("Customer Name", 20, color=INK, outline=0)]),
              obj("NumberLabel", rect(-60, -5, 140, 30), [text("Number", 20, color=INK, outline=0)])], active=False),
@@ -211,10 +211,10 @@ def computer_screen():
                [obj("Dim", {"stretch": True}, [image(color="#2B22408C")]),
                 obj("Screen", rect(0, 0, 1180, 680), [image("desk/screen")], papers + entry),
                 obj("Keyboard", rect(0, 0, 1180, 680), [{"type": "Keypad"}],
-                    keys + [obj("KeypadTut", rect(-300, -40, 64, 64), [image("hud/hint", raycastTarget=False),
+                    keys + [obj("KeypadTut", rect(-40, -20, 64, 64), [image("hud/hint", raycastTarget=False),
                                                                         {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.2, 1.2, 1],
                                                                          "duration": 0.4, "type": "PingPong", "oneTime": False}], active=False),
-                            obj("EnterTut", rect(430, -220, 64, 64), [image("hud/hint", raycastTarget=False),
+                            obj("EnterTut", rect(430, -205, 64, 64), [image("hud/hint", raycastTarget=False),
                                                                        {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.2, 1.2, 1],
                                                                         "duration": 0.4, "type": "PingPong", "oneTime": False}], active=False)])])
     save("computer_screen", ["The clerk's computer, over the counter for every service: the customer's paper (the",
