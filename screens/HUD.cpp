@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "atm/ATM.h"
 #include "bank/Gameplay.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
@@ -61,6 +62,12 @@ void HUD::onStart() {
     switch (gm.previousState3) {
         case GameState::Gameplay:
             if (Gameplay* hall = Gameplay::Instance()) customers = hall->noOfCustomers;
+            break;
+        case GameState::ATM:
+            if (ATM* machine = ATM::Instance()) {
+                customers = machine->customers;
+                customerTime = machine->customerTime;
+            }
             break;
         case GameState::Shopping:
             if (Shopping* shop = Shopping::Instance()) {

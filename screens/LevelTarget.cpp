@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "atm/ATM.h"
 #include "bank/Gameplay.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
@@ -67,8 +68,9 @@ void LevelTarget::PlayButtonClicked() {
     GameManager& gm = GameManager::require();
     if (gm.currentCategory == 2) {
         if (Gameplay* hall = Gameplay::Instance()) hall->Play();
+    } else if (gm.currentCategory == 1) {
+        if (ATM* machine = ATM::Instance()) machine->Play();
     }
-    // The cash-machine family starts its own playing screen the same way.
 }
 
 void LevelTarget::HomeButtonClicked() {

@@ -99,3 +99,23 @@ test('quitting in the page goes back to the main menu with the progress kept', a
     await server.close();
   }
 });
+
+// The first cash-machine level as the headless test plays it (tests/e2e/atm_level.sh):
+// the machine, the shop and the level-complete card from a fresh install, then the page
+// loaded again shows the stars and the reward the level left in local storage.
+test('a whole cash-machine level in the page, and its progress after a reload', async () => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  try {
+    for (const script of ['tests/e2e/scripts/atm_level.txt', 'tests/e2e/scripts/atm_saved.txt']) {
+      const { page, report } = await h.runScript(browser.context, server, { seed: 7, script });
+      assert.ok(report.ok, `${script}: ${report.error}`);
+      assert.deepStrictEqual(page.lines.filter((l) => l.startsWith('pageerror')), []);
+    }
+    const page = await h.openGame(browser.context, h.gameAddress(server));
+    assert.strictEqual(await page.evaluate(() => window.teller.store.read('LevelNumber')), '1');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});

@@ -16,14 +16,15 @@ LOOKS = 6
 ITEMS = ["apple", "milk", "bread", "cheese", "carrot", "fish", "grapes", "juice"]
 NAMES = ["Apple", "Milk", "Bread", "Cheese", "Carrot", "Fish", "Grapes", "Juice"]
 PLACES = 5
-# A flying copy starts at (0, 300) and lands at y -200, x from -180 to -81: the cart
+# The shelf sits below the HUD. A flying copy starts at (0, 300) and lands at y -200, x from -180 to -81: the cart
 # stands there, and the customer pushes it from behind.
 CART = (-130, -232)
 CART_IN, CART_OUT = (-900, CART[1]), (900, CART[1])
 FIGURE = (CART[0] - 175, -190)
 FIGURE_IN, FIGURE_OUT = (CART_IN[0] - 175, FIGURE[1]), (CART_OUT[0] - 175, FIGURE[1])
 SHELF_X = -110
-SHELF = [(SHELF_X - 255 + 170 * (i % 4), 262 - 150 * (i // 4)) for i in range(len(ITEMS))]
+SHELF_Y = 100
+SHELF = [(SHELF_X - 255 + 170 * (i % 4), SHELF_Y + 72 - 150 * (i // 4)) for i in range(len(ITEMS))]
 BOARD = (455, -10)
 # Entries wait off the right edge of the canvas while they are not on the order.
 PARKING = [900, 0]
@@ -67,7 +68,7 @@ def figure(i):
 
 def shopping():
     shelf = obj("Shelf", {"stretch": True}, None, [
-        obj("Unit", rect(SHELF_X, 190, 720, 330), [image("shop/shelf", raycastTarget=False)]),
+        obj("Unit", rect(SHELF_X, SHELF_Y, 720, 330), [image("shop/shelf", raycastTarget=False)]),
         obj("Items", {"stretch": True}, None, [shelf_item(i) for i in range(len(ITEMS))])])
     board = obj("Board", rect(BOARD[0], BOARD[1], 330, 440), [
         image("shop/board", raycastTarget=False, enabled=False),

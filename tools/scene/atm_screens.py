@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Writes the cash machine's screen template (content/scene/screens/atm.json): the machine
+with its screen, keypad, card slot and the card inside it, one customer figure with a
+card, notes, receipt and bag per customer of the longest cash-machine level, the speech
+bubble and the tutorial hints. Edit the layout here and run it again."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bank_screens import INK, call, image, obj, rect, save, text  # noqa: E402
+
+FIGURES = 6
+LOOKS = 6
+# The machine stands in the middle; its card slot is where the game puts the card
+# beside it, (-61, -150) in the layout the card, notes and receipt share.
+# The machine stands 40 lower than the layout below so that its top clears the HUD.
+MACHINE = (0, -40)
+SCREEN = (0, 186)
+PAD = (0, -12)
+CARD_SLOT = (-61, -150)
+NOTE_SLOT = (130, -148)
+CASH = (130, -200)
+RECEIPT = (-61, -300)
+FIGURE = (-440, -172)
+FIGURE_IN, FIGURE_OUT = (-900, FIGURE[1]), (900, -200)
+BAG = (-300, -242)
+CARD_HELD = (-220, -150)
+BUBBLE = (-360, 64)
+
+
+def looks(n):
+    base = f"characters/customer{n}_"
+    return [{"name": "stand", "when": ["isIdle"], "sprite": base + "stand", "motion": "Breathe", "amplitude": 0.015,
+             "frequency": 0.5},
+            {"name": "walk", "when": ["isWalk"], "sprite": base + "walk", "motion": "Bob", "amplitude": 5, "frequency": 2.5},
+            {"name": "rest", "sprite": base + "stand"}]
+
+
+def key(name, x, y, w, sprite, label, calls, keys):
+    comps = [image("atm/" + sprite), {"type": "Button", "onClick": calls}]
+    comps += [{"type": "OnScreenKey", "key": k} for k in keys]
+    return obj(name, rect(x, y, w, 44), comps,
+               [obj("Label", rect(0, 2, w - 8, 38), [text(label, 26 if len(label) > 1 else 30, color=INK, outline=0)])])
+
+
+def keypad():
+    keys = []
+    cols, rows = (-150, -62, 26), (72, 24, -24, -72)
+    press = "@Machine"
+    for d in range(10):
+        x, y = (cols[1], rows[3]) if d == 0 else (cols[(d - 1) % 3], rows[(d - 1) // 3])
+        keys.append(key(f"Key{d}", x, y, 78, "key", str(d),
+                        [call(press, "EnterPin", str(d), component="Keypad")], [str(d)]))
+    keys.append(key("Cancel", 130, rows[0], 104, "key_cancel", "No", [call(press, "CancelReceipt", component="Keypad")], ["N"]))
+    keys.append(key("Clear", 130, rows[1], 104, "key_clear", "Clear", [call(press, "Clear", component="Keypad")],
+                    ["Backspace", "Delete"]))
+    keys.append(key("Enter", 130, rows[2], 104, "key_enter", "Enter", [call(press, "KeypadEnter", component="Keypad")], ["Enter"]))
+    keys.append(key("Yes", 130, rows[3], 104, "key_yes", "Yes", [call(press, "AcceptReceipt", component="Keypad")], ["Y"]))
+    return obj("Calculator", rect(PAD[0], PAD[1], 400, 210), [image("atm/keypad")], keys, active=False)
+
+
+def figure(i):
+    look = i % LOOKS + 1
+    return obj(f"Figure{i}", rect(FIGURE_IN[0], FIGURE_IN[1], 150, 300), [
+        {"type": "Animator", "body": "Body", "looks": looks(look)},
+        {"component": "CharacterMove", "runOnStart": False, "oneTime": False, "from": list(FIGURE_IN), "to": list(FIGURE),
+         "duration": 2.0, "easing": "EaseOutQuad", "completeAction": [call("@/", "CustomerStandOnCounter")]},
+        {"component": "CharacterMove", "runOnStart": False, "oneTime": False, "from": list(FIGURE), "to": list(FIGURE_OUT),
+         "duration": 2.6, "easing": "EaseInQuad", "completeAction": [call("@/", "NextCustomerAppear")]}],
+        [obj("Body", rect(0, 0, 150, 300), [image(f"characters/customer{look}_stand", raycastTarget=False)])], active=False)
+
+
+def dragged(name, tag, x, y, w, h, sprite, filled=False, extra=None):
+    img = image(sprite, imageType="Filled", fillMethod="Vertical", fillOrigin=1, fillAmount=0) if filled else image(sprite)
+    return obj(name, rect(x, y, w, h), [img, {"type": "DragableItems", "enabled": False}, {"type": "TriggerArea", "inset": 6}]
+               + (extra or []), active=False, tag=tag)
+
+
+def hint(name, x, y, sprite, w, h, mirrored=False):
+    r = rect(x, y, w, h)
+    if mirrored:
+        r["rotation"] = [0, 180, 0]
+    return obj(name, r, [image(sprite, raycastTarget=False),
+                         {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.15, 1.15, 1], "duration": 0.4,
+                          "type": "PingPong", "oneTime": False}], active=False)
+
+
+def atm():
+    per = []
+    for i in range(FIGURES):
+        per.append(obj(f"Bag{i}", rect(BAG[0], BAG[1], 150, 130),
+                       [image("atm/bag"), {"type": "TriggerArea", "enabled": False}], active=False, tag="Bag"))
+    for i in range(FIGURES):
+        per.append(dragged(f"Card{i}", "Card", CARD_HELD[0], CARD_HELD[1], 110, 70, "atm/card", extra=[
+            {"component": "TransitionMove", "runOnStart": True, "oneTime": False, "from": list(BAG), "to": list(CARD_HELD),
+             "duration": 0.6, "easing": "EaseOutQuad", "completeAction": [call("@/", "EnableCard")]}]))
+        per.append(dragged(f"Cash{i}", "Cash", CASH[0], CASH[1], 150, 90, "atm/cash", filled=True))
+        per.append(dragged(f"Receipt{i}", "Receipt", RECEIPT[0], RECEIPT[1], 90, 104, "atm/receipt", filled=True))
+    machine = obj("Machine", rect(MACHINE[0], MACHINE[1], 460, 720), [
+        image("atm/machine", raycastTarget=False),
+        {"type": "Keypad", "numbers": [f"@Machine/Calculator/Key{d}" for d in range(10)],
+         "clear": "@Machine/Calculator/Clear", "enter": "@Machine/Calculator/Enter", "cancel": "@Machine/Calculator/Cancel",
+         "machineText": "@Machine/Screen/Entry", "promptText": "@Machine/Screen/Prompt",
+         "customerText": "@Bubble/Text", "customerPopup": "@Bubble"}], [
+        obj("Screen", rect(SCREEN[0], SCREEN[1], 392, 176), None, [
+            obj("Prompt", rect(0, 44, 370, 60), [text("Enter Your PIN", 28, color="#FFFFFF", outline=0)]),
+            obj("Entry", rect(0, -30, 360, 70), [text("", 48, color="#8EEA5C", outline=0)])]),
+        obj("CardSlot", rect(CARD_SLOT[0], CARD_SLOT[1], 136, 40), [image("atm/card_slot"), {"type": "TriggerArea"}],
+            tag="Card Slot"),
+        obj("InsertedCard", rect(CARD_SLOT[0], CARD_SLOT[1] - 4, 108, 36), [image("atm/inserted_card", raycastTarget=False)],
+            active=False),
+        keypad()])
+    bubble = obj("Bubble", rect(BUBBLE[0], BUBBLE[1], 262, 130), [image("atm/bubble", raycastTarget=False)],
+                 [obj("Text", rect(0, 10, 230, 80), [text("", 34, color=INK, outline=0)])], active=False)
+    hints = [hint("CardDrag", -140, -150, "atm/arrow", 100, 76),
+             hint("BagDrag", -200, -230, "atm/arrow", 100, 76, mirrored=True),
+             hint("CashDrag", -60, -230, "atm/arrow", 100, 76, mirrored=True),
+             hint("ReceiptDrag", -170, -300, "atm/arrow", 100, 76, mirrored=True),
+             hint("NumberTut", -40, -10, "shop/glove", 72, 72),
+             hint("EnterTut", 175, -52, "shop/glove", 72, 72),
+             hint("CancelTut", 175, 50, "shop/glove", 72, 72),
+             hint("YesTut", 175, -100, "shop/glove", 72, 72)]
+    tree = obj("ATM", {"stretch": True},
+               [{"type": "ATM", "state": "ATM", "isPopup": False,
+                 "calculator": "@Machine/Calculator", "keypad": "@Machine", "receipt": "@Items/Receipt*", "card": "@Items/Card*",
+                 "cash": "@Items/Cash*", "bags": "@Items/Bag*", "cardSlot": "@Machine/CardSlot",
+                 "customer": "@Figures/Figure*", "customerAnimator": "@Figures/Figure*", "poof": "@Poof",
+                 "starBurst": "@StarBurst", "insertedCard": "@Machine/InsertedCard",
+                 "cardDrag": "@Hints/CardDrag", "cashDrag": "@Hints/CashDrag", "receiptDrag": "@Hints/ReceiptDrag",
+                 "bagDrag": "@Hints/BagDrag", "numberTut": "@Hints/NumberTut", "enterTut": "@Hints/EnterTut",
+                 "cancelTut": "@Hints/CancelTut", "yesTut": "@Hints/YesTut"}],
+               [obj("Lobby", {"stretch": True}, [image("atm/lobby", raycastTarget=False)]),
+                machine,
+                obj("Figures", {"stretch": True}, None, [figure(i) for i in range(FIGURES)]),
+                bubble,
+                obj("Items", {"pos": [0, MACHINE[1]], "stretch": True}, None, per),
+                obj("Hints", {"pos": [0, MACHINE[1]], "stretch": True}, None, hints),
+                obj("StarBurst", rect(BAG[0], BAG[1] + MACHINE[1] + 60, 200, 200), [image("shop/star_burst", raycastTarget=False)], active=False),
+                obj("Poof", rect(BAG[0], BAG[1] + MACHINE[1] + 30, 170, 170), [image("shop/poof", raycastTarget=False)], active=False)])
+    save("atm", ["The cash machine: its screen, keypad, card slot and the card inside it; one customer, card,",
+                 "notes, receipt and bag per customer of the longest level; the speech bubble and the hints."], tree,
+         "tools/scene/atm_screens.py")
+
+
+if __name__ == "__main__":
+    atm()
