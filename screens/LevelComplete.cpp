@@ -8,6 +8,7 @@
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "progress/GameStats.h"
+#include "screens/HUD.h"
 #include "screens/OutcomeNavigation.h"
 #include "services/AdRequests.h"
 #include "services/CustomAnalytics.h"
@@ -70,6 +71,8 @@ void LevelComplete::onStart() {
         storeStars(gm.levelTwo, starsCount);
     }
     gm.SaveLevelEnd();
+    // The HUD under the panel shows the coins with the reward in them.
+    if (HUD* hud = HUD::Instance()) hud->UpdateHUD();
     ads::ShowGenericVideoAd();
     callLater("Starfall", kStarfallDelay);
 }
