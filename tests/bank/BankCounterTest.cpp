@@ -7,6 +7,7 @@
 #include "bank/Clone.h"
 #include "bank/Keypad.h"
 #include "desk/OpenAccount.h"
+#include "engine/ui/TriggerArea.h"
 #include "screens/HUD.h"
 
 namespace {
@@ -245,6 +246,39 @@ TEST_F(BankCounterTest, TheComputerShowsEachServicesPaperNumberAndLabel) {
         mm().PopMenuToState(GS::MainMenu);
         step();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BankCounterTest, PapersDropOnlyOnTheirOwnTargetsAndJumpBack) {
+    fillCustomers({{1}});
+    BankCounter& c = open(30, {0, 0, 0});
+    engine::SceneObject& token = *c.tokens[0];
+    engine::SceneObject& figure = *c.customers[0];
+    engine::SceneObject& keyboard = *at("Desk/Keyboard");
+    const engine::Vec2 home = token.rect().worldPosition();
+    drag(home, figure.rect().worldPosition());
+    EXPECT_TRUE(token.activeSelf()) << "a token on the customer does nothing";
+    EXPECT_EQ(token.rect().worldPosition(), home) << "and jumps back";
+    EXPECT_EQ(gm().currentState, GS::HUD);
+    drag(home, keyboard.rect().worldPosition());
+    EXPECT_FALSE(token.activeSelf());
+    EXPECT_EQ(gm().currentState, GS::ComputerScreen);
+    step();
+    keyIn();
+    run(0.9f);
+    engine::SceneObject& receipt = *c.receipts[0];
+    const engine::Vec2 printed = receipt.rect().worldPosition();
+    ASSERT_TRUE(receipt.activeSelf());
+    drag(printed, keyboard.rect().worldPosition());
+    EXPECT_TRUE(receipt.activeSelf()) << "a receipt on the keyboard does nothing";
+    EXPECT_EQ(receipt.rect().worldPosition(), printed);
+    drag(printed, figure.rect().worldPosition());
+    EXPECT_FALSE(receipt.activeSelf());
+    EXPECT_TRUE(receipt.getComponent<engine::TriggerArea>()->enabled()) << "ready to be printed again";
+    EXPECT_TRUE(figure.getComponent<engine::Animator>()->getBool("isWalk"));
 }
 
 }  // namespace
