@@ -1,9 +1,11 @@
 #include "app/Boot.h"
 
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "engine/audio/RecordingMixer.h"
+#include "engine/backend/headless/Script.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/base/Log.h"
@@ -39,8 +41,18 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
     }
 
     // Scripted runs repeat themselves unless told otherwise; play is different every time.
-    uint64_t seed = options.seed ? *options.seed : options.headless ? 1 : std::random_device{}();
+    // A recorded session names the seed it ran with.
+    std::optional<uint64_t> recordedSeed;
+    if (!options.seed && !options.script.empty() && options.script != "-") {
+        if (auto text = engine::Resources::readFile(options.script, nullptr))
+            if (auto script = engine::parseScript(*text, options.script, nullptr)) recordedSeed = engine::scriptSeed(*script);
+    }
+    uint64_t seed = options.seed ? *options.seed : recordedSeed ? *recordedSeed : options.headless ? 1 : std::random_device{}();
     engine::Random::seed(seed);
+    if (!options.record.empty()) {
+        std::string problem;
+        if (!runtime->record(options.record, seed, &problem)) return fail(problem);
+    }
 
     // Sources open their channels as the scene loads, so the mixer comes first.
     if (options.headless) engine::setMixer(std::make_shared<engine::RecordingMixer>());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Boot.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/Description.h"
 #include "engine/backend/Desktop.h"
 #include "engine/backend/headless/Headless.h"
@@ -15,13 +16,18 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::string> args(argv, argv + argc);
         std::string problem;
+        auto autoplay = app::autoplay::takeOptions(args, &problem);
+        if (!autoplay && !problem.empty()) {
+            std::cerr << prefix << problem << "\n" << engine::usageText() << app::autoplay::usageText();
+            return 2;
+        }
         auto options = engine::parseBootOptions(args, &problem);
         if (!options) {
             if (problem.empty()) {
-                std::cout << engine::usageText();
+                std::cout << engine::usageText() << app::autoplay::usageText();
                 return 0;
             }
-            std::cerr << prefix << problem << "\n" << engine::usageText();
+            std::cerr << prefix << problem << "\n" << engine::usageText() << app::autoplay::usageText();
             return 2;
         }
         if (!options->headless) return engine::runDesktop(*options, app::boot);
@@ -31,6 +37,12 @@ int main(int argc, char** argv) {
         if (!runtime) {
             std::cerr << prefix << error << "\n";
             return 1;
+        }
+        if (autoplay) {
+            int status = app::autoplay::run(*autoplay, *runtime, std::cout);
+            // --dump, --screenshot and --record still apply to where the autoplayer ended.
+            int rest = engine::runHeadless(*options, *runtime, std::cout, std::cerr);
+            return status != 0 ? status : rest;
         }
         return engine::runHeadless(*options, *runtime, std::cout, std::cerr);
     } catch (const std::exception& e) {

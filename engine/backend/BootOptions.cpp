@@ -19,7 +19,7 @@ bool parseNumber(const std::string& text, T& out) {
 std::string usageText() {
     const std::string& name = AppDescription::current().name;
     return "usage: " + name + " [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]\n" +
-           std::string(name.size() + 8, ' ') + "[--script FILE|-] [--frames N] [--screenshot FILE]\n" +
+           std::string(name.size() + 8, ' ') + "[--script FILE|-] [--frames N] [--screenshot FILE] [--record FILE] [--dump FILE]\n" +
            std::string(name.size() + 8, ' ') + "[--renderer software|accelerated]\n" +
            "  --headless         run without a window, at a fixed 1/60 s frame, as fast as possible\n"
            "  --seed N           seed the random numbers (a headless run without it uses 1)\n"
@@ -30,7 +30,10 @@ std::string usageText() {
            "  --frames N         headless: step N frames (after the script); without a script, 1\n"
            "  --screenshot FILE  headless: write a PNG of the last frame to FILE\n"
            "  --renderer KIND    window: draw in software or with the GPU (default: software\n"
-           "                     where the GL driver is itself a software rasteriser)\n";
+           "                     where the GL driver is itself a software rasteriser)\n"
+           "  --record FILE      write the session to FILE as a script that replays it headless\n"
+           "                     (a script's first line \"seed N\" seeds the run unless --seed is given)\n"
+           "  --dump FILE        headless: write the frame count and the live tree to FILE at the end\n";
 }
 
 std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args, std::string* problem) {
@@ -43,7 +46,7 @@ std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return fail("");
         if (a == "--headless") { o.headless = true; continue; }
-        static const char* withValue[] = {"--seed", "--data-dir", "--content", "--scene", "--script", "--frames", "--screenshot", "--renderer"};
+        static const char* withValue[] = {"--seed", "--data-dir", "--content", "--scene", "--script", "--frames", "--screenshot", "--renderer", "--record", "--dump"};
         bool known = false;
         for (const char* w : withValue) known = known || a == w;
         if (!known) return fail("unknown option \"" + a + "\"");
@@ -68,9 +71,11 @@ std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args
         else if (a == "--scene") o.sceneFile = v;
         else if (a == "--script") o.script = v;
         else if (a == "--screenshot") o.screenshot = v;
+        else if (a == "--record") o.record = v;
+        else if (a == "--dump") o.dump = v;
     }
-    if (!o.headless && (!o.script.empty() || o.frames || !o.screenshot.empty()))
-        return fail("--script, --frames and --screenshot need --headless");
+    if (!o.headless && (!o.script.empty() || o.frames || !o.screenshot.empty() || !o.dump.empty()))
+        return fail("--script, --frames, --screenshot and --dump need --headless");
     if (o.headless && o.renderer != RendererChoice::Automatic)
         return fail("--renderer is for the window; a headless run always draws in software");
     return o;

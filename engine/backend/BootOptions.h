@@ -2,6 +2,7 @@
 // What a front end is started with: the command line, read once in main().
 //   PROGRAM [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]
 //               [--script FILE|-] [--frames N] [--screenshot FILE] [--renderer software|accelerated]
+//               [--record FILE] [--dump FILE]
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,8 @@ struct BootOptions {
     std::optional<int> frames;           // headless: frames to step (after the script)
     std::string screenshot;              // headless: a PNG written at the end of the run
     RendererChoice renderer = RendererChoice::Automatic;  // the window only
+    std::filesystem::path record;        // the session written as a script that replays it
+    std::filesystem::path dump;          // headless: the frame count and the live tree at the end
 };
 
 // The usage text printed for --help and after a bad command line.

@@ -22,6 +22,9 @@ Runtime::Runtime()
 }
 
 Runtime::~Runtime() {
+    recorder_.finish(frames_);
+    pointer_->onInput = nullptr;
+    keys_->onPress = nullptr;
     scene_->removeHook(drainHook_);
     pointer_->afterEvent = nullptr;
     // The systems let go of the scene's hooks before the scene goes.
@@ -31,7 +34,17 @@ Runtime::~Runtime() {
     scene_.reset();
 }
 
-void Runtime::frame(float seconds) { scene_->step(seconds); }
+void Runtime::frame(float seconds) {
+    scene_->step(seconds);
+    ++frames_;
+}
+
+bool Runtime::record(const std::filesystem::path& file, uint64_t seed, std::string* problem) {
+    if (!recorder_.open(file, seed, problem)) return false;
+    pointer_->onInput = [this](PointerPhase phase, Vec2 p) { recorder_.pointer(phase, p, frames_); };
+    keys_->onPress = [this](const std::string& name) { recorder_.key(name, frames_); };
+    return true;
+}
 
 double Runtime::secondsUntilWork() const {
     if (MainThreadQueue::main().pending() > 0 || scene_->needsEveryFrame()) return 0;

@@ -9,11 +9,15 @@
 // mixer(), Random, Keys, Application and Scene::current() answer with its own; when it
 // is dropped they go with it, and what was in force before comes back. It starts with
 // a store in memory, the mixer in force when it was made, and an unseeded generator.
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/InForce.h"
 #include "engine/base/Random.h"
+#include "engine/backend/SessionRecorder.h"
 #include "engine/device/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Storage.h"
@@ -48,6 +52,13 @@ public:
     double secondsUntilWork() const;
     // Something asked the application to end (Application::quit); the loop stops after this frame.
     bool quitRequested() const;
+    // Frames stepped since the runtime was made.
+    long frameCount() const { return frames_; }
+
+    // Writes every pointer event and key from now on to FILE as a script that replays
+    // the session (SessionRecorder.h); the file is complete when the runtime goes.
+    // False with the reason when the file cannot be written.
+    bool record(const std::filesystem::path& file, uint64_t seed, std::string* problem);
 
 private:
     // Declared before the scene, so they outlive it: its teardown may still save or play.
@@ -64,6 +75,8 @@ private:
     std::unique_ptr<PointerInput> pointer_;
     std::unique_ptr<Keys> keys_;
     int drainHook_ = 0;
+    long frames_ = 0;
+    SessionRecorder recorder_;
 };
 
 }  // namespace engine

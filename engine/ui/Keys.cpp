@@ -103,6 +103,7 @@ OnScreenKey* Keys::press(std::string_view name) {
         logWarning("keys: no key named \"" + std::string(name) + "\"");
         return nullptr;
     }
+    if (onPress) onPress(*k);
     if (std::find(down_.begin(), down_.end(), *k) == down_.end()) down_.push_back(*k);
     OnScreenKey* key = findOnScreenKey(*k);
     if (key) key->tap();

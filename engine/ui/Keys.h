@@ -7,6 +7,7 @@
 // Key names: "A".."Z", "0".."9", "Space", "Enter", "Backspace", "Escape", "Tab",
 // "Delete", "Up", "Down", "Left", "Right", or one printable character ("-", "."...).
 // Names are read without regard to case; "Return" is "Enter", "Back" and "Esc" are "Escape".
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
 
     // The newest live instance, for game code (nullptr when none).
     static Keys* current();
+
+    // Hears every key pressed, by its canonical name, before it is handled (recording hooks in here).
+    std::function<void(const std::string&)> onPress;
     // Whether the named key went down this frame, on the current instance.
     static bool keyDown(std::string_view name);
 

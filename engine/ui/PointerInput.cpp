@@ -64,7 +64,8 @@ void PointerInput::updatePressed(SceneObject* hit) {
 }
 
 void PointerInput::pointerDown(Vec2 p) {
-    if (down_) cancel();
+    if (onInput) onInput(PointerPhase::Down, p);
+    if (down_) cancelPress();
     SceneObject* hit = hitTest(p);
     pressPosition_ = p;
     PointerEvent e = event(p, hit);
@@ -82,6 +83,7 @@ void PointerInput::pointerDown(Vec2 p) {
 }
 
 void PointerInput::pointerMove(Vec2 p) {
+    if (onInput) onInput(PointerPhase::Move, p);
     if (!down_) {
         position_ = p;
         if (afterEvent) afterEvent();
@@ -110,6 +112,7 @@ void PointerInput::pointerMove(Vec2 p) {
 }
 
 void PointerInput::pointerUp(Vec2 p) {
+    if (onInput) onInput(PointerPhase::Up, p);
     if (!down_) return;
     SceneObject* hit = hitTest(p);
     PointerEvent e = event(p, hit);
@@ -128,6 +131,11 @@ void PointerInput::pointerUp(Vec2 p) {
 }
 
 void PointerInput::cancel() {
+    if (onInput) onInput(PointerPhase::Cancel, position_);
+    cancelPress();
+}
+
+void PointerInput::cancelPress() {
     if (!down_) return;
     release(event(position_, hitTest(position_)));
     if (afterEvent) afterEvent();

@@ -18,6 +18,8 @@ namespace engine {
 
 class Scene;
 
+enum class PointerPhase { Down, Move, Up, Cancel };
+
 class PointerInput {
 public:
     explicit PointerInput(Scene& scene);
@@ -28,6 +30,8 @@ public:
     float dragThreshold = 10;
     // Runs after every pointer event once its handlers ran (trigger contacts hook in here).
     std::function<void()> afterEvent;
+    // Hears every event as the front end gave it, before it is handled (recording hooks in here).
+    std::function<void(PointerPhase, Vec2)> onInput;
 
     void pointerDown(Vec2 canvasPoint);
     void pointerMove(Vec2 canvasPoint);
@@ -50,6 +54,7 @@ private:
     PointerEvent event(Vec2 p, SceneObject* hit) const;
     void updatePressed(SceneObject* hit);
     void finish();
+    void cancelPress();
     // Ends a press: drag end and pointer-up handlers, then the press state.
     void release(const PointerEvent& e);
 

@@ -1,5 +1,6 @@
 #include "engine/backend/headless/Headless.h"
 
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -54,7 +55,21 @@ int runHeadless(const BootOptions& options, Runtime& runtime, std::ostream& out,
             return 1;
         }
     }
+    if (!options.dump.empty()) {
+        std::ofstream dump(options.dump, std::ios::out | std::ios::trunc);
+        dump << dumpState(runtime);
+        if (!dump.flush()) {
+            err << AppDescription::current().messagePrefix() << "--dump " << options.dump.string() << ": the file cannot be written\n";
+            return 1;
+        }
+    }
     return 0;
+}
+
+std::string dumpState(Runtime& runtime) {
+    auto state = runtime.scene().stateName();
+    return "frames " + std::to_string(runtime.frameCount()) + "\nstate " + (state ? *state : std::string("-")) + "\n" +
+           dumpTree(runtime.scene());
 }
 
 }  // namespace engine

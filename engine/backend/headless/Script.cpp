@@ -1,5 +1,6 @@
 #include "engine/backend/headless/Script.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +70,7 @@ std::string inQuotes(std::string_view s) {
     return out + "\"";
 }
 
-std::optional<float> parseSeconds(const std::string& s) {
+std::optional<float> parseFloat(const std::string& s) {
     if (s.empty()) return std::nullopt;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
@@ -180,7 +181,7 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
             c.args = {*k};
         } else if (verb == "wait") {
             if (n != 1) return fail("wait takes a number of seconds: wait SECONDS");
-            auto s = parseSeconds(arg(1));
+            auto s = parseFloat(arg(1));
             if (!s || *s < 0 || *s > kLongestWait)
                 return fail("wait needs seconds from 0 to " + std::to_string(int(kLongestWait)) + ", got \"" + arg(1) + "\"");
             c.verb = ScriptVerb::Wait;
@@ -208,15 +209,49 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
             if (n != 1) return fail("screenshot takes one file name: screenshot FILE");
             c.verb = ScriptVerb::Screenshot;
             c.args = {arg(1)};
+        } else if (verb == "seed") {
+            uint64_t seed = 0;
+            const char* b = n == 1 ? arg(1).data() : nullptr;
+            if (n != 1 || std::from_chars(b, b + arg(1).size(), seed).ptr != b + arg(1).size() || arg(1).empty())
+                return fail("seed takes a whole number from 0: seed N");
+            if (!script.commands.empty()) return fail("seed comes before every other command");
+            c.verb = ScriptVerb::Seed;
+            c.seed = seed;
+        } else if (verb == "pointer") {
+            const std::string phase = n >= 1 ? arg(1) : "";
+            if (phase == "cancel" && n == 1) {
+                c.verb = ScriptVerb::Pointer;
+                c.args = {phase};
+            } else if (phase == "down" || phase == "move" || phase == "up") {
+                auto x = n == 3 ? parseFloat(arg(2)) : std::nullopt, y = n == 3 ? parseFloat(arg(3)) : std::nullopt;
+                if (!x || !y) return fail("pointer " + phase + " takes a canvas point: pointer " + phase + " X Y");
+                c.verb = ScriptVerb::Pointer;
+                c.args = {phase};
+                c.x = *x;
+                c.y = *y;
+            } else {
+                return fail("pointer takes down X Y, move X Y, up X Y or cancel");
+            }
+        } else if (verb == "press") {
+            if (n != 1) return fail("press takes one key name: press NAME");
+            auto k = Keys::canonicalName(arg(1));
+            if (!k) return fail("no key named \"" + arg(1) + "\"");
+            c.verb = ScriptVerb::Press;
+            c.args = {*k};
         } else if (verb == "dump") {
             if (n != 0) return fail("dump takes nothing after it");
             c.verb = ScriptVerb::Dump;
         } else {
-            return fail("unknown command \"" + verb + "\" (tap, drag, type, key, wait, expect, screenshot, dump)");
+            return fail("unknown command \"" + verb + "\" (tap, drag, type, key, wait, expect, screenshot, dump, seed, pointer, press)");
         }
         script.commands.push_back(std::move(c));
     }
     return script;
+}
+
+std::optional<uint64_t> scriptSeed(const Script& script) {
+    if (script.commands.empty() || script.commands.front().verb != ScriptVerb::Seed) return std::nullopt;
+    return script.commands.front().seed;
 }
 
 ScriptRunner::ScriptRunner(Runtime& runtime, std::ostream& out) : rt_(runtime), out_(out) {}
@@ -398,6 +433,20 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string* reason) {
         }
         case ScriptVerb::Dump:
             out_ << dumpTree(rt_.scene()) << std::flush;
+            return true;
+        case ScriptVerb::Seed:  // read at start-up, before the scene loads
+            return true;
+        case ScriptVerb::Pointer: {
+            const std::string& phase = c.args[0];
+            Vec2 p{c.x, c.y};
+            if (phase == "down") rt_.pointer().pointerDown(p);
+            else if (phase == "move") rt_.pointer().pointerMove(p);
+            else if (phase == "up") rt_.pointer().pointerUp(p);
+            else rt_.pointer().cancel();
+            return true;
+        }
+        case ScriptVerb::Press:
+            rt_.keys().press(c.args[0]);
             return true;
     }
     *reason = "unknown command";

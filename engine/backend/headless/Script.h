@@ -11,10 +11,17 @@
 //   expect active PATH true|false
 //   screenshot FILE
 //   dump                      the live tree on standard output
+// A recorded session (--record) is written in lower-level commands that step no frame,
+// so that several events can fall in one frame as they did when played:
+//   seed N                    first line: the seed the session ran with (read at start-up)
+//   pointer down|move|up X Y  the pointer at a canvas point
+//   pointer cancel            the pointer left
+//   press KEY                 a key went down
 // A word with spaces goes in double quotes: expect text Form/Name "WES WIGGLE".
 // PATH names an object by the last names of its path: "MainMenu/PlayButton" is
 // "Canvas/MainMenu/Panel/PlayButton" when that is the only match; a leading "/" anchors
 // it at the root. Each input command is followed by one frame.
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -27,7 +34,7 @@ class Runtime;
 class Scene;
 class SceneObject;
 
-enum class ScriptVerb { Tap, Drag, Type, Key, Wait, ExpectState, ExpectText, ExpectActive, Screenshot, Dump };
+enum class ScriptVerb { Tap, Drag, Type, Key, Wait, ExpectState, ExpectText, ExpectActive, Screenshot, Dump, Seed, Pointer, Press };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::Dump;
@@ -36,6 +43,8 @@ struct ScriptCommand {
     std::vector<std::string> args;  // paths, the text, the key, the file, the state
     float seconds = 0;              // wait
     bool flag = false;              // expect active
+    float x = 0, y = 0;             // pointer
+    uint64_t seed = 0;              // seed
 };
 
 struct Script {
@@ -46,6 +55,9 @@ struct Script {
 // Reads a whole script before anything runs. A line that is no command fails the
 // script: *error is "FILE:LINE: what is wrong".
 std::optional<Script> parseScript(std::string_view text, const std::string& file, std::string* error);
+
+// The seed a script's `seed` line names, if it has one.
+std::optional<uint64_t> scriptSeed(const Script& script);
 
 class ScriptRunner {
 public:

@@ -37,6 +37,12 @@ TEST(ScriptParseTest, ALineThatIsNoCommandFailsNamingItsLine) {
         {"expect active X yes", "expect active takes a path and true or false"},
         {"screenshot", "screenshot takes one file name"},
         {"dump all", "dump takes nothing after it"},
+        {"seed -3", "seed takes a whole number from 0"},
+        {"seed 3", "seed comes before every other command"},
+        {"pointer down 3", "pointer down takes a canvas point"},
+        {"pointer up x 4", "pointer up takes a canvas point"},
+        {"pointer lift", "pointer takes down X Y, move X Y, up X Y or cancel"},
+        {"press Entr", "no key named \"Entr\""},
         {"expect text A \"open", "a quote is not closed"},
         {"expect text A \"x\"y", "a closing quote must end the word"},
     };

@@ -1,0 +1,152 @@
+#include "app/autoplay/Strategies.h"
+
+#include <string>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
+
+namespace app::autoplay {
+namespace {
+
+std::optional<int> number(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return std::nullopt;
+    try {
+        size_t used = 0;
+        int n = std::stoi(*text, &used);
+        if (used != text->size()) return std::nullopt;
+        return n;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// ---- ads: close what can be closed, sit out what cannot yet ----
+bool seesAd(Player& p) { return p.shown("AdCards/Interstitial") || p.shown("AdCards/Rewarded"); }
+bool playAd(Player& p, LevelRun&) {
+    for (const char* close : {"AdCards/Interstitial/CloseButton", "AdCards/Rewarded/CloseButton"})
+        if (p.tappable(close)) return p.tap(close);
+    p.wait(0.25f);
+    return true;
+}
+
+// ---- consent: a player who wants to play accepts ----
+bool seesConsent(Player& p) { return p.shown("Consent/Panel/AcceptButton"); }
+bool playConsent(Player& p, LevelRun&) { return p.tap("Consent/Panel/AcceptButton"); }
+
+// ---- pause, reached only when a level cannot be played on: home ----
+bool seesPause(Player& p) { return p.shownIn("Pause", "HomeButton"); }
+bool playPause(Player& p, LevelRun&) {
+    engine::SceneObject* home = p.shownIn("Pause", "HomeButton");
+    return home && p.tap(*home);
+}
+
+// ---- main menu ----
+bool seesMainMenu(Player& p) { return p.shown("MainMenu/PlayButton"); }
+bool playMainMenu(Player& p, LevelRun& run) {
+    if (run.started) {  // back at the front with the level behind: it is over
+        run.over = true;
+        return true;
+    }
+    return p.tap("MainMenu/PlayButton");
+}
+
+// ---- modes ----
+bool seesModes(Player& p) { return p.shown("ModeSelection/Mode1Button"); }
+bool playModes(Player& p, LevelRun& run) {
+    if (run.started) {
+        run.over = true;
+        return true;
+    }
+    int family = familyOf(run.level);
+    if (!p.tap(family == 0 ? "ModeSelection/Mode1Button" : "ModeSelection/Mode2Button")) return false;
+    run.family = family;
+    return true;
+}
+
+// ---- level selection: the level's button by the number on it; the stars it shows after ----
+engine::SceneObject* levelButton(Player& p, int level) {
+    engine::SceneObject* list = p.shown("LevelSelection/List");
+    if (!list) return nullptr;
+    const std::string want = std::to_string(numberInFamily(level));
+    for (const auto& b : list->children()) {
+        if (!b->activeInHierarchy()) continue;
+        for (const auto& c : b->children())
+            if (c->name == "Number" && c->activeInHierarchy())
+                if (auto* t = c->getComponent<engine::Text>(); t && t->text == want) return b.get();
+    }
+    return nullptr;
+}
+
+int starsOn(engine::SceneObject& button) {
+    int stars = 0;
+    for (const auto& c : button.children())
+        if (c->name.rfind("Star", 0) == 0 && c->activeInHierarchy())
+            if (auto* i = c->getComponent<engine::Image>(); i && i->sprite.find("gold") != std::string::npos) ++stars;
+    return stars;
+}
+
+bool seesLevels(Player& p) { return p.shown("LevelSelection/List"); }
+bool playLevels(Player& p, LevelRun& run) {
+    engine::SceneObject* button = run.family == familyOf(run.level) ? levelButton(p, run.level) : nullptr;
+    if (run.started) {
+        if (button) run.stars = starsOn(*button);
+        run.over = true;
+        return true;
+    }
+    if (!button) return p.tap("LevelSelection/BackButton");  // the other family's levels
+    for (const auto& c : button->children())
+        if (c->name == "Locked" && c->activeInHierarchy()) {
+            run.over = true;
+            run.stopped = "the level is locked";
+            return true;
+        }
+    return p.tap(*button);  // false while the list still slides in
+}
+
+// ---- level target: the right level, its customers, then play ----
+bool seesTarget(Player& p) { return p.shown("LevelTarget/PlayButton"); }
+bool playTarget(Player& p, LevelRun& run) {
+    std::optional<int> shownLevel;
+    if (engine::SceneObject* n = p.shownIn("LevelTarget", "LevelNumber"))
+        if (auto* t = n->getComponent<engine::Text>()) shownLevel = number(t->text);
+    if (shownLevel && *shownLevel != run.level + 1) {
+        run.over = true;
+        run.stopped = "the level target shows level " + std::to_string(*shownLevel);
+        return true;
+    }
+    if (engine::SceneObject* count = p.shownIn("LevelTarget", "CustomersCount"))
+        if (auto* t = count->getComponent<engine::Text>()) run.customers = number(t->text).value_or(0);
+    if (!p.tap("LevelTarget/PlayButton")) return false;
+    run.started = true;
+    return true;
+}
+
+// ---- token machine: every service the customer wants, then the slip ----
+bool seesTokens(Player& p) { return p.shown("TokenSelection/Machine"); }
+bool playTokens(Player& p, LevelRun&) {
+    for (int i = 0; i < 6; ++i) {
+        std::string service = "TokenSelection/Machine/Services/Service" + std::to_string(i);
+        if (p.shown(service) && !p.shown(service + "/Tick") && p.tappable(service + "/Press")) return p.tap(service + "/Press");
+    }
+    if (p.tappable("TokenSelection/Slip")) return p.tap("TokenSelection/Slip");
+    return false;
+}
+
+}  // namespace
+
+const std::vector<Strategy>& strategies() {
+    // In front first: ads and dialogs lie over the screens they interrupt.
+    static const std::vector<Strategy> all = {
+        {"an advertisement", seesAd, playAd},
+        {"the consent screen", seesConsent, playConsent},
+        {"the pause dialog", seesPause, playPause},
+        {"the token machine", seesTokens, playTokens},
+        {"the level target", seesTarget, playTarget},
+        {"the level selection", seesLevels, playLevels},
+        {"the mode selection", seesModes, playModes},
+        {"the main menu", seesMainMenu, playMainMenu},
+    };
+    return all;
+}
+
+}  // namespace app::autoplay
