@@ -1,7 +1,7 @@
 # Front door: `make run` plays the game, `make test` builds from scratch and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz build debug web setup clean
+.PHONY: run test bench fuzz soak build debug web setup clean
 
 setup:
 	@tools/setup
@@ -31,6 +31,11 @@ test: debug web
 
 bench: build web
 	@tools/bench
+
+# The whole game three times in one process under the sanitizers, memory kept flat. The
+# sanitizer's quarantine of freed blocks is kept small, so that the peak is the game's own.
+soak: debug
+	@ASAN_OPTIONS=quarantine_size_mb=1 build/debug/tr-soak --rounds 3
 
 # Each fuzz target for FUZZ_SECONDS seconds (clang with libFuzzer; see tools/fuzz).
 FUZZ_SECONDS ?= 10

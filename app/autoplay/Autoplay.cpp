@@ -183,11 +183,12 @@ int run(const Options& options, engine::Runtime& runtime, std::ostream& out) {
         run.powerups = options.powerups;
         if (!p.quit()) playLevel(p, run);
         else run.stopped = "the game quit";
-        run.won = run.stopped.empty() && run.stars > 0;
-        allWon = allWon && run.won;
+        if (run.over && !run.complete && !run.failed && run.stopped.empty()) run.stopped = "the level ended on no outcome screen";
+        const bool won = run.stopped.empty() && run.complete && !run.failed;
+        allWon = allWon && won;
         char line[160];
         std::snprintf(line, sizeof line, "level %d: served %d of %d, least time left %d%%, stars %d, %s", level, run.served,
-                      run.customers, int(std::lround(run.leastShare * 100)), run.stars, run.won ? "won" : "lost");
+                      run.customers, int(std::lround(run.leastShare * 100)), run.stars, won ? "won" : "lost");
         out << line << (run.stopped.empty() ? "" : " (" + run.stopped + ")") << "\n" << std::flush;
     }
     return allWon ? 0 : 1;

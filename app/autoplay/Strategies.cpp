@@ -63,7 +63,7 @@ bool playModes(Player& p, LevelRun& run) {
     return true;
 }
 
-// ---- level selection: the level's button by the number on it; the stars it shows after ----
+// ---- level selection: the level's button by the number on it ----
 engine::SceneObject* levelButton(Player& p, int level) {
     engine::SceneObject* list = p.shown("LevelSelection/List");
     if (!list) return nullptr;
@@ -77,19 +77,10 @@ engine::SceneObject* levelButton(Player& p, int level) {
     return nullptr;
 }
 
-int starsOn(engine::SceneObject& button) {
-    int stars = 0;
-    for (const auto& c : button.children())
-        if (c->name.rfind("Star", 0) == 0 && c->activeInHierarchy())
-            if (auto* i = c->getComponent<engine::Image>(); i && i->sprite.find("gold") != std::string::npos) ++stars;
-    return stars;
-}
-
 bool seesLevels(Player& p) { return p.shown("LevelSelection/List"); }
 bool playLevels(Player& p, LevelRun& run) {
     engine::SceneObject* button = run.family == familyOf(run.level) ? levelButton(p, run.level) : nullptr;
-    if (run.started) {
-        if (button) run.stars = starsOn(*button);
+    if (run.started) {  // back from the level
         run.over = true;
         return true;
     }
@@ -132,6 +123,55 @@ bool playTokens(Player& p, LevelRun&) {
     return false;
 }
 
+// ---- the outcome screens: what they say, then home ----
+std::optional<int> shownNumber(Player& p, const char* screen, const char* name) {
+    engine::SceneObject* o = p.shownIn(screen, name);
+    auto* t = o ? o->getComponent<engine::Text>() : nullptr;
+    return t ? number(t->text) : std::nullopt;
+}
+
+bool tapIn(Player& p, const char* screen, const char* name) {
+    engine::SceneObject* o = p.shownIn(screen, name);
+    return o && p.tap(*o);
+}
+
+// A customer out of time: a power-up keeps them when allowed and there is one, else give up.
+bool seesSaveMe(Player& p) { return p.shownIn("SaveMe", "CloseButton"); }
+bool playSaveMe(Player& p, LevelRun& run) {
+    if (run.powerups) {
+        for (const char* power : {"Candy", "Icecream"}) {
+            engine::SceneObject* box = p.shownIn("SaveMe", power);
+            engine::SceneObject* use = box ? p.shownIn("SaveMe/" + std::string(power), "UseButton") : nullptr;
+            auto count = shownNumber(p, "SaveMe", power == std::string("Candy") ? "CandyCount" : "IcecreamCount");
+            if (use && count && *count > 0 && p.tappable(*use)) return p.tap(*use);
+        }
+    }
+    return tapIn(p, "SaveMe", "CloseButton");
+}
+
+bool seesFailed(Player& p) { return p.shownIn("LevelFailed", "HomeButton"); }
+bool playFailed(Player& p, LevelRun& run) {
+    run.failed = true;
+    if (auto served = shownNumber(p, "LevelFailed", "Served")) run.served = *served;
+    return tapIn(p, "LevelFailed", "HomeButton");
+}
+
+bool seesComplete(Player& p) { return p.shownIn("LevelComplete", "HomeButton"); }
+bool playComplete(Player& p, LevelRun& run) {
+    if (!run.sawComplete) {  // the stars fall in one after another
+        run.sawComplete = true;
+        p.wait(2);
+        return true;
+    }
+    run.complete = true;
+    if (auto served = shownNumber(p, "LevelComplete", "CustomersCount")) run.served = *served;
+    run.stars = 0;
+    if (engine::SceneObject* stars = p.shownIn("LevelComplete", "Stars"))
+        for (const auto& s : stars->children())
+            if (s->activeInHierarchy()) ++run.stars;
+    return tapIn(p, "LevelComplete", "HomeButton");
+}
+
 }  // namespace
 
 const std::vector<Strategy>& strategies() {
@@ -140,6 +180,9 @@ const std::vector<Strategy>& strategies() {
         {"an advertisement", seesAd, playAd},
         {"the consent screen", seesConsent, playConsent},
         {"the pause dialog", seesPause, playPause},
+        {"the save-me countdown", seesSaveMe, playSaveMe},
+        {"the level-failed screen", seesFailed, playFailed},
+        {"the level-complete screen", seesComplete, playComplete},
         {"the token machine", seesTokens, playTokens},
         {"the level target", seesTarget, playTarget},
         {"the level selection", seesLevels, playLevels},

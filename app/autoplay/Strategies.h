@@ -20,7 +20,9 @@ struct LevelRun {
     std::optional<int> family;   // 0: cash machine and shop, 1: bank counter (the mode last chosen)
     bool started = false;        // the level's Play was tapped
     bool over = false;
-    bool won = false;
+    bool complete = false;       // the level-complete screen showed
+    bool failed = false;         // the level-failed screen showed
+    bool sawComplete = false;    // the stars were given their time to fall in
     std::string stopped;         // why the level ended without being played out
     int customers = 0;           // as the level target announced them
     int served = 0;
