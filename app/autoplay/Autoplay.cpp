@@ -54,11 +54,16 @@ void watchHud(Player& p, LevelRun& run) {
     run.leastShare = std::min(run.leastShare, *share);
     // Power-ups only when asked, and only when a customer is about to leave.
     if (run.powerups && *share < 0.3f) {
-        for (const char* button : {"HUD/CandyButton", "HUD/IcecreamButton"})
-            if (p.tappable(button)) {
+        // Only one the badge says is there: an empty one opens the shop instead.
+        const std::pair<const char*, const char*> powers[] = {{"HUD/CandyButton", "HUD/CandyButton/Badge/CandyText"},
+                                                              {"HUD/IcecreamButton", "HUD/IcecreamButton/Badge/LollipopText"}};
+        for (const auto& [button, badge] : powers) {
+            auto left = p.text(badge);
+            if (left && !left->empty() && *left != "0" && p.tappable(button)) {
                 p.tap(button);
                 return;
             }
+        }
     }
 }
 
