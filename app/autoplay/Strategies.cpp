@@ -67,7 +67,7 @@ bool playModes(Player& p, LevelRun& run) {
 engine::SceneObject* levelButton(Player& p, int level) {
     engine::SceneObject* list = p.shown("LevelSelection/List");
     if (!list) return nullptr;
-    const std::string want = std::to_string(numberInFamily(level));
+    const std::string want = std::to_string(level + 1);  // the buttons count levels from 1
     for (const auto& b : list->children()) {
         if (!b->activeInHierarchy()) continue;
         for (const auto& c : b->children())
@@ -172,6 +172,58 @@ bool playComplete(Player& p, LevelRun& run) {
     return tapIn(p, "LevelComplete", "HomeButton");
 }
 
+// ---- the bank counter: the token to the keyboard, the customer's details typed as the
+// computer shows them, the card to its machine, the receipt to the customer ----
+engine::SceneObject* firstShown(Player& p, const char* group, const char* prefix) {
+    engine::SceneObject* g = p.shownIn("BankCounter", group);
+    if (!g) return nullptr;
+    for (const auto& c : g->children())
+        if (c->name.rfind(prefix, 0) == 0 && c->activeInHierarchy() && p.tappable(*c)) return c.get();
+    return nullptr;
+}
+
+engine::SceneObject* customerFigure(Player& p) {
+    engine::SceneObject* figures = p.shownIn("BankCounter", "Figures");
+    if (!figures) return nullptr;
+    for (const auto& c : figures->children())
+        if (c->activeInHierarchy()) return c.get();
+    return nullptr;
+}
+
+bool seesComputer(Player& p) { return p.shown("ComputerScreen/Keyboard") != nullptr; }
+bool playComputer(Player& p, LevelRun&) {
+    auto textIn = [&](const char* parent, const char* name) -> std::optional<std::string> {
+        engine::SceneObject* box = p.shownIn("ComputerScreen", parent);
+        if (!box) return std::nullopt;
+        for (const auto& c : box->children())
+            if (c->name == name && c->activeInHierarchy())
+                if (auto* t = c->getComponent<engine::Text>()) return t->text;
+        return std::nullopt;
+    };
+    auto name = textIn("FormTexts", "Name");
+    auto account = textIn("FormTexts", "Number");
+    auto typedName = textIn("NameEntry", "Typed");
+    auto typedNumber = textIn("NumberEntry", "Typed");
+    // The name first; once it stands in its field, the number.
+    bool numberStage = name && typedName && *typedName == *name;
+    const std::optional<std::string>& want = numberStage ? account : name;
+    const std::optional<std::string>& typed = numberStage ? typedNumber : typedName;
+    if (!want || want->empty()) return false;
+    if (typed && !typed->empty()) return p.key("Backspace");  // a field half typed is cleared first
+    return p.type(*want) && p.key("Enter");
+}
+
+bool seesCounter(Player& p) { return p.shown("BankCounter/Desk") != nullptr; }
+bool playCounter(Player& p, LevelRun&) {
+    engine::SceneObject* customer = customerFigure(p);
+    if (engine::SceneObject* receipt = firstShown(p, "Receipts", "Receipt"); receipt && customer) return p.drag(*receipt, *customer);
+    if (engine::SceneObject* token = firstShown(p, "Tokens", "Token"))
+        if (engine::SceneObject* keyboard = p.shownIn("BankCounter", "Keyboard")) return p.drag(*token, *keyboard);
+    if (engine::SceneObject* card = firstShown(p, "Cards", "Card"))
+        if (engine::SceneObject* machine = p.shownIn("BankCounter", "CardMachine")) return p.drag(*card, *machine);
+    return false;
+}
+
 }  // namespace
 
 const std::vector<Strategy>& strategies() {
@@ -183,7 +235,9 @@ const std::vector<Strategy>& strategies() {
         {"the save-me countdown", seesSaveMe, playSaveMe},
         {"the level-failed screen", seesFailed, playFailed},
         {"the level-complete screen", seesComplete, playComplete},
+        {"the computer screen", seesComputer, playComputer},
         {"the token machine", seesTokens, playTokens},
+        {"the bank counter", seesCounter, playCounter},
         {"the level target", seesTarget, playTarget},
         {"the level selection", seesLevels, playLevels},
         {"the mode selection", seesModes, playModes},

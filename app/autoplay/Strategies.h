@@ -40,8 +40,6 @@ struct Strategy {
 // The strategies for every screen the game has, in the order they are asked.
 const std::vector<Strategy>& strategies();
 
-// The level buttons show 1.. within their family.
 inline int familyOf(int level) { return level < kAtmLevels ? 0 : 1; }
-inline int numberInFamily(int level) { return level < kAtmLevels ? level + 1 : level - kAtmLevels + 1; }
 
 }  // namespace app::autoplay
