@@ -25,7 +25,8 @@ void LevelFailed::onStart() {
     GameManager& gm = GameManager::require();
     CustomAnalytics::logLevelFailed("Level_" + std::to_string(gm.currentLevel + 1) + "_Failed");
     gm.customers.clear();
-    rect().setLocalPosition({0, 0, -1200});
+    // In front of the computer screen: a time-out there ends the level under it.
+    rect().setLocalPosition({0, 0, -2600});
     if (SoundManager* sm = SoundManager::Instance())
         if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
     sounds::oneShot(&SoundManager::levelFail);

@@ -41,7 +41,8 @@ void SaveMe::onStart() {
     show(lollipopCountText, gm.lollipop);
     show(candyCountText, gm.candies);
     startSequence("Countdown");
-    rect().setLocalPosition({0, 0, -2500});
+    // In front of the computer screen (also at -2500), under which a timer can run out.
+    rect().setLocalPosition({0, 0, -2600});
     lowerVolume();
 }
 

@@ -67,7 +67,7 @@ TEST_F(OutcomeTest, SaveMeCountsDownFromFiveAndThenTheLevelIsLost) {
     mm().PushMenu(GS::SaveMe);
     step();
     SaveMe& s = *live<SaveMe>(GS::SaveMe);
-    EXPECT_EQ(s.rect().localZ, -2500);
+    EXPECT_EQ(s.rect().localZ, -2600);
     for (const char* shown : {"5", "4", "3", "2", "1"}) {
         EXPECT_EQ(text(GS::SaveMe, "Count"), shown);
         run(1.0f);
