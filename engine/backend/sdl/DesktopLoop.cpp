@@ -92,6 +92,23 @@ bool waitForEvent(SDL_Event* e, double deadline) {
     return SDL_PollEvent(e) != 0;
 }
 
+// TR_START_TRACE=1 prints how long each step of the start took, to see what the first
+// frame waits on.
+class StartTrace {
+public:
+    StartTrace() : on_(hasEnv("TR_START_TRACE")), last_(secondsNow()) {}
+    void step(const char* what) {
+        if (!on_) return;
+        double now = secondsNow();
+        std::fprintf(stderr, "start: %-22s %6.1f ms\n", what, (now - last_) * 1000.0);
+        last_ = now;
+    }
+
+private:
+    bool on_;
+    double last_;
+};
+
 bool redrawsWindow(const SDL_Event& e) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
     if (e.type != SDL_WINDOWEVENT) return false;
@@ -127,7 +144,9 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     if (!hasEnv("SDL_VIDEODRIVER") && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
         return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
 #endif
+    StartTrace trace;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return noDisplay(SDL_GetError());
+    trace.step("video");
     Sdl sdl;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
@@ -137,26 +156,31 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
         complain(problem);
         return 1;
     }
+    trace.step("drawing libraries");
 
     int w, h;
     windowSize(&w, &h);
     sdl.window = SDL_CreateWindow(AppDescription::current().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) return noDisplay(SDL_GetError());
+    trace.step("window");
     SDL_SetWindowMinimumSize(sdl.window, 320, 180);
     sdl.renderer = sdl::createWindowRenderer(sdl.window, options.renderer);
     if (!sdl.renderer) {
         complain(std::string("cannot draw in the window: ") + SDL_GetError());
         return 1;
     }
+    trace.step("renderer");
 
-    // Sources open their channels when the scene is built, so the mixer goes in first.
-    std::shared_ptr<sdl::SdlMixer> mixer = sdl::SdlMixer::open();
+    // Sources open their channels when the scene is built, so the mixer goes in first;
+    // its device opens after the first frame, which does not wait on the sound system.
+    std::shared_ptr<sdl::SdlMixer> mixer = sdl::SdlMixer::create();
     setMixer(mixer);
     int status = 0;
     {
         std::string error;
         std::unique_ptr<Runtime> runtime = boot(options, &error);
+        trace.step("game");
         if (!runtime) {
             complain(error.empty() ? "the game could not start" : error);
             status = 1;
@@ -212,15 +236,20 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                 }
 
                 bool draw = pacer.advance(secondsNow());
+                if (!presented) trace.step("events, first step");
                 if (runtime->quitRequested()) break;
                 if (draw) {
                     renderer->draw(runtime->scene(), keepsPixels && !whole);
+                    if (!presented) trace.step("first drawing");
                     whole = false;
                     SDL_RenderPresent(sdl.renderer);
                     if (renderer->usedStandIns()) pacer.drawAgain();
                     if (!presented) {
                         presented = true;
+                        trace.step("first present");
                         reportFirstFrame();
+                        mixer->openDevice();
+                        trace.step("sound device");
                     }
                 }
                 have = waitForEvent(&e, pacer.nextWake());

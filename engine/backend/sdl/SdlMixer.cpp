@@ -10,22 +10,52 @@
 
 namespace engine::sdl {
 
+namespace {
+
+int level(float volume, bool muted) {
+    // Muting keeps the set volume for when the sound comes back.
+    return muted ? 0 : int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::shared_ptr<SdlMixer> SdlMixer::create() { return std::shared_ptr<SdlMixer>(new SdlMixer); }
+
 std::shared_ptr<SdlMixer> SdlMixer::open() {
+    auto m = create();
+    return m->openDevice() ? m : nullptr;
+}
+
+bool SdlMixer::openDevice() {
+    if (tried_) return device_;
+    tried_ = true;
+    bool up = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logInfo(std::string("no sound device (") + SDL_GetError() + "): playing without sound");
-        return nullptr;
-    }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         logInfo(std::string("no sound device (") + Mix_GetError() + "): playing without sound");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+    } else {
+        up = true;
     }
+    if (!up) {
+        // Nothing kept will ever sound.
+        for (Channel& ch : channels_) ch.clip.clear();
+        return false;
+    }
+    device_ = true;
     Mix_Init(MIX_INIT_OGG);  // recorded clips; the synthesised WAVs need nothing
-    Mix_AllocateChannels(16);
-    return std::shared_ptr<SdlMixer>(new SdlMixer);
+    Mix_AllocateChannels(std::max(16, int(channels_.size())));
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        if (!channels_[i].open) continue;
+        apply(int(i));
+        if (!channels_[i].clip.empty()) start(int(i), channels_[i].loop);
+    }
+    return true;
 }
 
 SdlMixer::~SdlMixer() {
+    if (!device_) return;
     Mix_HaltChannel(-1);
     for (auto& [name, c] : chunks_)
         if (c) Mix_FreeChunk(c);
@@ -46,8 +76,10 @@ int SdlMixer::openChannel() {
     } else {
         id = int(channels_.size());
         channels_.emplace_back();
-        int have = Mix_AllocateChannels(-1);
-        if (id >= have) Mix_AllocateChannels(std::max(have * 2, id + 1));
+        if (device_) {
+            int have = Mix_AllocateChannels(-1);
+            if (id >= have) Mix_AllocateChannels(std::max(have * 2, id + 1));
+        }
     }
     channels_[id] = Channel{};
     channels_[id].open = true;
@@ -57,7 +89,7 @@ int SdlMixer::openChannel() {
 
 void SdlMixer::closeChannel(int channel) {
     if (!valid(channel)) return;
-    Mix_HaltChannel(channel);
+    if (device_) Mix_HaltChannel(channel);
     channels_[channel] = Channel{};
     free_.push_back(channel);
 }
@@ -76,25 +108,29 @@ Mix_Chunk* SdlMixer::chunk(const std::string& name) {
 
 void SdlMixer::play(int channel, const AudioClip& clip, bool loop) {
     if (!valid(channel)) return;
-    Mix_HaltChannel(channel);
-    channels_[channel].clip.clear();
-    if (clip.empty()) return;
-    Mix_Chunk* c = chunk(clip.name);
-    if (!c) return;
-    if (Mix_PlayChannel(channel, c, loop ? -1 : 0) == channel) channels_[channel].clip = clip.name;
+    if (device_) Mix_HaltChannel(channel);
+    Channel& ch = channels_[channel];
+    ch.clip.clear();
+    if (clip.empty() || (tried_ && !device_)) return;
+    ch.clip = clip.name;
+    ch.loop = loop;
+    if (device_) start(channel, loop);
+}
+
+void SdlMixer::start(int channel, bool loop) {
+    Channel& ch = channels_[channel];
+    Mix_Chunk* c = chunk(ch.clip);
+    if (!c || Mix_PlayChannel(channel, c, loop ? -1 : 0) != channel) ch.clip.clear();
 }
 
 void SdlMixer::stop(int channel) {
     if (!valid(channel)) return;
-    Mix_HaltChannel(channel);
+    if (device_) Mix_HaltChannel(channel);
     channels_[channel].clip.clear();
 }
 
 void SdlMixer::apply(int channel) {
-    const Channel& ch = channels_[channel];
-    // Muting keeps the set volume for when the sound comes back.
-    int v = ch.muted ? 0 : int(std::lround(std::clamp(ch.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    Mix_Volume(channel, v);
+    if (device_) Mix_Volume(channel, level(channels_[channel].volume, channels_[channel].muted));
 }
 
 void SdlMixer::setVolume(int channel, float volume) {
@@ -109,9 +145,15 @@ void SdlMixer::setMuted(int channel, bool muted) {
     apply(channel);
 }
 
-bool SdlMixer::isPlaying(int channel) const { return valid(channel) && Mix_Playing(channel) != 0; }
+bool SdlMixer::isPlaying(int channel) const {
+    if (!valid(channel)) return false;
+    return device_ ? Mix_Playing(channel) != 0 : !channels_[channel].clip.empty();
+}
 
-int SdlMixer::deviceVolume(int channel) const { return valid(channel) ? Mix_Volume(channel, -1) : 0; }
+int SdlMixer::deviceVolume(int channel) const {
+    if (!valid(channel)) return 0;
+    return device_ ? Mix_Volume(channel, -1) : level(channels_[channel].volume, channels_[channel].muted);
+}
 
 std::string SdlMixer::playingClip(int channel) const {
     return isPlaying(channel) ? channels_[channel].clip : std::string();

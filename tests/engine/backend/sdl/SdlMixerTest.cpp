@@ -153,3 +153,54 @@ TEST(SdlMixerDevice, NoDeviceMeansSilenceWithOneInfoLine) {
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Info);
     EXPECT_NE(log.lines()[0].text.find("no sound device"), std::string::npos);
 }
+
+// The window makes its mixer before the device is open; what the scene set up by then
+// reaches the device when it opens, or is dropped quietly when there is none.
+TEST(SdlMixerDevice, WhatIsSetBeforeTheDeviceOpensReachesIt) {
+    AudioDriver driver("dummy");
+    auto mixer = SdlMixer::create();
+    ASSERT_FALSE(mixer->hasDevice());
+    int music = mixer->openChannel(), click = mixer->openChannel(), quiet = mixer->openChannel();
+    mixer->setVolume(music, 0.5f);
+    mixer->setMuted(quiet, true);
+    mixer->play(music, kLong, true);
+    mixer->play(click, kOther, false);
+    mixer->play(quiet, kLong, true);
+    mixer->stop(quiet);
+    EXPECT_EQ(mixer->deviceVolume(music), 64);
+    EXPECT_EQ(mixer->playingClip(music), "mainMenu");
+    EXPECT_EQ(mixer->loadedChunks(), 0u) << "clips load once there is a device to load them for";
+    // More sources than SDL_mixer's first allocation, opened before the device.
+    int last = music;
+    for (int i = 0; i < 40; ++i) last = mixer->openChannel();
+    mixer->play(last, kOther, true);
+
+    ASSERT_TRUE(mixer->openDevice());
+    EXPECT_TRUE(mixer->openDevice()) << "a second call keeps the open device";
+    EXPECT_EQ(mixer->deviceVolume(music), 64);
+    EXPECT_EQ(mixer->deviceVolume(quiet), 0);
+    EXPECT_EQ(mixer->deviceVolume(click), 128);
+    EXPECT_TRUE(mixer->isPlaying(music));
+    EXPECT_EQ(mixer->playingClip(music), "mainMenu");
+    EXPECT_EQ(mixer->playingClip(click), "gameplayOne");
+    EXPECT_FALSE(mixer->isPlaying(quiet)) << "a clip stopped before the device opened stays stopped";
+    EXPECT_TRUE(mixer->isPlaying(last));
+    EXPECT_EQ(mixer->loadedChunks(), 2u);
+}
+
+TEST(SdlMixerDevice, WithoutADeviceKeptClipsAreDroppedAndLaterOnesIgnored) {
+    AudioDriver none("no-such-driver");
+    engine::LogCapture log;
+    auto mixer = SdlMixer::create();
+    int a = mixer->openChannel();
+    mixer->play(a, kLong, true);
+    EXPECT_FALSE(mixer->openDevice());
+    EXPECT_FALSE(mixer->openDevice());
+    EXPECT_EQ(log.count("no sound device"), 1u) << "tried once, said once";
+    EXPECT_FALSE(mixer->isPlaying(a));
+    mixer->setVolume(a, 0.5f);
+    mixer->play(a, kOther, false);
+    EXPECT_FALSE(mixer->isPlaying(a));
+    EXPECT_EQ(mixer->deviceVolume(a), 64);
+    EXPECT_EQ(mixer->openChannel(), a + 1);
+}
