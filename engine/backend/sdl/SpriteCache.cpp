@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "engine/content/Resources.h"
 #include "engine/base/Log.h"
@@ -33,7 +36,54 @@ SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
     return t;
 }
 
+// A plain length: digits with at most one point, then "px" or nothing.
+bool plainLength(std::string_view v, double* out) {
+    if (v.size() > 2 && v.substr(v.size() - 2) == "px") v.remove_suffix(2);
+    if (v.empty() || v.size() > 12) return false;
+    int points = 0;
+    for (char c : v) {
+        if (c == '.') ++points;
+        else if (c < '0' || c > '9') return false;
+    }
+    if (points > 1 || v == ".") return false;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), *out);
+    return ec == std::errc() && end == v.data() + v.size() && *out > 0;
+}
+
+// The value of attribute `name` in an element's opening tag, or nullopt.
+std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        const char before = tag[at - 1];  // the tag starts with "<svg", so at > 0
+        if (before != ' ' && before != '\n' && before != '\t' && before != '\r') continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && tag[i] == ' ') ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && tag[i] == ' ') ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return tag.substr(i + 1, end - i - 1);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+bool svgDeclaredSize(const std::string& text, int* w, int* h) {
+    size_t start = text.find("<svg");
+    if (start == std::string::npos) return false;
+    size_t end = text.find('>', start);
+    if (end == std::string::npos) return false;
+    std::string_view tag = std::string_view(text).substr(start, end - start);
+    auto width = attribute(tag, "width"), height = attribute(tag, "height");
+    double dw = 0, dh = 0;
+    if (!width || !height || !plainLength(*width, &dw) || !plainLength(*height, &dh)) return false;
+    if (dw > 1e6 || dh > 1e6) return false;
+    *w = int(std::ceil(dw));
+    *h = int(std::ceil(dh));
+    return true;
+}
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
@@ -66,12 +116,21 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
         if (text) {
             art.svg = true;
             art.bytes = std::move(*text);
-            // The natural raster tells the art's shape, and is the size most art is drawn at.
             // Text that is no SVG at all stops here: SDL_image leaks a little on it.
             bool looksSvg = art.bytes.find("<svg") != std::string::npos;
-            SDL_Surface* s = looksSvg ? loadSvg(art.bytes, 0, 0) : nullptr;
+            int dw = 0, dh = 0;
+            // Art that declares its size is only checked with a one-pixel raster: it is
+            // made at the size it is drawn, which is seldom its own. Otherwise the raster
+            // at its own size tells its shape.
+            bool declared = looksSvg && svgDeclaredSize(art.bytes, &dw, &dh);
+            SDL_Surface* s = looksSvg ? loadSvg(art.bytes, declared ? 1 : 0, declared ? 1 : 0) : nullptr;
             if (!looksSvg) {
                 problem = svgPath.string() + " has no <svg> element";
+            } else if (declared && s && s->w > 0 && s->h > 0) {
+                SDL_FreeSurface(s);
+                art.naturalW = dw;
+                art.naturalH = dh;
+                return art;
             } else if (s && s->w > 0 && s->h > 0) {
                 art.naturalW = s->w;
                 art.naturalH = s->h;

@@ -16,6 +16,11 @@ struct SDL_Texture;
 
 namespace engine::sdl {
 
+// The pixel size an SVG declares on its root element (plain width and height, in px or
+// without a unit), as the rasteriser would make it; false when it declares none of that
+// kind, and only rasterising the art tells.
+bool svgDeclaredSize(const std::string& text, int* w, int* h);
+
 class SpriteCache {
 public:
     explicit SpriteCache(SDL_Renderer* renderer);

@@ -241,7 +241,7 @@ TEST_F(RenderTest, SvgArtIsRasterisedAtItsDrawnSize) {
     image({200, 0}, {120, 120}, "test/white", kWhite);
     draw();
     auto& sprites = canvas->renderer().sprites();
-    EXPECT_EQ(sprites.rasterisations(), 3u);  // its own 64×64, then 200 and 120
+    EXPECT_EQ(sprites.rasterisations(), 2u);  // 200 and 120; its own 64×64 is read, not drawn
     auto size = [](SDL_Texture* t) {
         int w = 0, h = 0;
         SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
