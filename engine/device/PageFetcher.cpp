@@ -1,9 +1,9 @@
 #include "engine/device/PageFetcher.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/SharedLibrary.h"
 #include "engine/device/WebAddress.h"
 
 namespace engine {
@@ -22,27 +22,15 @@ struct Curl {
     std::string problem;  // why it cannot be used, when it cannot
 };
 
-template <class F>
-bool bind(void* lib, const char* name, F*& out) {
-    out = reinterpret_cast<F*>(dlsym(lib, name));
-    return out != nullptr;
-}
-
 const Curl& curl() {
     static const Curl loaded = [] {
         Curl c;
-        void* lib = nullptr;
-        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!lib) {
-            const char* why = dlerror();
-            c.problem = std::string("cannot load libcurl (") + (why ? why : "not found") + ")";
-            return c;
-        }
-        bool all = bind(lib, "curl_global_init", c.globalInit) && bind(lib, "curl_easy_init", c.easyInit) &&
-                   bind(lib, "curl_easy_setopt", c.setopt) && bind(lib, "curl_easy_perform", c.perform) &&
-                   bind(lib, "curl_easy_getinfo", c.getinfo) && bind(lib, "curl_easy_cleanup", c.cleanup) &&
-                   bind(lib, "curl_easy_strerror", c.strerror);
+        void* lib = openLibrary({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}, "libcurl", &c.problem);
+        if (!lib) return c;
+        bool all = bindFunction(lib, "curl_global_init", c.globalInit) && bindFunction(lib, "curl_easy_init", c.easyInit) &&
+                   bindFunction(lib, "curl_easy_setopt", c.setopt) && bindFunction(lib, "curl_easy_perform", c.perform) &&
+                   bindFunction(lib, "curl_easy_getinfo", c.getinfo) && bindFunction(lib, "curl_easy_cleanup", c.cleanup) &&
+                   bindFunction(lib, "curl_easy_strerror", c.strerror);
         if (!all) c.problem = "the libcurl found lacks functions the page fetcher needs";
         else if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.problem = "libcurl did not start";
         return c;

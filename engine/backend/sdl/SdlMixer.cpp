@@ -7,10 +7,45 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/SharedLibrary.h"
 
 namespace engine::sdl {
 
 namespace {
+
+// SDL_mixer is opened with the device rather than linked: it and the decoders it pulls
+// in are a large share of the libraries loaded before the first frame.
+struct MixLibrary {
+    int (*openAudio)(int, Uint16, int, int) = nullptr;
+    void (*closeAudio)() = nullptr;
+    int (*init)(int) = nullptr;
+    void (*quit)() = nullptr;
+    int (*allocateChannels)(int) = nullptr;
+    Mix_Chunk* (*loadWav)(SDL_RWops*, int) = nullptr;
+    void (*freeChunk)(Mix_Chunk*) = nullptr;
+    int (*playChannel)(int, Mix_Chunk*, int, int) = nullptr;
+    int (*haltChannel)(int) = nullptr;
+    int (*volume)(int, int) = nullptr;
+    int (*playing)(int) = nullptr;
+    std::string problem;  // why it cannot be used, when it cannot
+};
+
+const MixLibrary& mix() {
+    static const MixLibrary loaded = [] {
+        MixLibrary m;
+        void* lib = openLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, "SDL_mixer", &m.problem);
+        if (!lib) return m;
+        bool all = bindFunction(lib, "Mix_OpenAudio", m.openAudio) && bindFunction(lib, "Mix_CloseAudio", m.closeAudio) &&
+                   bindFunction(lib, "Mix_Init", m.init) && bindFunction(lib, "Mix_Quit", m.quit) &&
+                   bindFunction(lib, "Mix_AllocateChannels", m.allocateChannels) && bindFunction(lib, "Mix_LoadWAV_RW", m.loadWav) &&
+                   bindFunction(lib, "Mix_FreeChunk", m.freeChunk) && bindFunction(lib, "Mix_PlayChannelTimed", m.playChannel) &&
+                   bindFunction(lib, "Mix_HaltChannel", m.haltChannel) && bindFunction(lib, "Mix_Volume", m.volume) &&
+                   bindFunction(lib, "Mix_Playing", m.playing);
+        if (!all) m.problem = "the SDL_mixer found lacks functions the game needs";
+        return m;
+    }();
+    return loaded;
+}
 
 int level(float volume, bool muted) {
     // Muting keeps the set volume for when the sound comes back.
@@ -30,10 +65,12 @@ bool SdlMixer::openDevice() {
     if (tried_) return device_;
     tried_ = true;
     bool up = false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!mix().problem.empty()) {
+        logInfo("no sound device (" + mix().problem + "): playing without sound");
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logInfo(std::string("no sound device (") + SDL_GetError() + "): playing without sound");
-    } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        logInfo(std::string("no sound device (") + Mix_GetError() + "): playing without sound");
+    } else if (mix().openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        logInfo(std::string("no sound device (") + SDL_GetError() + "): playing without sound");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         up = true;
@@ -44,8 +81,8 @@ bool SdlMixer::openDevice() {
         return false;
     }
     device_ = true;
-    Mix_Init(MIX_INIT_OGG);  // recorded clips; the synthesised WAVs need nothing
-    Mix_AllocateChannels(std::max(16, int(channels_.size())));
+    mix().init(MIX_INIT_OGG);  // recorded clips; the synthesised WAVs need nothing
+    mix().allocateChannels(std::max(16, int(channels_.size())));
     for (size_t i = 0; i < channels_.size(); ++i) {
         if (!channels_[i].open) continue;
         apply(int(i));
@@ -56,11 +93,11 @@ bool SdlMixer::openDevice() {
 
 SdlMixer::~SdlMixer() {
     if (!device_) return;
-    Mix_HaltChannel(-1);
+    mix().haltChannel(-1);
     for (auto& [name, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (c) mix().freeChunk(c);
+    mix().closeAudio();
+    mix().quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -77,8 +114,8 @@ int SdlMixer::openChannel() {
         id = int(channels_.size());
         channels_.emplace_back();
         if (device_) {
-            int have = Mix_AllocateChannels(-1);
-            if (id >= have) Mix_AllocateChannels(std::max(have * 2, id + 1));
+            int have = mix().allocateChannels(-1);
+            if (id >= have) mix().allocateChannels(std::max(have * 2, id + 1));
         }
     }
     channels_[id] = Channel{};
@@ -89,7 +126,7 @@ int SdlMixer::openChannel() {
 
 void SdlMixer::closeChannel(int channel) {
     if (!valid(channel)) return;
-    if (device_) Mix_HaltChannel(channel);
+    if (device_) mix().haltChannel(channel);
     channels_[channel] = Channel{};
     free_.push_back(channel);
 }
@@ -100,7 +137,7 @@ Mix_Chunk* SdlMixer::chunk(const std::string& name) {
     Mix_Chunk* c = nullptr;
     std::string file = audioClipPath(name);
     if (file.empty()) logWarning("sound clip \"" + name + "\": no file in content/audio");
-    else if (!(c = Mix_LoadWAV(file.c_str()))) logWarning("sound clip \"" + name + "\": " + file + ": " + Mix_GetError());
+    else if (!(c = mix().loadWav(SDL_RWFromFile(file.c_str(), "rb"), 1))) logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
     // A clip that cannot load is remembered too, so it is reported once.
     chunks_[name] = c;
     return c;
@@ -108,7 +145,7 @@ Mix_Chunk* SdlMixer::chunk(const std::string& name) {
 
 void SdlMixer::play(int channel, const AudioClip& clip, bool loop) {
     if (!valid(channel)) return;
-    if (device_) Mix_HaltChannel(channel);
+    if (device_) mix().haltChannel(channel);
     Channel& ch = channels_[channel];
     ch.clip.clear();
     if (clip.empty() || (tried_ && !device_)) return;
@@ -120,17 +157,17 @@ void SdlMixer::play(int channel, const AudioClip& clip, bool loop) {
 void SdlMixer::start(int channel, bool loop) {
     Channel& ch = channels_[channel];
     Mix_Chunk* c = chunk(ch.clip);
-    if (!c || Mix_PlayChannel(channel, c, loop ? -1 : 0) != channel) ch.clip.clear();
+    if (!c || mix().playChannel(channel, c, loop ? -1 : 0, -1) != channel) ch.clip.clear();
 }
 
 void SdlMixer::stop(int channel) {
     if (!valid(channel)) return;
-    if (device_) Mix_HaltChannel(channel);
+    if (device_) mix().haltChannel(channel);
     channels_[channel].clip.clear();
 }
 
 void SdlMixer::apply(int channel) {
-    if (device_) Mix_Volume(channel, level(channels_[channel].volume, channels_[channel].muted));
+    if (device_) mix().volume(channel, level(channels_[channel].volume, channels_[channel].muted));
 }
 
 void SdlMixer::setVolume(int channel, float volume) {
@@ -147,12 +184,12 @@ void SdlMixer::setMuted(int channel, bool muted) {
 
 bool SdlMixer::isPlaying(int channel) const {
     if (!valid(channel)) return false;
-    return device_ ? Mix_Playing(channel) != 0 : !channels_[channel].clip.empty();
+    return device_ ? mix().playing(channel) != 0 : !channels_[channel].clip.empty();
 }
 
 int SdlMixer::deviceVolume(int channel) const {
     if (!valid(channel)) return 0;
-    return device_ ? Mix_Volume(channel, -1) : level(channels_[channel].volume, channels_[channel].muted);
+    return device_ ? mix().volume(channel, -1) : level(channels_[channel].volume, channels_[channel].muted);
 }
 
 std::string SdlMixer::playingClip(int channel) const {
