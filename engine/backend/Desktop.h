@@ -2,9 +2,9 @@
 // The desktop front end: a window, mouse, touch, keyboard and sound. It lives in
 // engine/backend/sdl; a build without it links the fallback here, which says so.
 //
-// What runDesktop does: set up the window and the audio device, install its mixer
-// (engine::setMixer) so that the scene's audio sources open their channels on it, call
-// `boot` to build the game, then loop until the window closes or runtime.quitRequested():
+// What runDesktop does: set up the window, install its mixer (engine::setMixer) so that
+// the scene's audio sources open their channels on it, call `boot` to build the game,
+// open the audio device once the first frame is on screen, then loop until the window closes or runtime.quitRequested():
 // window points go through a Letterbox to canvas points for runtime.pointer(), key
 // presses to runtime.keys().press(name) (Escape is the device back key), typed text to
 // runtime.keys().typeText(utf8), then runtime.frame(seconds) and drawing.
