@@ -1,9 +1,12 @@
 #include "app/autoplay/Strategies.h"
 
+#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Raycast.h"
 
 namespace app::autoplay {
 namespace {
@@ -18,6 +21,12 @@ std::optional<int> number(const std::optional<std::string>& text) {
     } catch (...) {
         return std::nullopt;
     }
+}
+
+engine::SceneObject* findShownChild(const engine::SceneObject& o, std::string_view name) {
+    for (const auto& c : o.children())
+        if (c->name == name && c->activeInHierarchy()) return c.get();
+    return nullptr;
 }
 
 // ---- ads: close what can be closed, sit out what cannot yet ----
@@ -77,6 +86,22 @@ engine::SceneObject* levelButton(Player& p, int level) {
     return nullptr;
 }
 
+// The list shows a page of levels at a time: on to the page that holds LEVEL.
+bool turnPage(Player& p, int level) {
+    engine::SceneObject* list = p.shown("LevelSelection/List");
+    if (!list) return false;
+    std::optional<int> lowest;
+    for (const auto& b : list->children()) {
+        if (!b->activeInHierarchy() || !p.tappable(*b)) continue;
+        engine::SceneObject* n = findShownChild(*b, "Number");
+        auto* t = n ? n->getComponent<engine::Text>() : nullptr;
+        if (auto shownLevel = t ? number(t->text) : std::nullopt; shownLevel && (!lowest || *shownLevel < *lowest)) lowest = *shownLevel;
+    }
+    const bool back = lowest && *lowest > level + 1;
+    engine::SceneObject* turn = p.shownIn("LevelSelection", back ? "PreviousPage" : "NextPage");
+    return turn && p.tappable(*turn) && p.tap(*turn);
+}
+
 bool seesLevels(Player& p) { return p.shown("LevelSelection/List"); }
 bool playLevels(Player& p, LevelRun& run) {
     engine::SceneObject* button = run.family == familyOf(run.level) ? levelButton(p, run.level) : nullptr;
@@ -84,13 +109,15 @@ bool playLevels(Player& p, LevelRun& run) {
         run.over = true;
         return true;
     }
-    if (!button) return p.tap("LevelSelection/BackButton");  // the other family's levels
-    for (const auto& c : button->children())
-        if (c->name == "Locked" && c->activeInHierarchy()) {
-            run.over = true;
-            run.stopped = "the level is locked";
-            return true;
-        }
+    if (run.family != familyOf(run.level)) return p.tap("LevelSelection/BackButton");  // the other family's levels
+    if (button)
+        for (const auto& c : button->children())
+            if (c->name == "Locked" && c->activeInHierarchy()) {
+                run.over = true;
+                run.stopped = "the level is locked";
+                return true;
+            }
+    if (!button || !p.tappable(*button)) return turnPage(p, run.level);
     return p.tap(*button);  // false while the list still slides in
 }
 
@@ -224,6 +251,81 @@ bool playCounter(Player& p, LevelRun&) {
     return false;
 }
 
+// ---- the cash machine: the card to the slot, the PIN and the amount the customer says
+// typed on the keypad, no receipt, then card, notes and any receipt into the bag ----
+engine::SceneObject* firstIn(Player& p, const char* screen, const char* group, const char* prefix) {
+    engine::SceneObject* g = p.shownIn(screen, group);
+    if (!g) return nullptr;
+    for (const auto& c : g->children())
+        if (c->name.rfind(prefix, 0) == 0 && c->activeInHierarchy()) return c.get();
+    return nullptr;
+}
+
+// An item still coming out of the machine fills in; the player waits until it is whole.
+bool whole(Player& p, engine::SceneObject& o) {
+    auto* i = o.getComponent<engine::Image>();
+    return p.tappable(o) && (!i || i->imageType != engine::ImageType::Filled || i->fillAmount >= 1);
+}
+
+bool seesAtm(Player& p) { return p.shown("ATM/Machine") != nullptr; }
+bool playAtm(Player& p, LevelRun&) {
+    if (p.shown("ATM/Machine/Calculator")) {
+        auto prompt = p.text("ATM/Machine/Screen/Prompt");
+        if (prompt && prompt->find("receipt") != std::string::npos) return p.key("N");
+        // The bubble says "Pin: 9171", then "Cash: 4480": the digits after the colon.
+        auto said = p.text("ATM/Bubble/Text");
+        size_t colon = said ? said->find(':') : std::string::npos;
+        if (colon == std::string::npos) return false;
+        std::string digits = said->substr(colon + 1);
+        digits.erase(0, digits.find_first_not_of(' '));
+        if (!number(digits)) return false;
+        auto entry = p.text("ATM/Machine/Screen/Entry");
+        if (entry && !entry->empty()) return p.key("Backspace");  // a half-typed entry is cleared first
+        return p.type(digits) && p.key("Enter");
+    }
+    engine::SceneObject* bag = firstIn(p, "ATM", "Items", "Bag");
+    for (const char* item : {"Receipt", "Cash", "Card"}) {
+        engine::SceneObject* o = firstIn(p, "ATM", "Items", item);
+        if (!o || !whole(p, *o)) continue;
+        // The card goes to the slot while the slot is open, and to the bag once it is back.
+        if (std::string(item) == "Card")
+            if (engine::SceneObject* slot = p.shown("ATM/Machine/CardSlot")) return p.drag(*o, *slot);
+        if (bag) return p.drag(*o, *bag);
+    }
+    return false;
+}
+
+// ---- the shop: the items on the shopping list not yet ticked, found on the shelf by
+// their pictures ----
+bool seesShop(Player& p) { return p.shown("Shopping/Shelf/Items") != nullptr; }
+bool playShop(Player& p, LevelRun&) {
+    engine::SceneObject* board = p.shown("Shopping/Board");
+    engine::SceneObject* places = p.shown("Shopping/Places");
+    engine::SceneObject* shelf = p.shown("Shopping/Shelf/Items");
+    if (!board || !places || !shelf) return false;
+    // An entry is on the list when it stands at one of the list's places; the rest wait off it.
+    auto listed = [&](const engine::SceneObject& entry) {
+        engine::Vec2 at = engine::rectCentre(entry);
+        for (const auto& place : places->children()) {
+            engine::Vec2 d = engine::rectCentre(*place) - at;
+            if (std::fabs(d.x) < 2 && std::fabs(d.y) < 2) return true;
+        }
+        return false;
+    };
+    for (const auto& entry : board->children()) {
+        if (!entry->activeInHierarchy() || !listed(*entry)) continue;
+        if (findShownChild(*entry, "Tick")) continue;
+        engine::SceneObject* picture = findShownChild(*entry, "Picture");
+        auto* wanted = picture ? picture->getComponent<engine::Image>() : nullptr;
+        if (!wanted) continue;
+        for (const auto& item : shelf->children()) {
+            auto* look = item->getComponent<engine::Image>();
+            if (look && look->sprite == wanted->sprite && p.tappable(*item)) return p.tap(*item);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 const std::vector<Strategy>& strategies() {
@@ -239,6 +341,9 @@ const std::vector<Strategy>& strategies() {
         {"the token machine", seesTokens, playTokens},
         {"the bank counter", seesCounter, playCounter},
         {"the level target", seesTarget, playTarget},
+        // The machine and the shop stand behind the level target until Play.
+        {"the cash machine", seesAtm, playAtm},
+        {"the shop", seesShop, playShop},
         {"the level selection", seesLevels, playLevels},
         {"the mode selection", seesModes, playModes},
         {"the main menu", seesMainMenu, playMainMenu},
