@@ -68,18 +68,24 @@ void watchHud(Player& p, LevelRun& run) {
 }
 
 // What shows a level moving on: a screen played for the first time in the level, a
-// customer's timer starting afresh, the customers' count on the HUD changing.
+// screen coming into view or giving way, a customer's timer starting afresh, the
+// customers' count on the HUD changing.
 struct Progress {
     std::vector<const Strategy*> played;
+    const Strategy* lastSeen = nullptr;
     std::optional<float> share;
     std::optional<std::string> customers;
 
-    bool check(Player& p, const Strategy* acted) {
+    bool check(Player& p, const Strategy* acted, const Strategy* seen) {
         bool moved = false;
         if (acted && std::find(played.begin(), played.end(), acted) == played.end()) {
             played.push_back(acted);
             moved = true;
         }
+        // A screen coming into view, or giving way, moves on too: the counter to the
+        // computer and back, the token machine for each customer in the hall.
+        if (seen != lastSeen) moved = true;
+        lastSeen = seen;
         auto s = p.fill("HUD/Timer/Bar");
         if (s && share && *s > *share + 0.01f) moved = true;
         share = s;
@@ -111,7 +117,8 @@ void playLevel(Player& p, LevelRun& run) {
         float spent = float(p.frames() - before) * engine::Runtime::kFixedStep;
         played += spent;
         // An advertisement is no progress: it shows up on its own.
-        bool moved = progress.check(p, acted && now != &all.front() ? now : nullptr);
+        const Strategy* seen = now != &all.front() ? now : progress.lastSeen;
+        bool moved = progress.check(p, acted && now != &all.front() ? now : nullptr, seen);
         idle = moved ? 0 : idle + std::max(spent, kIdleStep);
         if (idle >= kStallSeconds || played >= kLevelSeconds) {
             if (leaving) {

@@ -227,8 +227,11 @@ bool playComputer(Player& p, LevelRun&) {
                 if (auto* t = c->getComponent<engine::Text>()) return t->text;
         return std::nullopt;
     };
+    // The details stand on the form, or for a cheque on the cheque: payee and amount.
     auto name = textIn("FormTexts", "Name");
     auto account = textIn("FormTexts", "Number");
+    if (!name) name = textIn("Cheque", "Name");
+    if (!account) account = textIn("Cheque", "Amount");
     auto typedName = textIn("NameEntry", "Typed");
     auto typedNumber = textIn("NumberEntry", "Typed");
     // The name first; once it stands in its field, the number.
@@ -240,10 +243,48 @@ bool playComputer(Player& p, LevelRun&) {
     return p.type(*want) && p.key("Enter");
 }
 
+// The cash tray: the largest note that still fits the amount remaining, one tap at a time.
+bool playCashTray(Player& p) {
+    auto remaining = p.text("BankCounter/CashTray/Amount");
+    size_t colon = remaining ? remaining->find(':') : std::string::npos;
+    if (colon == std::string::npos) return false;
+    std::string digits = remaining->substr(colon + 1);
+    digits.erase(0, digits.find_first_not_of(' '));
+    auto left = number(digits);
+    if (!left || *left <= 0) return false;
+    engine::SceneObject* best = nullptr;
+    int bestValue = 0;
+    for (const char* side : {"UserCash", "BankCash"}) {
+        engine::SceneObject* notes = p.shownIn("BankCounter/CashTray", side);
+        if (!notes) continue;
+        for (const auto& note : notes->children()) {
+            if (!note->activeInHierarchy() || !p.tappable(*note)) continue;
+            engine::SceneObject* face = findShownChild(*note, "Value");
+            auto* t = face ? face->getComponent<engine::Text>() : nullptr;
+            auto value = t && t->text.size() > 1 && t->text[0] == '$' ? number(t->text.substr(1)) : std::nullopt;
+            if (value && *value <= *left && *value > bestValue) {
+                best = note.get();
+                bestValue = *value;
+            }
+        }
+    }
+    return best && p.tap(*best);
+}
+
 bool seesCounter(Player& p) { return p.shown("BankCounter/Desk") != nullptr; }
 bool playCounter(Player& p, LevelRun&) {
     engine::SceneObject* customer = customerFigure(p);
     if (engine::SceneObject* receipt = firstShown(p, "Receipts", "Receipt"); receipt && customer) return p.drag(*receipt, *customer);
+    // A deposit: the customer's notes counted in, then their bundle into the opened safe.
+    if (p.shown("BankCounter/CashTray")) return playCashTray(p);
+    if (engine::SceneObject* bundle = firstShown(p, "Bundles", "Bundle")) {
+        if (engine::SceneObject* safe = p.shown("BankCounter/Desk/Safe")) return p.drag(*bundle, *safe);
+        if (p.tappable("BankCounter/Desk/SafeClosed")) return p.tap("BankCounter/Desk/SafeClosed");
+    }
+    // A new card: one from the stack, its envelope to the customer.
+    if (engine::SceneObject* envelope = firstShown(p, "Envelopes", "Envelope"); envelope && customer)
+        return p.drag(*envelope, *customer);
+    if (p.tappable("BankCounter/Desk/CardStack")) return p.tap("BankCounter/Desk/CardStack");
     if (engine::SceneObject* token = firstShown(p, "Tokens", "Token"))
         if (engine::SceneObject* keyboard = p.shownIn("BankCounter", "Keyboard")) return p.drag(*token, *keyboard);
     if (engine::SceneObject* card = firstShown(p, "Cards", "Card"))
