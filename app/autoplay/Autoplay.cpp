@@ -25,15 +25,15 @@ std::optional<int> levelNumber(std::string_view s) {
     return n;
 }
 
-std::optional<std::vector<int>> parseLevels(const std::string& spec) {
+std::optional<std::vector<int>> parseLevels(const std::string& text) {
     std::vector<int> out;
-    if (spec == "all") {
+    if (text == "all") {
         for (int i = 0; i < kLevels; ++i) out.push_back(i);
         return out;
     }
-    size_t dash = spec.find('-');
-    auto from = levelNumber(std::string_view(spec).substr(0, dash));
-    auto to = dash == std::string::npos ? from : levelNumber(std::string_view(spec).substr(dash + 1));
+    size_t dash = text.find('-');
+    auto from = levelNumber(std::string_view(text).substr(0, dash));
+    auto to = dash == std::string::npos ? from : levelNumber(std::string_view(text).substr(dash + 1));
     if (!from || !to || *to < *from) return std::nullopt;
     for (int i = *from; i <= *to; ++i) out.push_back(i);
     return out;
