@@ -7,6 +7,7 @@
 #include "bank/Keypad.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/ui/Graphic.h"
@@ -73,10 +74,7 @@ namespace {
 // Rows of the customer table an amount and a PIN are drawn from.
 constexpr int kCustomerRows = 60;
 
-void setActive(engine::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-void setActive(const engine::Ref<engine::SceneObject>& o, bool on) { setActive(o.get(), on); }
+using scenelookups::setActive;
 
 void enableDrag(engine::SceneObject* item) {
     if (auto* drag = item ? item->getComponent<DragableItems>() : nullptr) drag->setEnabled(true);

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/ui/TriggerArea.h"
@@ -75,16 +76,13 @@ constexpr int kTutorialLast = 24;
 constexpr int kFollowingRowsLast = 25;
 constexpr int kRows = 60;
 
-void setActive(engine::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-void setActive(const engine::Ref<engine::SceneObject>& o, bool on) { setActive(o.get(), on); }
+using scenelookups::setActive;
 
 template <class T>
 T cell(const std::vector<T>& column, int row, T fallback) {
     return row >= 0 && size_t(row) < column.size() ? column[size_t(row)] : fallback;
 }
-bool flag(const std::vector<bool>& column, int row) { return row >= 0 && size_t(row) < column.size() && column[size_t(row)]; }
+using scenelookups::flag;
 
 // The tween of type T on the object, the `index`th of its kind.
 template <class T>

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "presentation/CharacterMove.h"
@@ -42,14 +43,9 @@ constexpr float kDoorStep = 0.05f;
 
 std::string levelName(int level) { return "level " + std::to_string(level); }
 
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-    return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;
-}
+using scenelookups::at;
 
-bool flag(const std::vector<bool>& column, int row) {
-    return row >= 0 && size_t(row) < column.size() && column[size_t(row)];
-}
+using scenelookups::flag;
 
 // The figure's walk tweens in order: 0 to the machine, 1 to a seat. Looked up without a
 // list, so that starting a walk allocates nothing.

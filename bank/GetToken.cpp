@@ -6,6 +6,7 @@
 
 #include "bank/Gameplay.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Random.h"
 #include "presentation/SoundCalls.h"
@@ -32,10 +33,7 @@ namespace {
 constexpr float kPrintStepSeconds = 0.0625f;
 constexpr float kPrintStep = 0.05f;
 
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-    return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;
-}
+using scenelookups::at;
 
 engine::Button* slipButton(const engine::Ref<engine::SceneObject>& slip) {
     engine::SceneObject* s = slip.get();

@@ -5,6 +5,7 @@
 
 #include "bank/Links.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
 #include "engine/base/Log.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
@@ -48,9 +49,7 @@ constexpr int kDigitsToCheck = 4;
 void show(const engine::Ref<engine::Text>& field, const std::string& value) {
     if (engine::Text* t = field.get()) t->text = value;
 }
-void setActive(engine::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
+using scenelookups::setActive;
 void hint(AtmLink& atm, AtmLink::Hint which, bool on) { setActive(atm.hint(which), on); }
 void hint(DeskLink* desk, DeskLink::Hint which, bool on) {
     if (desk) setActive(desk->hint(which), on);

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
@@ -53,10 +54,7 @@ int Shopping::n = 0;
 Shopping* Shopping::Instance() { return instance_.get(); }
 
 namespace {
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-    return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;
-}
+using scenelookups::at;
 
 int column(const std::vector<int>& values, int level) {
     return level >= 0 && size_t(level) < values.size() ? values[size_t(level)] : 0;
@@ -72,9 +70,7 @@ T* tween(engine::SceneObject* o, size_t which) {
     return nullptr;
 }
 
-void setActive(engine::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
+using scenelookups::setActive;
 
 std::string levelName(int level) { return "level " + std::to_string(level); }
 }  // namespace
