@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "ShippedLevel.h"
 
 #include "bank/Gameplay.h"
 #include "core/GameManager.h"
@@ -16,22 +17,9 @@
 #include "presentation/CharacterMove.h"
 
 static void BM_HallFrame(benchmark::State& state) {
-    engine::Storage::useMemory();
-    engine::Scene scene;
-    scene.scheduler().reserve(256, 256);
-    engine::SceneLoader::loadScene(scene, engine::Resources::path("scene/main.json"));
-    for (int i = 0; i < 10; ++i) scene.step(1 / 60.f);
-
     // A six-customer level of the bank family, its hall and HUD up.
-    GameManager& gm = GameManager::require();
-    gm.currentCategory = 2;
-    gm.currentLevel = 59;
-    MenuManager& menus = MenuManager::require();
-    menus.PushMenu(GameState::ModeSelection);
-    menus.PushMenu(GameState::LevelSelection);
-    menus.PushMenu(GameState::Gameplay);
-    menus.PushMenu(GameState::HUD);
-    for (int i = 0; i < 10; ++i) scene.step(1 / 60.f);
+    engine::Scene scene;
+    bench::startShippedLevel(scene, 2, 59, {GameState::Gameplay, GameState::HUD}, 10);
     Gameplay* hall = Gameplay::Instance();
     if (!hall) {
         state.SkipWithError("no hall");

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "AllocationCounter.h"
+#include "ShippedLevel.h"
 
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
@@ -22,22 +23,9 @@
 #include "shop/Shopping.h"
 
 static void BM_ShopFrame(benchmark::State& state) {
-    engine::Storage::useMemory();
-    engine::Scene scene;
-    scene.scheduler().reserve(256, 256);
-    engine::SceneLoader::loadScene(scene, engine::Resources::path("scene/main.json"));
-    for (int i = 0; i < 10; ++i) scene.step(1 / 60.f);
-
     // The last cash-machine level: six customers, five items an order.
-    GameManager& gm = GameManager::require();
-    gm.currentCategory = 1;
-    gm.currentLevel = 19;
-    MenuManager& menus = MenuManager::require();
-    menus.PushMenu(GameState::ModeSelection);
-    menus.PushMenu(GameState::LevelSelection);
-    menus.PushMenu(GameState::Shopping);
-    menus.PushMenu(GameState::HUD);
-    for (int i = 0; i < 60 * 4; ++i) scene.step(1 / 60.f);
+    engine::Scene scene;
+    bench::startShippedLevel(scene, 1, 19, {GameState::Shopping, GameState::HUD}, 60 * 4);
     Shopping* shop = Shopping::Instance();
     HUD* hud = HUD::Instance();
     if (!shop || !hud || OrderController::orderList.size() < 5) {
