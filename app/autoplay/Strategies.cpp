@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Raycast.h"
@@ -102,13 +103,32 @@ bool turnPage(Player& p, int level) {
     return turn && p.tappable(*turn) && p.tap(*turn);
 }
 
+// The list slides to a page when it opens past the first and when a page is turned. A
+// player waits for it to stand still: a tap on a sliding button misses, and an arrow
+// tapped again while the next page is coming turns past it.
+bool listSliding(Player& p) {
+    engine::SceneObject* list = p.shown("LevelSelection/List");
+    if (!list) return false;
+    engine::Ref<engine::SceneObject> held(list);
+    const engine::Vec2 before = engine::rectCentre(*list);
+    p.step();
+    list = held.get();
+    if (!list || list->isPendingDestroy()) return false;
+    const engine::Vec2 after = engine::rectCentre(*list);
+    return before.x != after.x || before.y != after.y;
+}
+
 bool seesLevels(Player& p) { return p.shown("LevelSelection/List"); }
 bool playLevels(Player& p, LevelRun& run) {
-    engine::SceneObject* button = run.family == familyOf(run.level) ? levelButton(p, run.level) : nullptr;
     if (run.started) {  // back from the level
         run.over = true;
         return true;
     }
+    if (listSliding(p)) {
+        p.wait(0.1f);
+        return true;
+    }
+    engine::SceneObject* button = run.family == familyOf(run.level) ? levelButton(p, run.level) : nullptr;
     if (run.family != familyOf(run.level)) return p.tap("LevelSelection/BackButton");  // the other family's levels
     if (button)
         for (const auto& c : button->children())
@@ -118,7 +138,7 @@ bool playLevels(Player& p, LevelRun& run) {
                 return true;
             }
     if (!button || !p.tappable(*button)) return turnPage(p, run.level);
-    return p.tap(*button);  // false while the list still slides in
+    return p.tap(*button);
 }
 
 // ---- level target: the right level, its customers, then play ----
