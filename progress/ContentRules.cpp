@@ -1,6 +1,7 @@
 #include "progress/ContentRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -254,6 +255,62 @@ void checkCustomers(const std::vector<Cells>& rows, Findings& findings) {
     }
 }
 
+// ---- A casual player's pace at the counter -----------------------------------
+
+// The worst details the counter can draw for a customer: it takes the name, numbers
+// and amounts from any row, each on its own.
+struct CounterDetails {
+    int name = 0;
+    int idDigits = 0;
+    int accountDigits = 0;
+    double deposit = 0;  // the amount typed, then counted in note by note
+    double payout = 0;
+};
+
+double casualTap() { return kCasualPace.reaction + kCasualPace.pressHold; }
+double casualDrag() { return kCasualPace.reaction + kCasualPace.travelBase + kCasualPace.travelPerBit * kCounterDragBits; }
+// Typed on the keyboard, then Enter.
+double casualEntry(int characters) { return kCasualPace.reaction + kCasualPace.perKey * characters + kCasualPace.reaction; }
+
+CounterDetails worstDetails(const std::vector<Cells>& rows) {
+    CounterDetails w;
+    auto counted = [](int amount) {
+        auto notes = fewestNotes(amount, kCounterNotes);
+        return casualEntry(digitCount(amount)) + casualTap() * notes.value_or(kCounterMaxNotes);
+    };
+    for (const Cells& cells : rows) {
+        if (auto it = cells.find("Name"); it != cells.end())
+            w.name = std::max(w.name, static_cast<int>(std::get<std::string>(it->second).size()));
+        if (const int* v = intCell(cells, "ID")) w.idDigits = std::max(w.idDigits, digitCount(*v));
+        if (const int* v = intCell(cells, "AccountNumber")) w.accountDigits = std::max(w.accountDigits, digitCount(*v));
+        if (const int* v = intCell(cells, "Bill")) w.deposit = std::max(w.deposit, counted(*v));
+        if (const int* v = intCell(cells, "Cash")) w.payout = std::max(w.payout, counted(*v));
+    }
+    return w;
+}
+
+// Each service in kServiceKeys order: the computer's form (the name, then the number
+// it asks for), the service's own work, and the receipt dragged to the customer.
+double casualServiceSeconds(std::size_t service, const CounterDetails& w) {
+    const double name = casualEntry(w.name), receipt = casualDrag();
+    switch (service) {
+        case 0: return name + casualEntry(w.idDigits) + receipt;                                    // open an account
+        case 1: return name + casualEntry(w.accountDigits) + casualTap() + casualDrag() + receipt;  // a card from the stack, its envelope over
+        case 2: return name + w.deposit + casualTap() + casualDrag() + receipt;                     // the safe opened, the bundle in
+        case 3: return name + w.payout + receipt;                                                   // a cheque paid out
+        case 4: return name + casualEntry(w.accountDigits) + casualDrag() + receipt;                // the card to its machine
+        case 5: return name + casualEntry(w.accountDigits) + receipt;                               // a balance printed
+        default: return 0;
+    }
+}
+
+double casualSeconds(const CounterDetails& w, const std::array<bool, 6>& services) {
+    double seconds = casualDrag();  // the token to the keyboard starts the customer
+    for (std::size_t k = 0; k < services.size(); ++k)
+        if (services[k]) seconds += casualServiceSeconds(k, w);
+    return seconds;
+}
+
 // ---- Level table --------------------------------------------------------------
 
 struct Family {
@@ -386,7 +443,62 @@ void checkLevels(const std::vector<Cells>& rows, Findings& findings) {
     }
 }
 
+// A bank level's timer must leave a casual player kCasualShareLeft of it with the
+// slowest customer its service group holds.
+void checkCasualPace(const std::vector<Cells>& levels, const std::vector<Cells>& customers, Findings& findings) {
+    const CounterDetails details = worstDetails(customers);
+    for (int k = kFirstBankLevel; k < kLevelCount && k < static_cast<int>(levels.size()); ++k) {
+        const Level level{k, &kFamilies[1], &levels[static_cast<std::size_t>(k)]};
+        auto wait = level.get("WaitTime");
+        auto services = level.get("ActivityNumber");
+        const ServiceGroup* group = services ? groupOfServices(*services) : nullptr;
+        if (!wait || !group) continue;
+        double slowest = 0;
+        int slowestRow = -1;
+        for (int row = group->firstRow; row <= group->lastRow && row < static_cast<int>(customers.size()); ++row) {
+            std::array<bool, 6> asks{};
+            const Cells& cells = customers[static_cast<std::size_t>(row)];
+            for (std::size_t s = 0; s < kServiceKeys.size(); ++s) {
+                auto it = cells.find(kServiceKeys[s]);
+                asks[s] = it != cells.end() && std::get<bool>(it->second);
+            }
+            if (double seconds = casualSeconds(details, asks); seconds > slowest) {
+                slowest = seconds;
+                slowestRow = row;
+            }
+        }
+        const int needs = static_cast<int>(std::ceil(slowest / (1 - kCasualShareLeft) - 1e-9));
+        if (slowestRow < 0 || *wait >= needs) continue;
+        findings.add(kLevelFile, k, "WaitTime",
+                     "must be at least " + std::to_string(needs) + " s at a casual pace: customer row " +
+                         std::to_string(slowestRow) + " takes " + std::to_string(static_cast<int>(std::lround(slowest))) +
+                         " s of taps, drags and keys, and " + std::to_string(static_cast<int>(std::lround(kCasualShareLeft * 100))) +
+                         "% of the timer must be left (is " + std::to_string(*wait) + ")");
+    }
+}
+
+template <std::size_t N>
+std::vector<Cells> rowsOf(const nlohmann::json& doc, const char* file, const char* root,
+                          const std::array<TableColumn, N>& columns, int records) {
+    std::vector<ContentFinding> ignored;  // reported by the table's own check
+    Findings scratch(ignored);
+    return readTable(doc, file, root, columns, records, scratch);
+}
+
+std::vector<ContentFinding> paceFindings(const nlohmann::json& progression, const nlohmann::json& customers) {
+    std::vector<ContentFinding> out;
+    Findings findings(out);
+    checkCasualPace(rowsOf(progression, kLevelFile, kLevelRoot, kLevelColumns, kLevelCount),
+                    rowsOf(customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount), findings);
+    return out;
+}
+
 }  // namespace
+
+double casualCustomerSeconds(const nlohmann::json& customers, const std::array<bool, 6>& services) {
+    return casualSeconds(worstDetails(rowsOf(customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount)),
+                         services);
+}
 
 std::vector<ContentFinding> checkLevelTable(const nlohmann::json& progression) {
     std::vector<ContentFinding> out;
@@ -406,6 +518,7 @@ std::vector<ContentFinding> checkCustomerTable(const nlohmann::json& customers) 
 std::vector<ContentFinding> checkContent(const nlohmann::json& progression, const nlohmann::json& customers) {
     std::vector<ContentFinding> out = checkLevelTable(progression);
     for (auto& f : checkCustomerTable(customers)) out.push_back(std::move(f));
+    for (auto& f : paceFindings(progression, customers)) out.push_back(std::move(f));
     return out;
 }
 
@@ -419,7 +532,9 @@ std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir) {
     };
     const File files[] = {{kLevelResource, kLevelFile, checkLevelTable},
                           {kCustomerResource, kCustomerFile, checkCustomerTable}};
-    for (const auto& file : files) {
+    std::optional<nlohmann::json> trees[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+        const File& file = files[i];
         std::string problem;
         auto tree = readTableFile(dir, file.resource, nullptr, &problem);
         if (!tree) {
@@ -428,9 +543,18 @@ std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir) {
         }
         try {
             for (auto& f : file.check(*tree)) out.push_back(std::move(f));
+            trees[i] = std::move(tree);
         } catch (const nlohmann::json::exception& e) {
             // The rules test each value's kind before reading it; this is the last guard.
             out.push_back({file.name, -1, "", std::string("has a value the rules cannot read: ") + e.what()});
+        }
+    }
+    // The rules across both tables, once each reads.
+    if (trees[0] && trees[1]) {
+        try {
+            for (auto& f : paceFindings(*trees[0], *trees[1])) out.push_back(std::move(f));
+        } catch (const nlohmann::json::exception& e) {
+            out.push_back({kLevelFile, -1, "", std::string("has a value the rules cannot read: ") + e.what()});
         }
     }
     return out;

@@ -49,6 +49,29 @@ inline constexpr int kShopBaseSeconds = 3;
 inline constexpr int kShopSecondsPerItem = 2;
 inline constexpr int kBankMinSecondsPerService = 18;
 
+// A casual player's pace, in seconds (README: "How the autoplayer plays"). The
+// autoplayer's human model plays at these figures, and the checker holds every bank
+// level to them, so a table edit that makes a level too tight is caught here too.
+struct CasualPace {
+    float reaction = 0.6f;       // to see what changed and decide, before each action
+    float pressHold = 0.1f;      // a finger on the glass for a tap
+    float travelBase = 0.2f;     // a drag: a fixed start ...
+    float travelPerBit = 0.15f;  // ... plus this per bit of log2(1 + distance / target width)
+    float perKey = 0.45f;        // one character on an on-screen keyboard
+};
+inline constexpr CasualPace kCasualPace{};
+// A drag on the counter (token to keyboard, receipt to customer) crosses about seven
+// finger widths: three bits of travel.
+inline constexpr float kCounterDragBits = 3;
+// The share of the slowest customer's timer a casual player still has left when done.
+inline constexpr float kCasualShareLeft = 0.2f;
+
+// Seconds a casual player spends on the counter's work for one customer who asks for
+// the services flagged (in kServiceKeys order), with the longest name, the longest
+// numbers and the amounts needing most notes that the customer table holds, since the
+// counter draws those from any row. Only the player's own taps, drags and keys count.
+double casualCustomerSeconds(const nlohmann::json& customers, const std::array<bool, 6>& services);
+
 // Notes: the counter's cash tray (deposit and payout, one tap per note, a note
 // larger than the remainder is refused) and the ATM's dispenser.
 inline constexpr std::array<int, 4> kCounterNotes{10, 20, 50, 100};

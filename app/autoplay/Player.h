@@ -10,19 +10,11 @@
 
 #include "engine/backend/Runtime.h"
 #include "engine/backend/headless/Script.h"
+#include "progress/ContentRules.h"
 
 namespace app::autoplay {
 
 enum class Speed { Human, Fast };
-
-// How long a casual player takes, in seconds (README: "How the autoplayer plays").
-struct PersonModel {
-    float reaction = 0.6f;       // to see what changed and decide, before each action
-    float pressHold = 0.1f;      // a finger on the glass for a tap
-    float travelBase = 0.2f;     // a drag: a fixed start ...
-    float travelPerBit = 0.15f;  // ... plus this per bit of log2(1 + distance / target width)
-    float perKey = 0.45f;        // one character on an on-screen keyboard
-};
 
 class Player {
 public:
@@ -61,7 +53,9 @@ private:
 
     engine::Runtime& rt_;
     Speed speed_;
-    PersonModel model_;
+    // How long a casual player takes (README: "How the autoplayer plays"); the content
+    // checker holds the bank levels to the same figures.
+    const tables::CasualPace& model_ = tables::kCasualPace;
     engine::ScriptRunner finder_;
     long frames_ = 0;
 };

@@ -141,6 +141,15 @@ TEST_F(ContentRulesTest, EachBreakageIsReportedAtItsRecordAndKey) {
          "at least 28"},
         {"bank time too short for six services", [](json& l, json&) { lv(l, 59)["WaitTime"] = 100; }, L, 59,
          "WaitTime", "at least 108"},
+        // Above the flat floor per service, yet too tight for a casual player's taps and keys.
+        {"four services the floor allows, too tight at a casual pace", [](json& l, json&) { lv(l, 40)["WaitTime"] = 73; },
+         L, 40, "WaitTime", "at a casual pace: customer row"},
+        {"one service at the floor, too tight at a casual pace",
+         [](json& l, json&) {
+             lv(l, 20)["WaitTime"] = 18;
+             lv(l, 21)["WaitTime"] = 18;
+         },
+         L, 20, "WaitTime", "20% of the timer must be left (is 18)"},
         {"counter steps past the last row",
          [](json& l, json&) {
              lv(l, 25)["ActivityNumber"] = 6;
@@ -174,6 +183,32 @@ TEST_F(ContentRulesTest, EachBreakageIsReportedAtItsRecordAndKey) {
                            << c.fragment << "\ngot:\n"
                            << listed(findings);
     }
+}
+
+// The counter draws a customer's name and amounts from any row, so the slowest of them
+// anywhere in the customer table sets every bank level's casual pace.
+TEST_F(ContentRulesTest, CasualPaceFollowsTheSlowestDetailsInTheCustomerTable) {
+    const std::array<bool, 6> deposit{false, false, true, false, false, false};
+    const double shipped = tables::casualCustomerSeconds(customers, deposit);
+    json moreNotes = customers;
+    cu(moreNotes, 7)["Bill"] = 800;  // eight notes of 100 to count in, in one row only
+    EXPECT_GT(tables::casualCustomerSeconds(moreNotes, deposit), shipped);
+
+    // Four-letter names, all different: a level too tight for the shipped names fits.
+    json shortNames = customers;
+    for (int k = 0; k < tables::kCustomerRowCount; ++k)
+        cu(shortNames, k)["Name"] = std::string{char('A' + k % 26), 'A', 'B', char('A' + k / 26)};
+    EXPECT_LT(tables::casualCustomerSeconds(shortNames, deposit), shipped);
+    json tight = levels;
+    lv(tight, 40)["WaitTime"] = 73;
+    auto atLevel40 = [](const std::vector<ContentFinding>& findings) {
+        for (const auto& f : findings)
+            if (f.file == tables::kLevelFile && f.record == 40) return true;
+        return false;
+    };
+    EXPECT_TRUE(atLevel40(tables::checkContent(tight, customers)));
+    const auto findings = tables::checkContent(tight, shortNames);
+    EXPECT_FALSE(atLevel40(findings)) << listed(findings);
 }
 
 TEST_F(ContentRulesTest, OtherSpellingsTheLoaderAcceptsPass) {
@@ -229,6 +264,16 @@ TEST(ContentFilesTest, UnreadableAndBrokenFilesAreFindingsOfTheirOwn) {
     EXPECT_EQ(broken[1].file, tables::kCustomerFile);
     EXPECT_EQ(broken[1].record, 3);
     EXPECT_EQ(broken[1].key, "ATMPins");
+
+    // The rule across both files holds once both read.
+    json levels = readShipped(tables::kLevelFile);
+    levels["Level"][40]["WaitTime"] = 73;
+    std::ofstream(dir / tables::kLevelFile) << levels.dump();
+    std::ofstream(dir / tables::kCustomerFile) << readShipped(tables::kCustomerFile).dump();
+    auto tight = tables::checkContentDir(dir);
+    ASSERT_EQ(tight.size(), 1u) << listed(tight);
+    EXPECT_EQ(tight[0].text().rfind("progression.json record 40 \"WaitTime\": must be at least 75 s at a casual pace", 0), 0u)
+        << tight[0].text();
 
     // Faults the JSON library raises past parsing, and nesting past the bound, are the
     // same kind of finding, with the position.
