@@ -485,15 +485,15 @@ std::vector<Cells> rowsOf(const nlohmann::json& doc, const char* file, const cha
     return readTable(doc, file, root, columns, records, scratch);
 }
 
-std::vector<ContentFinding> paceFindings(const nlohmann::json& progression, const nlohmann::json& customers) {
+}  // namespace
+
+std::vector<ContentFinding> checkAcrossTables(const nlohmann::json& progression, const nlohmann::json& customers) {
     std::vector<ContentFinding> out;
     Findings findings(out);
     checkCasualPace(rowsOf(progression, kLevelFile, kLevelRoot, kLevelColumns, kLevelCount),
                     rowsOf(customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount), findings);
     return out;
 }
-
-}  // namespace
 
 double casualCustomerSeconds(const nlohmann::json& customers, const std::array<bool, 6>& services) {
     return casualSeconds(worstDetails(rowsOf(customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount)),
@@ -518,7 +518,7 @@ std::vector<ContentFinding> checkCustomerTable(const nlohmann::json& customers) 
 std::vector<ContentFinding> checkContent(const nlohmann::json& progression, const nlohmann::json& customers) {
     std::vector<ContentFinding> out = checkLevelTable(progression);
     for (auto& f : checkCustomerTable(customers)) out.push_back(std::move(f));
-    for (auto& f : paceFindings(progression, customers)) out.push_back(std::move(f));
+    for (auto& f : checkAcrossTables(progression, customers)) out.push_back(std::move(f));
     return out;
 }
 
@@ -552,7 +552,7 @@ std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir) {
     // The rules across both tables, once each reads.
     if (trees[0] && trees[1]) {
         try {
-            for (auto& f : paceFindings(*trees[0], *trees[1])) out.push_back(std::move(f));
+            for (auto& f : checkAcrossTables(*trees[0], *trees[1])) out.push_back(std::move(f));
         } catch (const nlohmann::json::exception& e) {
             out.push_back({kLevelFile, -1, "", std::string("has a value the rules cannot read: ") + e.what()});
         }

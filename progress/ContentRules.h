@@ -113,6 +113,9 @@ std::vector<ContentFinding> checkContent(const nlohmann::json& progression, cons
 std::vector<ContentFinding> checkLevelTable(const nlohmann::json& progression);
 std::vector<ContentFinding> checkCustomerTable(const nlohmann::json& customers);
 
+// The rules that need both tables (a level's time against its customers' work).
+std::vector<ContentFinding> checkAcrossTables(const nlohmann::json& progression, const nlohmann::json& customers);
+
 // Reads both tables from dir as the game does (readTableFile) and checks them; an
 // unreadable or unparsable file is a finding of its own.
 std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir);

@@ -344,4 +344,5 @@ void GameStats::LoadTables() {
         name.push_back(text(r, "Name"));
     });
     if (!customerData.is_null()) logContentFindings(tables::checkCustomerTable(customerData));
+    if (!levelData.is_null() && !customerData.is_null()) logContentFindings(tables::checkAcrossTables(levelData, customerData));
 }

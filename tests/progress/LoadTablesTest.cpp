@@ -157,7 +157,7 @@ TEST_F(LoadTablesTest, AFailureStopsTheLoadKeepsWhatWasAppendedAndNamesResourceR
 TEST_F(LoadTablesTest, ContentRuleFindingsAreLoggedOneLineEachWhileTheGamePlaysOn) {
     // What the content checker refuses, the game names at start, and still loads every
     // row: here a comment the checker once refused, and a row of the 2-service group
-    // that asks for 4 services.
+    // that asks for 4 services, which also leaves the shorter of the 2-service levels too little time.
     json customers = engine::parseJsonWithComments(*engine::Resources::loadText("customers"));
     json& row = customers["Customer"][6];
     for (const char* key : {"OpenAccount", "CollectCard", "CashDeposit", "ChequeCash"}) row[key] = true;
@@ -168,16 +168,18 @@ TEST_F(LoadTablesTest, ContentRuleFindingsAreLoggedOneLineEachWhileTheGamePlaysO
     game_test::ContentDir content(dir.path());
 
     GameStats::LoadTables();
-    ASSERT_EQ(log.lines().size(), 1u) << log.lines().front().text;
-    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
+    ASSERT_EQ(log.lines().size(), 2u) << log.lines().front().text;
+    for (const auto& line : log.lines()) EXPECT_EQ(line.level, engine::LogLevel::Warning) << line.text;
     EXPECT_EQ(log.lines()[0].text,
               "content: customers.json record 6: asks for 4 services; rows 6-19 must ask for exactly 2");
+    EXPECT_EQ(log.lines()[1].text.rfind("content: progression.json record 23 \"WaitTime\": must be at least 74 s at a casual pace", 0), 0u)
+        << log.lines()[1].text;
     EXPECT_EQ(GameStats::name.size(), 60u);
     EXPECT_EQ(GameStats::customerCount.size(), 60u);
     // The checker reads the same files the same way.
     const auto findings = tables::checkContentDir(dir.path());
-    ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ("content: " + findings[0].text(), log.lines()[0].text);
+    ASSERT_EQ(findings.size(), 2u);
+    for (size_t i = 0; i < findings.size(); ++i) EXPECT_EQ("content: " + findings[i].text(), log.lines()[i].text);
 }
 
 TEST_F(LoadTablesTest, ASecondLoadAppendsBehindTheFirst) {
