@@ -55,7 +55,8 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
     }
 
     // Sources open their channels as the scene loads, so the mixer comes first.
-    if (options.headless) engine::setMixer(std::make_shared<engine::RecordingMixer>());
+    // Headless runs keep the newest sound record only: a whole-game run must not grow with its length.
+    if (options.headless) engine::setMixer(std::make_shared<engine::RecordingMixer>(engine::RecordingMixer::ClockFunction{}, 4096));
     // A scripted run repeats itself only if it does not wait on the network: headless, or
     // a script in the page, the device counts as offline unless the settings say otherwise.
     if ((options.headless || !options.script.empty()) && !services::DeploymentSettings::current().network.reachable)

@@ -1,12 +1,15 @@
 #include "engine/audio/RecordingMixer.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "engine/audio/WavInfo.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
-RecordingMixer::RecordingMixer(ClockFunction clock) : clock_(std::move(clock)) {
+RecordingMixer::RecordingMixer(ClockFunction clock, size_t keep) : clock_(std::move(clock)), keep_(std::max<size_t>(keep, 1)) {
     if (!clock_) clock_ = [] {
         Scene* s = Scene::currentOrNull();
         return s ? s->clock().unscaledTime() : 0.0;
@@ -20,6 +23,12 @@ RecordingMixer::Entry& RecordingMixer::record(int channel, What what) {
     e.time = now();
     e.channel = channel;
     e.what = what;
+    // Dropping a batch once the record holds twice what it keeps costs O(1) per entry.
+    if (keep_ != kKeepAll && entries_.size() >= 2 * keep_) {
+        const size_t drop = entries_.size() - keep_ + 1;
+        entries_.erase(entries_.begin(), entries_.begin() + std::ptrdiff_t(drop));
+        dropped_ += drop;
+    }
     entries_.push_back(std::move(e));
     return entries_.back();
 }

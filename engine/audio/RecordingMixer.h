@@ -3,6 +3,8 @@
 // stopped on which channel and when, and every volume and mute change. Headless runs
 // and tests install it; a clip counts as playing for as long as its WAV file lasts
 // (a looping clip, or one whose length cannot be read, until it is stopped).
+// A long headless run keeps only the newest part of the record: `keep` entries at the
+// least, older ones dropped in batches, so memory does not grow with the run's length.
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,7 +20,8 @@ public:
     using ClockFunction = std::function<double()>;
     // Seconds for the record. By default the current scene's unscaled time: sound
     // goes on playing while the game is paused.
-    explicit RecordingMixer(ClockFunction clock = {});
+    static constexpr size_t kKeepAll = size_t(-1);
+    explicit RecordingMixer(ClockFunction clock = {}, size_t keep = kKeepAll);
 
     enum class What { Open, Close, Play, Stop, CutOff, Volume, Mute };
     struct Entry {
@@ -32,6 +35,8 @@ public:
     };
 
     const std::vector<Entry>& entries() const { return entries_; }
+    // Entries dropped from the front of the record to keep it bounded.
+    size_t dropped() const { return dropped_; }
     void clear() { entries_.clear(); }
     // Clips started, in order: on one channel, or on all of them with -1.
     std::vector<std::string> started(int channel = -1) const;
@@ -64,6 +69,8 @@ private:
     Channel& channelState(int channel) { return channels_[channel]; }
 
     ClockFunction clock_;
+    size_t keep_;
+    size_t dropped_ = 0;
     std::vector<Entry> entries_;
     std::map<int, Channel> channels_;
     std::map<std::string, std::optional<double>> lengths_;

@@ -146,6 +146,26 @@ TEST_F(RecordingMixerTest, RecordsStartsStopsCutOffsVolumeAndMuteWithTimes) {
     EXPECT_EQ(mixer.started(b), (std::vector<std::string>{"mainMenu"}));
 }
 
+TEST(RecordingMixerBoundTest, ALongRunKeepsTheNewestRecordAndTheChannelsState) {
+    double t = 0;
+    RecordingMixer mixer{[&t] { return t; }, 4};
+    int ch = mixer.openChannel();
+    mixer.play(ch, AudioClip{"walk"}, true);
+    for (int i = 1; i <= 100; ++i) {
+        t = i;
+        mixer.setVolume(ch, float(i) / 100);
+        ASSERT_LE(mixer.entries().size(), 8u) << "after " << i << " changes";
+        ASSERT_GE(mixer.entries().size(), std::min<size_t>(4, size_t(i) + 2));
+    }
+    EXPECT_EQ(mixer.dropped() + mixer.entries().size(), 102u) << "every entry is either kept or counted as dropped";
+    EXPECT_EQ(mixer.entries().back().time, 100);
+    EXPECT_EQ(mixer.entries().back().volume, 1.0f);
+    for (size_t i = 1; i < mixer.entries().size(); ++i)
+        EXPECT_EQ(mixer.entries()[i].time, mixer.entries()[i - 1].time + 1) << "the kept part is the newest, in order";
+    EXPECT_EQ(mixer.playing(ch), "walk") << "dropping the record leaves what plays alone";
+    EXPECT_EQ(mixer.volume(ch), 1.0f);
+}
+
 TEST(RecordingMixerSceneTest, AudioSourcesRecordOnSceneTimeThatRunsOnWhilePaused) {
     auto mixer = std::make_shared<RecordingMixer>();
     engine::setMixer(mixer);
