@@ -9,6 +9,8 @@
 // animation on the play button (a copy of the content with an ActionManager added).
 // Goals: still idle CPU < 2 % of a core, animated idle CPU below the bare window's,
 // start < 100 ms and < 1.1 × the bare window's, peak memory < 64 MB with a software GPU.
+// The game keeps rasterised art in its cache folder (here one of the run's own), so its
+// runs start warm after one unmeasured run; "cold cache" empties the folder before each run.
 //   TR_WINDOW_RUNS (default 5) runs of TR_WINDOW_IDLE_SECONDS (default 10) each;
 //   TR_WINDOW_BEFORE another teller-rush binary (an older build) measured beside this one,
 //   with TR_WINDOW_BEFORE_CONTENT the content it was built with.
@@ -111,14 +113,17 @@ struct Sample {
 };
 
 // One run: start the program, wait for its first frame, let it idle, read its figures.
-Sample runOnce(const std::vector<std::string>& args, const std::string& display, const std::string& log,
-               int idleSeconds) {
+Sample runOnce(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& display,
+               const std::string& log, int idleSeconds) {
     Sample s;
     int fds[2];
     if (pipe(fds) != 0) return s;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     auto t0 = Clock::now();
-    pid_t pid = spawn(args, {"DISPLAY=" + display, "TR_FIRST_FRAME_FD=" + std::to_string(fds[1])}, log, fds[1]);
+    std::vector<std::string> vars = env;
+    vars.push_back("DISPLAY=" + display);
+    vars.push_back("TR_FIRST_FRAME_FD=" + std::to_string(fds[1]));
+    pid_t pid = spawn(args, vars, log, fds[1]);
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
@@ -249,22 +254,33 @@ int main() {
     struct Program {
         std::string name;
         std::vector<std::string> args;
+        std::string cache;  // its cache folder
+        bool cold = false;  // emptied before each run
         std::vector<Sample> samples;
     };
+    auto cache = [&](int n) { return (work / ("cache" + std::to_string(n))).string(); };
     std::vector<Program> programs = {
-        {"bare SDL2", {bare, content.string()}, {}},
-        {"game, still title", {game, "--data-dir", (work / "data1").string()}, {}},
-        {"game, attention anim", {game, "--content", (work / "animated").string(), "--data-dir", (work / "data2").string()}, {}},
+        {"bare SDL2", {bare, content.string()}, cache(0), false, {}},
+        {"game, still title", {game, "--data-dir", (work / "data1").string()}, cache(1), false, {}},
+        {"game, cold cache", {game, "--data-dir", (work / "data5").string()}, cache(5), true, {}},
+        {"game, attention anim", {game, "--content", (work / "animated").string(), "--data-dir", (work / "data2").string()}, cache(2), false, {}},
     };
     if (!before.empty()) {
-        programs.push_back({"before, still title", {before, "--content", beforeContent.string(), "--data-dir", (work / "data3").string()}, {}});
-        programs.push_back({"before, attention anim", {before, "--content", (work / "animated-before").string(), "--data-dir", (work / "data4").string()}, {}});
+        programs.push_back({"before, still title", {before, "--content", beforeContent.string(), "--data-dir", (work / "data3").string()}, cache(3), false, {}});
+        programs.push_back({"before, attention anim", {before, "--content", (work / "animated-before").string(), "--data-dir", (work / "data4").string()}, cache(4), false, {}});
     }
     const std::string log = (work / "log.txt").string();
     std::printf("window benchmark on %s: %d runs each, %d s idle, interleaved (the machine may be loaded)\n",
                 display.c_str(), runs, idle);
+    // One unmeasured run fills the warm programs' caches, so that every measured run is warm.
+    for (auto& p : programs)
+        if (!p.cold && p.args[0] == game) runOnce(p.args, {"XDG_CACHE_HOME=" + p.cache}, display, log, 0);
     for (int r = 0; r < runs; ++r)
-        for (auto& p : programs) p.samples.push_back(runOnce(p.args, display, log, idle));
+        for (auto& p : programs) {
+            std::error_code ec;
+            if (p.cold) fs::remove_all(p.cache, ec);
+            p.samples.push_back(runOnce(p.args, {"XDG_CACHE_HOME=" + p.cache}, display, log, idle));
+        }
     stop(xvfb);
 
     std::string choice = firstLineWith(log, "renderer");

@@ -34,15 +34,24 @@ bool Storage::isPersistent() {
     return current().persistent;
 }
 
-std::filesystem::path defaultDataDir(const std::string& folder) {
+namespace {
+
+// $ENV/FOLDER, else $HOME/FALLBACK/FOLDER, as the base-directory rules say.
+std::filesystem::path userDir(const char* env, const char* underHome, const std::string& folder) {
     if (folder.empty()) return {};
     std::filesystem::path name(folder);
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // Relative values are to be ignored, as the base-directory rules say.
+    const char* xdg = std::getenv(env);
+    // Relative values are to be ignored.
     if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / name;
     const char* home = std::getenv("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / name;
+    if (home && *home) return std::filesystem::path(home) / underHome / name;
     return {};
 }
+
+}  // namespace
+
+std::filesystem::path defaultDataDir(const std::string& folder) { return userDir("XDG_DATA_HOME", ".local/share", folder); }
+
+std::filesystem::path defaultCacheDir(const std::string& folder) { return userDir("XDG_CACHE_HOME", ".cache", folder); }
 
 }  // namespace engine

@@ -37,5 +37,7 @@ public:
 // $XDG_DATA_HOME/FOLDER, else $HOME/.local/share/FOLDER (FOLDER: the program's
 // saveFolder, AppDescription); empty when neither is set or there is no folder name.
 std::filesystem::path defaultDataDir(const std::string& folder);
+// $XDG_CACHE_HOME/FOLDER, else $HOME/.cache/FOLDER: files the program can make again.
+std::filesystem::path defaultCacheDir(const std::string& folder);
 
 }  // namespace engine

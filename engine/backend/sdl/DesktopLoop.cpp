@@ -19,6 +19,7 @@
 #include "engine/backend/FramePacer.h"
 #include "engine/backend/Runtime.h"
 #include "engine/backend/sdl/DesktopInput.h"
+#include "engine/backend/sdl/RasterDiskCache.h"
 #include "engine/backend/sdl/RendererChoice.h"
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/SdlLibraries.h"
@@ -26,6 +27,7 @@
 #include "engine/base/AppDescription.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/storage/Storage.h"
 
 namespace engine {
 namespace {
@@ -102,6 +104,9 @@ public:
         double now = secondsNow();
         std::fprintf(stderr, "start: %-22s %6.1f ms\n", what, (now - last_) * 1000.0);
         last_ = now;
+    }
+    void note(const std::string& what) {
+        if (on_) std::fprintf(stderr, "start: %s\n", what.c_str());
     }
 
 private:
@@ -185,7 +190,12 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             complain(error.empty() ? "the game could not start" : error);
             status = 1;
         } else {
+            // Art rasterised in an earlier start is loaded from the user's cache folder.
+            std::filesystem::path cacheDir = defaultCacheDir(AppDescription::current().saveFolder);
+            std::unique_ptr<sdl::RasterDiskCache> rasterCache;
+            if (!cacheDir.empty()) rasterCache = std::make_unique<sdl::RasterDiskCache>(cacheDir / "rasters");
             auto renderer = std::make_unique<sdl::SceneRenderer>(sdl.renderer);
+            renderer->sprites().setDiskCache(rasterCache.get());
             sdl::DesktopInput input;
             SDL_StartTextInput();
             FramePacer pacer(*runtime, secondsNow());
@@ -248,6 +258,14 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                         presented = true;
                         trace.step("first present");
                         reportFirstFrame();
+                        if (rasterCache) {
+                            trace.note("raster cache on (" + rasterCache->folder().string() + "): " +
+                                       std::to_string(rasterCache->hits()) + " of " +
+                                       std::to_string(rasterCache->hits() + rasterCache->misses()) + " rasters from disk");
+                            rasterCache->startWriting();
+                        } else {
+                            trace.note("raster cache off (no cache folder: neither XDG_CACHE_HOME nor HOME is set)");
+                        }
                         mixer->openDevice();
                         trace.step("sound device");
                     }
@@ -257,6 +275,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             MainThreadQueue::main().setWakeUp(nullptr);
             SDL_StopTextInput();
             renderer.reset();  // its textures belong to the SDL renderer
+            rasterCache.reset();  // after the renderer, which points at it
         }
         // The scene closes its sources' channels before the mixer goes.
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/backend/sdl/RasterDiskCache.h"
 #include "engine/content/Resources.h"
 #include "engine/base/Log.h"
 
@@ -184,7 +185,15 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, in
     if (side > kMaxSide) scale *= kMaxSide / side;
     int rw = std::max(1, int(std::ceil(art.naturalW * scale - 1e-3)));
     int rh = std::max(1, int(std::ceil(art.naturalH * scale - 1e-3)));
-    SDL_Surface* s = loadSvg(art.bytes, rw, rh);
+    SDL_Surface* s = nullptr;
+    if (disk_) {
+        if (art.digest == 0) art.digest = RasterDiskCache::digest(art.bytes.data(), art.bytes.size()) | 1;
+        s = disk_->load(art.digest, rw, rh);
+    }
+    if (!s) {
+        s = loadSvg(art.bytes, rw, rh);
+        if (s && disk_) disk_->store(art.digest, rw, rh, s);
+    }
     SDL_Texture* t = toTexture(renderer_, s);
     if (!t) {
         logWarning("sprite \"" + name + "\": cannot rasterise at " + std::to_string(rw) + "x" + std::to_string(rh) + ": " +

@@ -16,6 +16,8 @@ struct SDL_Texture;
 
 namespace engine::sdl {
 
+class RasterDiskCache;
+
 // The pixel size an SVG declares on its root element (plain width and height, in px or
 // without a unit), as the rasteriser would make it; false when it declares none of that
 // kind, and only rasterising the art tells.
@@ -50,6 +52,10 @@ public:
     // Drops rasters no object has drawn for a while.
     void endFrame();
 
+    // SVG rasters are looked for there before rasterising, and kept there once made.
+    // Null (the default): every raster is made afresh.
+    void setDiskCache(RasterDiskCache* cache) { disk_ = cache; }
+
     size_t rasterCount() const;
     size_t rasterisations() const { return rasterisations_; }
     void clear();
@@ -74,6 +80,7 @@ private:
         bool broken = false;
         bool svg = false;
         std::string bytes;  // the SVG text, kept to rasterise new sizes
+        uint64_t digest = 0;  // of bytes, for the disk cache; 0 until needed
         int naturalW = 0, naturalH = 0;
         std::vector<Raster> rasters;
         std::vector<Pending> pending;
@@ -89,6 +96,7 @@ private:
     bool usedStandIns_ = false;
     std::vector<SDL_Texture*> made_;
     size_t rasterisations_ = 0;
+    RasterDiskCache* disk_ = nullptr;
 };
 
 }  // namespace engine::sdl

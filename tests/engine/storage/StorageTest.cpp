@@ -35,23 +35,33 @@ private:
 };
 
 TEST(DefaultDataDir, FollowsXdgThenHome) {
+    // The save folder and the cache folder follow the same rules, each with its own variable.
     struct Case {
         const char* xdg;
         const char* home;
-        fs::path expected;
+        fs::path data, cache;
     } cases[] = {
-        {"/data/xdg", "/home/p", "/data/xdg/game-saves"},
-        {nullptr, "/home/p", "/home/p/.local/share/game-saves"},
-        {"", "/home/p", "/home/p/.local/share/game-saves"},
-        {"relative/dir", "/home/p", "/home/p/.local/share/game-saves"},
-        {nullptr, nullptr, fs::path()},
+        {"/data/xdg", "/home/p", "/data/xdg/game-saves", "/data/xdg/game-saves"},
+        {nullptr, "/home/p", "/home/p/.local/share/game-saves", "/home/p/.cache/game-saves"},
+        {"", "/home/p", "/home/p/.local/share/game-saves", "/home/p/.cache/game-saves"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/game-saves", "/home/p/.cache/game-saves"},
+        {nullptr, nullptr, fs::path(), fs::path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " + (c.home ? c.home : "(unset)"));
-        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(defaultDataDir("game-saves"), c.expected);
-        EXPECT_EQ(defaultDataDir(""), fs::path()) << "a program without a save folder keeps nothing on disk";
+        {
+            ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+            ScopedEnv otherXdg("XDG_CACHE_HOME", "/elsewhere");
+            EXPECT_EQ(defaultDataDir("game-saves"), c.data);
+            EXPECT_EQ(defaultDataDir(""), fs::path()) << "a program without a save folder keeps nothing on disk";
+        }
+        {
+            ScopedEnv xdg("XDG_CACHE_HOME", c.xdg);
+            ScopedEnv otherXdg("XDG_DATA_HOME", "/elsewhere");
+            EXPECT_EQ(defaultCacheDir("game-saves"), c.cache);
+            EXPECT_EQ(defaultCacheDir(""), fs::path());
+        }
     }
 }
 

@@ -1,0 +1,290 @@
+#include "engine/backend/sdl/RasterDiskCache.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace engine::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kMagic[8] = {'T', 'R', 'r', 'a', 's', 't', 'e', 'r'};
+constexpr int kMaxSide = 16384;
+constexpr const char* kExtension = ".raster";
+
+// What starts every file; the pixels follow, rows of w * 4 bytes with no gaps.
+struct Header {
+    char magic[8];
+    uint32_t version;
+    uint32_t format;  // SDL's pixel format
+    uint64_t source;  // digest of the SVG
+    int32_t askedW, askedH;
+    int32_t w, h;
+    uint64_t pixelBytes;
+    uint64_t checksum;  // digest of the pixels, seeded with the fields above
+};
+static_assert(sizeof(Header) == 56, "the header is written as it is laid out");
+
+uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull;
+
+uint64_t word(const unsigned char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+uint64_t checksumOf(const Header& head, const void* pixels) {
+    return RasterDiskCache::digest(pixels, head.pixelBytes, RasterDiskCache::digest(&head, offsetof(Header, checksum)));
+}
+
+bool fourBytePixels(uint32_t format) {
+    return SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_FOURCC(format) && !SDL_ISPIXELFORMAT_INDEXED(format);
+}
+
+}  // namespace
+
+uint64_t RasterDiskCache::digest(const void* data, size_t size, uint64_t seed) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    // Four lanes a word at a time: a window-sized raster is a few megabytes.
+    uint64_t lane[4] = {seed + kP1 + kP2, seed + kP2, seed, seed - kP1};
+    size_t i = 0;
+    for (; i + 32 <= size; i += 32)
+        for (int k = 0; k < 4; ++k) lane[k] = rotl(lane[k] + word(p + i + 8 * size_t(k)) * kP2, 31) * kP1;
+    uint64_t h = rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18) + uint64_t(size) * kP3;
+    for (; i + 8 <= size; i += 8) h = rotl(h ^ (rotl(word(p + i) * kP2, 31) * kP1), 27) * kP1 + kP3;
+    for (; i < size; ++i) h = rotl(h ^ (p[i] * kP3), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
+}
+
+RasterDiskCache::RasterDiskCache(std::filesystem::path folder, uint64_t capBytes)
+    : folder_(std::move(folder)), capBytes_(capBytes) {
+    if (folder_.empty()) writable_ = false;
+}
+
+RasterDiskCache::~RasterDiskCache() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        if (!writing_) jobs_.clear();
+    }
+    wake_.notify_all();
+    if (writer_.joinable()) writer_.join();
+}
+
+std::filesystem::path RasterDiskCache::fileFor(uint64_t source, int w, int h) const {
+    char name[80];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d-v%u%s", static_cast<unsigned long long>(source), w, h, kVersion,
+                  kExtension);
+    return folder_ / name;
+}
+
+SDL_Surface* RasterDiskCache::load(uint64_t source, int w, int h) {
+    if (folder_.empty()) return nullptr;
+    const fs::path path = fileFor(source, w, h);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        ++misses_;
+        return nullptr;
+    }
+    Header head{};
+    SDL_Surface* s = nullptr;
+    bool good = std::fread(&head, sizeof head, 1, f) == 1 && std::memcmp(head.magic, kMagic, sizeof kMagic) == 0 &&
+                head.version == kVersion && head.source == source && head.askedW == w && head.askedH == h &&
+                head.w > 0 && head.h > 0 && head.w <= kMaxSide && head.h <= kMaxSide && fourBytePixels(head.format) &&
+                head.pixelBytes == uint64_t(head.w) * uint64_t(head.h) * 4;
+    if (good) {
+        // Exactly the header and the pixels: a longer file is not one we wrote.
+        std::error_code ec;
+        good = fs::file_size(path, ec) == sizeof head + head.pixelBytes && !ec;
+    }
+    if (good) {
+        s = SDL_CreateRGBSurfaceWithFormat(0, head.w, head.h, 32, head.format);
+        good = s && s->pitch == head.w * 4 && std::fread(s->pixels, head.pixelBytes, 1, f) == 1 &&
+               checksumOf(head, s->pixels) == head.checksum;
+    }
+    std::fclose(f);
+    if (!good) {
+        if (s) SDL_FreeSurface(s);
+        std::error_code ec;
+        fs::remove(path, ec);
+        ++misses_;
+        return nullptr;
+    }
+    ++hits_;
+    // Used files are the last to be trimmed.
+    if (writable_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back({path.filename().string(), {}});
+    }
+    wake_.notify_one();
+    return s;
+}
+
+void RasterDiskCache::store(uint64_t source, int w, int h, const SDL_Surface* raster) {
+    if (!writable_ || !raster || !raster->format || !fourBytePixels(raster->format->format)) return;
+    if (raster->w <= 0 || raster->h <= 0 || raster->w > kMaxSide || raster->h > kMaxSide) return;
+    Header head{};
+    std::memcpy(head.magic, kMagic, sizeof kMagic);
+    head.version = kVersion;
+    head.format = raster->format->format;
+    head.source = source;
+    head.askedW = w;
+    head.askedH = h;
+    head.w = raster->w;
+    head.h = raster->h;
+    const size_t row = size_t(raster->w) * 4;
+    head.pixelBytes = row * size_t(raster->h);
+
+    Job job{fileFor(source, w, h).filename().string(), std::vector<unsigned char>(sizeof head + head.pixelBytes)};
+    unsigned char* pixels = job.bytes.data() + sizeof head;
+    SDL_Surface* s = const_cast<SDL_Surface*>(raster);  // locking changes no pixel
+    if (SDL_LockSurface(s) != 0) return;
+    for (int y = 0; y < raster->h; ++y)
+        std::memcpy(pixels + row * size_t(y), static_cast<const unsigned char*>(raster->pixels) + size_t(raster->pitch) * size_t(y), row);
+    SDL_UnlockSurface(s);
+    head.checksum = checksumOf(head, pixels);
+    std::memcpy(job.bytes.data(), &head, sizeof head);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void RasterDiskCache::startWriting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writing_ || stopping_) return;
+    writing_ = true;
+    writer_ = std::thread([this] { run(); });
+}
+
+void RasterDiskCache::flush() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [&] { return !writing_ || (jobs_.empty() && !busy_); });
+}
+
+void RasterDiskCache::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    bool wrote = false;
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) break;  // stopping, with nothing left
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        wrote = write(job) || wrote;
+        lock.lock();
+        // Trimmed once a batch is written: it reads the whole folder.
+        if (jobs_.empty() && wrote) {
+            wrote = false;
+            lock.unlock();
+            if (writable_) trim();
+            lock.lock();
+        }
+        busy_ = false;
+        if (jobs_.empty()) idle_.notify_all();
+    }
+}
+
+bool RasterDiskCache::write(const Job& job) {
+    if (!writable_) return false;
+    const fs::path path = folder_ / job.name;
+    std::error_code ec;
+    if (job.bytes.empty()) {
+        fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
+        return false;
+    }
+    fs::create_directories(folder_, ec);
+    if (ec) {
+        giveUp("cannot make the folder: " + ec.message());
+        return false;
+    }
+    // Another start may read the folder at any time: it sees a whole file or none.
+    const fs::path temp = folder_ / (job.name + "." + std::to_string(getpid()) + "." + std::to_string(++serial_) + ".tmp");
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        giveUp(std::strerror(errno));
+        return false;
+    }
+    bool ok = std::fwrite(job.bytes.data(), job.bytes.size(), 1, f) == 1;
+    int err = ok ? 0 : errno;
+    if (std::fflush(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+        giveUp(err ? std::strerror(err) : "short write");
+    }
+    return ok;
+}
+
+void RasterDiskCache::trim() {
+    struct File {
+        fs::path path;
+        fs::file_time_type time;
+        uint64_t size;
+    };
+    std::vector<File> files;
+    uint64_t total = 0;
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!it->is_regular_file(e)) continue;
+        const fs::path& p = it->path();
+        auto time = it->last_write_time(e);
+        if (e) continue;
+        if (p.extension() == ".tmp") {
+            // Left by a start that ended while writing; a live one renames within moments.
+            if (now - time > std::chrono::minutes(10)) fs::remove(p, e);
+            continue;
+        }
+        if (p.extension() != kExtension) continue;
+        uint64_t size = it->file_size(e);
+        if (e) continue;
+        files.push_back({p, time, size});
+        total += size;
+    }
+    if (total <= capBytes_) return;
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.time < b.time; });
+    for (const File& f : files) {
+        if (total <= capBytes_) break;
+        std::error_code e;
+        if (fs::remove(f.path, e)) total -= f.size;
+    }
+}
+
+void RasterDiskCache::giveUp(const std::string& why) {
+    if (!writable_.exchange(false)) return;
+    logWarning("raster cache: cannot write in " + folder_.string() + " (" + why + "); art is rasterised each start");
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.clear();
+}
+
+}  // namespace engine::sdl

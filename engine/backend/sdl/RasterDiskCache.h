@@ -1,0 +1,80 @@
+#pragma once
+// Rasterised art kept on disk between starts, so that a later start loads the pixels
+// instead of rasterising the SVG again. A file is found by a digest of the SVG's bytes
+// and the raster's size; its header (magic, version, sizes, pixel checksum) is checked
+// on every load, and a file that fails any check is removed and made again.
+//
+// Loads happen on the caller's thread. Writes are queued and done by a thread of their
+// own once startWriting() is called (after the first frame is on screen), each to a temp
+// file renamed into place; after writing, the oldest files go until the folder is under
+// its cap. A folder that cannot be written is reported once, and the cache then only reads.
+#include <SDL_surface.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine::sdl {
+
+class RasterDiskCache {
+public:
+    static constexpr uint32_t kVersion = 1;
+    static constexpr uint64_t kDefaultCapBytes = 128ull << 20;
+
+    explicit RasterDiskCache(std::filesystem::path folder, uint64_t capBytes = kDefaultCapBytes);
+    // Waits for the writes already begun; what was never allowed to be written is dropped.
+    ~RasterDiskCache();
+    RasterDiskCache(const RasterDiskCache&) = delete;
+    RasterDiskCache& operator=(const RasterDiskCache&) = delete;
+
+    // A 64-bit digest of bytes (not cryptographic; for keys and checksums).
+    static uint64_t digest(const void* data, size_t size, uint64_t seed = 0);
+
+    // The raster made from `source` (a digest of the SVG) when asked at w×h, as a new
+    // surface the caller frees; null when there is none or its file is bad. Thread-safe.
+    SDL_Surface* load(uint64_t source, int w, int h);
+    // Keeps a copy of the raster made from `source` when asked at w×h, to be written.
+    // Only 32-bit pixels are kept. Thread-safe.
+    void store(uint64_t source, int w, int h, const SDL_Surface* raster);
+
+    // From now on queued files are written, in the background.
+    void startWriting();
+    // Waits until everything queued so far is written (or given up on).
+    void flush();
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path fileFor(uint64_t source, int w, int h) const;
+    bool writable() const { return writable_; }
+    size_t hits() const { return hits_; }
+    size_t misses() const { return misses_; }
+
+private:
+    struct Job {
+        std::string name;
+        std::vector<unsigned char> bytes;  // header and pixels; empty: only mark it used
+    };
+    void run();
+    bool write(const Job& job);
+    void trim();
+    void giveUp(const std::string& why);
+
+    const std::filesystem::path folder_;
+    const uint64_t capBytes_;
+    std::atomic<bool> writable_{true};
+    std::atomic<size_t> hits_{0}, misses_{0};
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    bool writing_ = false, busy_ = false, stopping_ = false;
+    unsigned serial_ = 0;
+    std::thread writer_;
+};
+
+}  // namespace engine::sdl
