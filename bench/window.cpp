@@ -267,6 +267,7 @@ int main() {
     };
     if (!before.empty()) {
         programs.push_back({"before, still title", {before, "--content", beforeContent.string(), "--data-dir", (work / "data3").string()}, cache(3), false, {}});
+        programs.push_back({"before, cold cache", {before, "--content", beforeContent.string(), "--data-dir", (work / "data6").string()}, cache(6), true, {}});
         programs.push_back({"before, attention anim", {before, "--content", (work / "animated-before").string(), "--data-dir", (work / "data4").string()}, cache(4), false, {}});
     }
     const std::string log = (work / "log.txt").string();
@@ -274,7 +275,7 @@ int main() {
                 display.c_str(), runs, idle);
     // One unmeasured run fills the warm programs' caches, so that every measured run is warm.
     for (auto& p : programs)
-        if (!p.cold && p.args[0] == game) runOnce(p.args, {"XDG_CACHE_HOME=" + p.cache}, display, log, 0);
+        if (!p.cold && p.args[0] != bare) runOnce(p.args, {"XDG_CACHE_HOME=" + p.cache}, display, log, 0);
     for (int r = 0; r < runs; ++r)
         for (auto& p : programs) {
             std::error_code ec;

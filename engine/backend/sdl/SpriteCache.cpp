@@ -177,7 +177,7 @@ bool SpriteCache::naturalSize(const std::string& name, Vec2* size) {
     return true;
 }
 
-SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, int h) {
+SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, int h, bool keep) {
     // SDL_image keeps the art's shape and fits the smaller scale; ask for the larger one
     // so that stretching to a rect of another shape never magnifies.
     double scale = std::max(double(w) / art.naturalW, double(h) / art.naturalH);
@@ -192,7 +192,7 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, in
     }
     if (!s) {
         s = loadSvg(art.bytes, rw, rh);
-        if (s && disk_) disk_->store(art.digest, rw, rh, s);
+        if (s && disk_ && keep) disk_->store(art.digest, rw, rh, s);
     }
     SDL_Texture* t = toTexture(renderer_, s);
     if (!t) {
@@ -240,7 +240,8 @@ SDL_Texture* SpriteCache::texture(const std::string& name, int w, int h) {
     bool closeEnough = nearest && nearestCost < 2 * std::log(2.0);
     if (settled || !animating || !closeEnough) {
         if (p != art.pending.end()) art.pending.erase(p);
-        if (SDL_Texture* t = rasterise(name, art, w, h)) return t;
+        // A size passed through while changing is seldom drawn again: not worth a file.
+        if (SDL_Texture* t = rasterise(name, art, w, h, settled || !animating)) return t;
         if (!nearest) return nullptr;
     } else {
         if (p != art.pending.end()) p->lastSeen = frame_;

@@ -88,7 +88,8 @@ private:
     };
 
     Art& load(const std::string& name);
-    SDL_Texture* rasterise(const std::string& name, Art& art, int w, int h);
+    // `keep`: the raster is also kept on disk (when there is a disk cache).
+    SDL_Texture* rasterise(const std::string& name, Art& art, int w, int h, bool keep);
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Art> arts_;

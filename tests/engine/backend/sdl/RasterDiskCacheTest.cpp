@@ -5,7 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -89,6 +89,34 @@ TEST_F(RasterDiskCacheDraw, ACachedRasterDrawsExactlyLikeAFreshOne) {
     EXPECT_EQ(misses, 0u);
 }
 
+TEST_F(RasterDiskCacheDraw, OnlySizesThatHoldAreKept) {
+    const fs::path folder = tmp.path() / "rasters";
+    RasterDiskCache cache(folder);
+    makeCanvas(640, 360);
+    canvas->renderer().sprites().setDiskCache(&cache);
+    auto* coin = image({0, 0}, {40, 40}, "ui/coin", rendertest::kWhite);
+    draw();
+    // Growing tenfold, a frame at a time: rasters are made on the way, as stand-ins run out.
+    const size_t before = canvas->renderer().sprites().rasterisations();
+    for (int i = 1; i <= 36; ++i) {
+        coin->object().rect().sizeDelta = {40.0f + i * 10, 40.0f + i * 10};
+        draw();
+    }
+    ASSERT_GT(canvas->renderer().sprites().rasterisations(), before + 1) << "the tween made rasters on its way";
+    draw();  // the size holds
+    cache.startWriting();
+    cache.flush();
+    std::vector<std::string> kept;
+    for (const auto& f : rasterFiles(folder)) kept.push_back(f.filename().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 4u) << "the background, the panel, the coin's first size and its last";
+    auto hasSize = [&](const char* size) {
+        return std::any_of(kept.begin(), kept.end(), [&](const std::string& n) { return n.find(size) != std::string::npos; });
+    };
+    EXPECT_TRUE(hasSize("-20x20-"));
+    EXPECT_TRUE(hasSize("-200x200-"));
+}
+
 TEST_F(RasterDiskCacheDraw, ABadFileIsNeverDrawnAndIsMadeAgain) {
     const fs::path folder = tmp.path() / "rasters";
     start(folder);
@@ -154,69 +182,6 @@ TEST_F(RasterDiskCacheDraw, AFolderThatCannotBeWrittenLeavesTheGameDrawing) {
         cache.flush();
     }
     EXPECT_EQ(log.count("raster cache: cannot write in " + folder.string()), 2u) << "one warning a start";
-}
-
-// Small rasters straight into the cache, to see which files the cap keeps.
-SDL_Surface* pattern(int w, int h, Uint8 seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) return nullptr;
-    auto* p = static_cast<Uint8*>(s->pixels);
-    for (int i = 0; i < s->pitch * h; ++i) p[i] = Uint8(i * 7 + seed);
-    return s;
-}
-
-TEST(RasterDiskCacheCap, TheLeastRecentlyUsedFilesGoFirst) {
-    storage_test::TempDir tmp;
-    const fs::path folder = tmp.path();
-    const uint64_t fileSize = 56 + 32 * 32 * 4;
-    auto put = [&](RasterDiskCache& cache, uint64_t source) {
-        SDL_Surface* s = pattern(32, 32, Uint8(source));
-        ASSERT_TRUE(s);
-        cache.store(source, 32, 32, s);
-        SDL_FreeSurface(s);
-        cache.flush();
-    };
-    RasterDiskCache cache(folder, 3 * fileSize);
-    cache.startWriting();
-    for (uint64_t source : {1, 2, 3}) put(cache, source);
-    ASSERT_EQ(rasterFiles(folder).size(), 3u);
-    // Oldest first: 1, 2, 3. Loading 1 makes it the newest.
-    const auto now = fs::file_time_type::clock::now();
-    for (uint64_t source : {1, 2, 3})
-        fs::last_write_time(cache.fileFor(source, 32, 32), now - std::chrono::hours(4 - source));
-    SDL_Surface* back = cache.load(1, 32, 32);
-    ASSERT_TRUE(back);
-    SDL_Surface* want = pattern(32, 32, 1);
-    EXPECT_EQ(std::memcmp(back->pixels, want->pixels, 32 * 32 * 4), 0);
-    SDL_FreeSurface(back);
-    SDL_FreeSurface(want);
-    cache.flush();
-
-    put(cache, 4);
-    EXPECT_FALSE(fs::exists(cache.fileFor(2, 32, 32))) << "the least recently used goes";
-    for (uint64_t source : {1, 3, 4}) EXPECT_TRUE(fs::exists(cache.fileFor(source, 32, 32))) << source;
-    put(cache, 5);
-    EXPECT_FALSE(fs::exists(cache.fileFor(3, 32, 32)));
-    EXPECT_EQ(rasterFiles(folder).size(), 3u);
-}
-
-TEST(RasterDiskCacheCap, WritesWaitForTheFirstFrameAndLeaveNoTempFiles) {
-    storage_test::TempDir tmp;
-    SDL_Surface* s = pattern(8, 8, 3);
-    ASSERT_TRUE(s);
-    {
-        RasterDiskCache cache(tmp.path());
-        cache.store(1, 8, 8, s);
-        cache.flush();
-        EXPECT_TRUE(fs::is_empty(tmp.path())) << "nothing is written before startWriting";
-        cache.startWriting();
-        cache.store(2, 8, 8, s);
-    }  // closing waits for what was queued
-    SDL_FreeSurface(s);
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(tmp.path())) names.push_back(e.path().filename().string());
-    ASSERT_EQ(names.size(), 2u);
-    for (const auto& n : names) EXPECT_EQ(fs::path(n).extension(), ".raster") << n;
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// The cache's files: the cap keeps the most recently used, nothing is written before the
+// first frame, and a disk that fills up leaves no part file behind.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "engine/backend/sdl/RasterDiskCache.h"
+#include "engine/base/Log.h"
+#include "engine/storage/StorageTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::sdl::RasterDiskCache;
+
+size_t rasterFiles(const fs::path& folder) {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".raster") ++n;
+    return n;
+}
+
+// Small rasters straight into the cache, to see which files the cap keeps.
+SDL_Surface* pattern(int w, int h, Uint8 seed) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return nullptr;
+    auto* p = static_cast<Uint8*>(s->pixels);
+    for (int i = 0; i < s->pitch * h; ++i) p[i] = Uint8(i * 7 + seed);
+    return s;
+}
+
+TEST(RasterDiskCacheCap, TheLeastRecentlyUsedFilesGoFirst) {
+    storage_test::TempDir tmp;
+    const fs::path folder = tmp.path();
+    const uint64_t fileSize = 56 + 32 * 32 * 4;
+    auto put = [&](RasterDiskCache& cache, uint64_t source) {
+        SDL_Surface* s = pattern(32, 32, Uint8(source));
+        ASSERT_TRUE(s);
+        cache.store(source, 32, 32, s);
+        SDL_FreeSurface(s);
+        cache.flush();
+    };
+    RasterDiskCache cache(folder, 3 * fileSize);
+    cache.startWriting();
+    for (uint64_t source : {1, 2, 3}) put(cache, source);
+    ASSERT_EQ(rasterFiles(folder), 3u);
+    // Oldest first: 1, 2, 3. Loading 1 makes it the newest.
+    const auto now = fs::file_time_type::clock::now();
+    for (uint64_t source : {1, 2, 3})
+        fs::last_write_time(cache.fileFor(source, 32, 32), now - std::chrono::hours(4 - source));
+    SDL_Surface* back = cache.load(1, 32, 32);
+    ASSERT_TRUE(back);
+    SDL_Surface* want = pattern(32, 32, 1);
+    EXPECT_EQ(std::memcmp(back->pixels, want->pixels, 32 * 32 * 4), 0);
+    SDL_FreeSurface(back);
+    SDL_FreeSurface(want);
+    cache.flush();
+
+    put(cache, 4);
+    EXPECT_FALSE(fs::exists(cache.fileFor(2, 32, 32))) << "the least recently used goes";
+    for (uint64_t source : {1, 3, 4}) EXPECT_TRUE(fs::exists(cache.fileFor(source, 32, 32))) << source;
+    put(cache, 5);
+    EXPECT_FALSE(fs::exists(cache.fileFor(3, 32, 32)));
+    EXPECT_EQ(rasterFiles(folder), 3u);
+}
+
+TEST(RasterDiskCacheCap, AFullDiskLeavesNoPartFileAndStopsWriting) {
+    storage_test::TempDir tmp;
+    SDL_Surface* s = pattern(64, 64, 5);
+    ASSERT_TRUE(s);
+    // Files of this process may grow to 4 KB: the 16 KB raster cannot be written whole.
+    struct rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    engine::LogCapture log;
+    {
+        RasterDiskCache cache(tmp.path());
+        cache.startWriting();
+        cache.store(1, 64, 64, s);
+        cache.flush();
+        EXPECT_FALSE(cache.writable());
+        cache.store(2, 64, 64, s);
+        cache.flush();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+    SDL_FreeSurface(s);
+    EXPECT_EQ(log.count("raster cache: cannot write in"), 1u);
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "neither the file nor its temp file is left";
+}
+
+TEST(RasterDiskCacheCap, WritesWaitForTheFirstFrameAndLeaveNoTempFiles) {
+    storage_test::TempDir tmp;
+    SDL_Surface* s = pattern(8, 8, 3);
+    ASSERT_TRUE(s);
+    {
+        RasterDiskCache cache(tmp.path());
+        cache.store(1, 8, 8, s);
+        cache.flush();
+        EXPECT_TRUE(fs::is_empty(tmp.path())) << "nothing is written before startWriting";
+        cache.startWriting();
+        cache.store(2, 8, 8, s);
+    }  // closing waits for what was queued
+    SDL_FreeSurface(s);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp.path())) names.push_back(e.path().filename().string());
+    ASSERT_EQ(names.size(), 2u);
+    for (const auto& n : names) EXPECT_EQ(fs::path(n).extension(), ".raster") << n;
+}
+
+}  // namespace
