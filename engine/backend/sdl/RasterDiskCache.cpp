@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstddef>
 #include <chrono>
@@ -130,41 +131,61 @@ SDL_Surface* RasterDiskCache::load(uint64_t source, int w, int h) {
     // Used files are the last to be trimmed.
     if (writable_) {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({path.filename().string(), {}});
+        Job touch;
+        touch.name = path.filename().string();
+        touch.touch = true;
+        jobs_.push_back(std::move(touch));
     }
     wake_.notify_one();
     return s;
 }
 
-void RasterDiskCache::store(uint64_t source, int w, int h, const SDL_Surface* raster) {
+void RasterDiskCache::store(uint64_t source, int w, int h, const SDL_Surface* raster, uint32_t format) {
     if (!writable_ || !raster || !raster->format || !fourBytePixels(raster->format->format)) return;
     if (raster->w <= 0 || raster->h <= 0 || raster->w > kMaxSide || raster->h > kMaxSide) return;
-    Header head{};
-    std::memcpy(head.magic, kMagic, sizeof kMagic);
-    head.version = kVersion;
-    head.format = raster->format->format;
-    head.source = source;
-    head.askedW = w;
-    head.askedH = h;
-    head.w = raster->w;
-    head.h = raster->h;
+    Job job;
+    job.name = fileFor(source, w, h).filename().string();
+    job.format = raster->format->format;
+    job.convertTo = format && fourBytePixels(format) ? format : job.format;
+    job.source = source;
+    job.askedW = w;
+    job.askedH = h;
+    job.w = raster->w;
+    job.h = raster->h;
+    // Only the copy is made here; converting and the checksum wait for the writer.
     const size_t row = size_t(raster->w) * 4;
-    head.pixelBytes = row * size_t(raster->h);
-
-    Job job{fileFor(source, w, h).filename().string(), std::vector<unsigned char>(sizeof head + head.pixelBytes)};
-    unsigned char* pixels = job.bytes.data() + sizeof head;
+    job.pixels.resize(row * size_t(raster->h));
     SDL_Surface* s = const_cast<SDL_Surface*>(raster);  // locking changes no pixel
     if (SDL_LockSurface(s) != 0) return;
     for (int y = 0; y < raster->h; ++y)
-        std::memcpy(pixels + row * size_t(y), static_cast<const unsigned char*>(raster->pixels) + size_t(raster->pitch) * size_t(y), row);
+        std::memcpy(job.pixels.data() + row * size_t(y),
+                    static_cast<const unsigned char*>(raster->pixels) + size_t(raster->pitch) * size_t(y), row);
     SDL_UnlockSurface(s);
-    head.checksum = checksumOf(head, pixels);
-    std::memcpy(job.bytes.data(), &head, sizeof head);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
+}
+
+bool RasterDiskCache::knows(uint64_t source) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!listed_) {
+        listed_ = true;
+        // Names are the source's 16 hex digits, then the size and this version.
+        const std::string tail = "-v" + std::to_string(kVersion) + kExtension;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() <= 17 + tail.size() || name[16] != '-' || name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+                continue;
+            uint64_t v = 0;
+            auto [end16, err] = std::from_chars(name.data(), name.data() + 16, v, 16);
+            if (err == std::errc() && end16 == name.data() + 16) known_.push_back(v);
+        }
+        std::sort(known_.begin(), known_.end());
+    }
+    return std::binary_search(known_.begin(), known_.end(), source);
 }
 
 void RasterDiskCache::startWriting() {
@@ -203,14 +224,34 @@ void RasterDiskCache::run() {
     }
 }
 
-bool RasterDiskCache::write(const Job& job) {
+bool RasterDiskCache::write(Job& job) {
     if (!writable_) return false;
     const fs::path path = folder_ / job.name;
     std::error_code ec;
-    if (job.bytes.empty()) {
+    if (job.touch) {
         fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
         return false;
     }
+    Header head{};
+    std::memcpy(head.magic, kMagic, sizeof kMagic);
+    head.version = kVersion;
+    head.format = job.format;
+    if (job.convertTo != job.format) {
+        std::vector<unsigned char> converted(job.pixels.size());
+        if (SDL_ConvertPixels(job.w, job.h, job.format, job.pixels.data(), job.w * 4, job.convertTo, converted.data(),
+                              job.w * 4) == 0) {
+            job.pixels.swap(converted);
+            head.format = job.convertTo;
+        }
+    }
+    head.source = job.source;
+    head.askedW = job.askedW;
+    head.askedH = job.askedH;
+    head.w = job.w;
+    head.h = job.h;
+    head.pixelBytes = job.pixels.size();
+    head.checksum = checksumOf(head, job.pixels.data());
+
     fs::create_directories(folder_, ec);
     if (ec) {
         giveUp("cannot make the folder: " + ec.message());
@@ -223,7 +264,7 @@ bool RasterDiskCache::write(const Job& job) {
         giveUp(std::strerror(errno));
         return false;
     }
-    bool ok = std::fwrite(job.bytes.data(), job.bytes.size(), 1, f) == 1;
+    bool ok = std::fwrite(&head, sizeof head, 1, f) == 1 && std::fwrite(job.pixels.data(), job.pixels.size(), 1, f) == 1;
     int err = ok ? 0 : errno;
     if (std::fflush(f) != 0 && ok) {
         ok = false;

@@ -39,9 +39,13 @@ public:
     // The raster made from `source` (a digest of the SVG) when asked at w×h, as a new
     // surface the caller frees; null when there is none or its file is bad. Thread-safe.
     SDL_Surface* load(uint64_t source, int w, int h);
-    // Keeps a copy of the raster made from `source` when asked at w×h, to be written.
-    // Only 32-bit pixels are kept. Thread-safe.
-    void store(uint64_t source, int w, int h, const SDL_Surface* raster);
+    // Keeps a copy of the raster made from `source` when asked at w×h, to be written,
+    // in `format` when given (the format its texture has: loading it back then needs no
+    // conversion). Only 32-bit pixels are kept. Thread-safe.
+    void store(uint64_t source, int w, int h, const SDL_Surface* raster, uint32_t format = 0);
+    // Whether some raster of `source` is in the folder (as it was when first asked):
+    // the art was rasterised before, so it can be drawn.
+    bool knows(uint64_t source);
 
     // From now on queued files are written, in the background.
     void startWriting();
@@ -57,10 +61,14 @@ public:
 private:
     struct Job {
         std::string name;
-        std::vector<unsigned char> bytes;  // header and pixels; empty: only mark it used
+        bool touch = false;  // only mark the file used
+        uint32_t format = 0, convertTo = 0;
+        uint64_t source = 0;
+        int askedW = 0, askedH = 0, w = 0, h = 0;
+        std::vector<unsigned char> pixels;  // rows of w * 4 bytes
     };
     void run();
-    bool write(const Job& job);
+    bool write(Job& job);
     void trim();
     void giveUp(const std::string& why);
 
@@ -74,6 +82,8 @@ private:
     std::deque<Job> jobs_;
     bool writing_ = false, busy_ = false, stopping_ = false;
     unsigned serial_ = 0;
+    bool listed_ = false;
+    std::vector<uint64_t> known_;  // sorted
     std::thread writer_;
 };
 

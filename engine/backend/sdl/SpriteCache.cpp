@@ -26,16 +26,24 @@ SDL_Surface* loadSvg(const std::string& bytes, int w, int h) {
     return s;
 }
 
-SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
+// Leaves the surface to the caller.
+SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-    SDL_FreeSurface(s);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
     return t;
 }
+
+SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
+    SDL_Texture* t = makeTexture(r, s);
+    if (s) SDL_FreeSurface(s);
+    return t;
+}
+
+uint64_t digestOf(const std::string& bytes) { return RasterDiskCache::digest(bytes.data(), bytes.size()) | 1; }
 
 // A plain length: digits with at most one point, then "px" or nothing.
 bool plainLength(std::string_view v, double* out) {
@@ -124,6 +132,12 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
             // made at the size it is drawn, which is seldom its own. Otherwise the raster
             // at its own size tells its shape.
             bool declared = looksSvg && svgDeclaredSize(art.bytes, &dw, &dh);
+            // Art rasterised in an earlier start is known to draw.
+            if (declared && disk_ && disk_->knows(art.digest = digestOf(art.bytes))) {
+                art.naturalW = dw;
+                art.naturalH = dh;
+                return art;
+            }
             SDL_Surface* s = looksSvg ? loadSvg(art.bytes, declared ? 1 : 0, declared ? 1 : 0) : nullptr;
             if (!looksSvg) {
                 problem = svgPath.string() + " has no <svg> element";
@@ -186,15 +200,22 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, in
     int rw = std::max(1, int(std::ceil(art.naturalW * scale - 1e-3)));
     int rh = std::max(1, int(std::ceil(art.naturalH * scale - 1e-3)));
     SDL_Surface* s = nullptr;
+    bool fresh = false;
     if (disk_) {
-        if (art.digest == 0) art.digest = RasterDiskCache::digest(art.bytes.data(), art.bytes.size()) | 1;
+        if (art.digest == 0) art.digest = digestOf(art.bytes);
         s = disk_->load(art.digest, rw, rh);
     }
     if (!s) {
         s = loadSvg(art.bytes, rw, rh);
-        if (s && disk_ && keep) disk_->store(art.digest, rw, rh, s);
+        fresh = true;
     }
-    SDL_Texture* t = toTexture(renderer_, s);
+    SDL_Texture* t = makeTexture(renderer_, s);
+    if (t && fresh && disk_ && keep) {
+        Uint32 format = 0;
+        SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+        disk_->store(art.digest, rw, rh, s, format);
+    }
+    if (s) SDL_FreeSurface(s);
     if (!t) {
         logWarning("sprite \"" + name + "\": cannot rasterise at " + std::to_string(rw) + "x" + std::to_string(rh) + ": " +
                    SDL_GetError());

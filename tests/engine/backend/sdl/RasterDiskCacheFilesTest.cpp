@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "engine/backend/sdl/RasterDiskCache.h"
@@ -67,6 +68,34 @@ TEST(RasterDiskCacheCap, TheLeastRecentlyUsedFilesGoFirst) {
     put(cache, 5);
     EXPECT_FALSE(fs::exists(cache.fileFor(3, 32, 32)));
     EXPECT_EQ(rasterFiles(folder), 3u);
+}
+
+TEST(RasterDiskCacheCap, KeepsPixelsInTheFormatAskedAndKnowsWhatItHolds) {
+    storage_test::TempDir tmp;
+    SDL_Surface* s = pattern(16, 8, 9);
+    ASSERT_TRUE(s);
+    {
+        RasterDiskCache cache(tmp.path());
+        cache.startWriting();
+        cache.store(0xabcdef0123456789ull, 16, 8, s, SDL_PIXELFORMAT_ARGB8888);
+        cache.flush();
+    }
+    // A name that is not one of ours says nothing.
+    std::ofstream(tmp.path() / "0000000000000005-1x1-v0.raster") << "x";
+    std::ofstream(tmp.path() / "notes.txt") << "x";
+    RasterDiskCache cache(tmp.path());
+    EXPECT_TRUE(cache.knows(0xabcdef0123456789ull));
+    EXPECT_FALSE(cache.knows(5));
+    EXPECT_FALSE(cache.knows(0xabcdef0123456788ull));
+
+    SDL_Surface* back = cache.load(0xabcdef0123456789ull, 16, 8);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->format->format, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<unsigned char> want(16 * 8 * 4);
+    ASSERT_EQ(SDL_ConvertPixels(16, 8, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888, want.data(), 16 * 4), 0);
+    EXPECT_EQ(std::memcmp(back->pixels, want.data(), want.size()), 0);
+    SDL_FreeSurface(back);
+    SDL_FreeSurface(s);
 }
 
 TEST(RasterDiskCacheCap, AFullDiskLeavesNoPartFileAndStopsWriting) {
