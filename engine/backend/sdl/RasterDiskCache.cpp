@@ -140,27 +140,16 @@ SDL_Surface* RasterDiskCache::load(uint64_t source, int w, int h) {
     return s;
 }
 
-void RasterDiskCache::store(uint64_t source, int w, int h, const SDL_Surface* raster, uint32_t format) {
+void RasterDiskCache::store(uint64_t source, int w, int h, SDL_Surface* raster, uint32_t format) {
+    Job job;
+    job.raster.reset(raster);
     if (!writable_ || !raster || !raster->format || !fourBytePixels(raster->format->format)) return;
     if (raster->w <= 0 || raster->h <= 0 || raster->w > kMaxSide || raster->h > kMaxSide) return;
-    Job job;
     job.name = fileFor(source, w, h).filename().string();
-    job.format = raster->format->format;
-    job.convertTo = format && fourBytePixels(format) ? format : job.format;
+    job.convertTo = format && fourBytePixels(format) ? format : raster->format->format;
     job.source = source;
     job.askedW = w;
     job.askedH = h;
-    job.w = raster->w;
-    job.h = raster->h;
-    // Only the copy is made here; converting and the checksum wait for the writer.
-    const size_t row = size_t(raster->w) * 4;
-    job.pixels.resize(row * size_t(raster->h));
-    SDL_Surface* s = const_cast<SDL_Surface*>(raster);  // locking changes no pixel
-    if (SDL_LockSurface(s) != 0) return;
-    for (int y = 0; y < raster->h; ++y)
-        std::memcpy(job.pixels.data() + row * size_t(y),
-                    static_cast<const unsigned char*>(raster->pixels) + size_t(raster->pitch) * size_t(y), row);
-    SDL_UnlockSurface(s);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -232,25 +221,31 @@ bool RasterDiskCache::write(Job& job) {
         fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
         return false;
     }
+    // The pixels in rows of w * 4 bytes, in the texture's format when it can be had.
+    SDL_Surface* raster = job.raster.get();
     Header head{};
     std::memcpy(head.magic, kMagic, sizeof kMagic);
     head.version = kVersion;
-    head.format = job.format;
-    if (job.convertTo != job.format) {
-        std::vector<unsigned char> converted(job.pixels.size());
-        if (SDL_ConvertPixels(job.w, job.h, job.format, job.pixels.data(), job.w * 4, job.convertTo, converted.data(),
-                              job.w * 4) == 0) {
-            job.pixels.swap(converted);
-            head.format = job.convertTo;
-        }
-    }
+    head.format = raster->format->format;
     head.source = job.source;
     head.askedW = job.askedW;
     head.askedH = job.askedH;
-    head.w = job.w;
-    head.h = job.h;
-    head.pixelBytes = job.pixels.size();
-    head.checksum = checksumOf(head, job.pixels.data());
+    head.w = raster->w;
+    head.h = raster->h;
+    const size_t row = size_t(raster->w) * 4;
+    head.pixelBytes = row * size_t(raster->h);
+    std::vector<unsigned char> pixels(head.pixelBytes);
+    if (SDL_LockSurface(raster) != 0) return false;
+    if (job.convertTo != head.format && SDL_ConvertPixels(raster->w, raster->h, head.format, raster->pixels, raster->pitch,
+                                                          job.convertTo, pixels.data(), int(row)) == 0) {
+        head.format = job.convertTo;
+    } else {
+        for (int y = 0; y < raster->h; ++y)
+            std::memcpy(pixels.data() + row * size_t(y), static_cast<const unsigned char*>(raster->pixels) + size_t(raster->pitch) * size_t(y), row);
+    }
+    SDL_UnlockSurface(raster);
+    job.raster.reset();
+    head.checksum = checksumOf(head, pixels.data());
 
     fs::create_directories(folder_, ec);
     if (ec) {
@@ -264,7 +259,7 @@ bool RasterDiskCache::write(Job& job) {
         giveUp(std::strerror(errno));
         return false;
     }
-    bool ok = std::fwrite(&head, sizeof head, 1, f) == 1 && std::fwrite(job.pixels.data(), job.pixels.size(), 1, f) == 1;
+    bool ok = std::fwrite(&head, sizeof head, 1, f) == 1 && std::fwrite(pixels.data(), pixels.size(), 1, f) == 1;
     int err = ok ? 0 : errno;
     if (std::fflush(f) != 0 && ok) {
         ok = false;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,10 +40,10 @@ public:
     // The raster made from `source` (a digest of the SVG) when asked at w×h, as a new
     // surface the caller frees; null when there is none or its file is bad. Thread-safe.
     SDL_Surface* load(uint64_t source, int w, int h);
-    // Keeps a copy of the raster made from `source` when asked at w×h, to be written,
-    // in `format` when given (the format its texture has: loading it back then needs no
-    // conversion). Only 32-bit pixels are kept. Thread-safe.
-    void store(uint64_t source, int w, int h, const SDL_Surface* raster, uint32_t format = 0);
+    // Takes the raster made from `source` when asked at w×h, to be written (and freed)
+    // by the writer, in `format` when given (the format of its texture: loading it back
+    // then needs no conversion). Only 32-bit pixels are kept. Thread-safe.
+    void store(uint64_t source, int w, int h, SDL_Surface* raster, uint32_t format = 0);
     // Whether some raster of `source` is in the folder (as it was when first asked):
     // the art was rasterised before, so it can be drawn.
     bool knows(uint64_t source);
@@ -59,13 +60,16 @@ public:
     size_t misses() const { return misses_; }
 
 private:
+    struct FreeSurface {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
     struct Job {
         std::string name;
         bool touch = false;  // only mark the file used
-        uint32_t format = 0, convertTo = 0;
+        uint32_t convertTo = 0;
         uint64_t source = 0;
-        int askedW = 0, askedH = 0, w = 0, h = 0;
-        std::vector<unsigned char> pixels;  // rows of w * 4 bytes
+        int askedW = 0, askedH = 0;
+        std::unique_ptr<SDL_Surface, FreeSurface> raster;
     };
     void run();
     bool write(Job& job);

@@ -213,9 +213,10 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, in
     if (t && fresh && disk_ && keep) {
         Uint32 format = 0;
         SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
-        disk_->store(art.digest, rw, rh, s, format);
+        disk_->store(art.digest, rw, rh, s, format);  // the writer frees it
+    } else if (s) {
+        SDL_FreeSurface(s);
     }
-    if (s) SDL_FreeSurface(s);
     if (!t) {
         logWarning("sprite \"" + name + "\": cannot rasterise at " + std::to_string(rw) + "x" + std::to_string(rh) + ": " +
                    SDL_GetError());

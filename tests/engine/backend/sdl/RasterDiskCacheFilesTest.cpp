@@ -42,8 +42,7 @@ TEST(RasterDiskCacheCap, TheLeastRecentlyUsedFilesGoFirst) {
     auto put = [&](RasterDiskCache& cache, uint64_t source) {
         SDL_Surface* s = pattern(32, 32, Uint8(source));
         ASSERT_TRUE(s);
-        cache.store(source, 32, 32, s);
-        SDL_FreeSurface(s);
+        cache.store(source, 32, 32, s);  // the cache frees it
         cache.flush();
     };
     RasterDiskCache cache(folder, 3 * fileSize);
@@ -77,7 +76,7 @@ TEST(RasterDiskCacheCap, KeepsPixelsInTheFormatAskedAndKnowsWhatItHolds) {
     {
         RasterDiskCache cache(tmp.path());
         cache.startWriting();
-        cache.store(0xabcdef0123456789ull, 16, 8, s, SDL_PIXELFORMAT_ARGB8888);
+        cache.store(0xabcdef0123456789ull, 16, 8, pattern(16, 8, 9), SDL_PIXELFORMAT_ARGB8888);
         cache.flush();
     }
     // A name that is not one of ours says nothing.
@@ -100,8 +99,6 @@ TEST(RasterDiskCacheCap, KeepsPixelsInTheFormatAskedAndKnowsWhatItHolds) {
 
 TEST(RasterDiskCacheCap, AFullDiskLeavesNoPartFileAndStopsWriting) {
     storage_test::TempDir tmp;
-    SDL_Surface* s = pattern(64, 64, 5);
-    ASSERT_TRUE(s);
     // Files of this process may grow to 4 KB: the 16 KB raster cannot be written whole.
     struct rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -113,32 +110,33 @@ TEST(RasterDiskCacheCap, AFullDiskLeavesNoPartFileAndStopsWriting) {
     {
         RasterDiskCache cache(tmp.path());
         cache.startWriting();
-        cache.store(1, 64, 64, s);
+        cache.store(1, 64, 64, pattern(64, 64, 5));
         cache.flush();
         EXPECT_FALSE(cache.writable());
-        cache.store(2, 64, 64, s);
+        cache.store(2, 64, 64, pattern(64, 64, 6));
         cache.flush();
     }
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldSignal);
-    SDL_FreeSurface(s);
     EXPECT_EQ(log.count("raster cache: cannot write in"), 1u);
     EXPECT_TRUE(fs::is_empty(tmp.path())) << "neither the file nor its temp file is left";
 }
 
 TEST(RasterDiskCacheCap, WritesWaitForTheFirstFrameAndLeaveNoTempFiles) {
     storage_test::TempDir tmp;
-    SDL_Surface* s = pattern(8, 8, 3);
-    ASSERT_TRUE(s);
+    {
+        RasterDiskCache quitEarly(tmp.path());
+        quitEarly.store(9, 8, 8, pattern(8, 8, 2));
+    }  // closed before any frame: dropped (and freed)
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
     {
         RasterDiskCache cache(tmp.path());
-        cache.store(1, 8, 8, s);
+        cache.store(1, 8, 8, pattern(8, 8, 3));
         cache.flush();
         EXPECT_TRUE(fs::is_empty(tmp.path())) << "nothing is written before startWriting";
         cache.startWriting();
-        cache.store(2, 8, 8, s);
+        cache.store(2, 8, 8, pattern(8, 8, 4));
     }  // closing waits for what was queued
-    SDL_FreeSurface(s);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(tmp.path())) names.push_back(e.path().filename().string());
     ASSERT_EQ(names.size(), 2u);

@@ -175,10 +175,7 @@ TEST_F(RasterDiskCacheDraw, AFolderThatCannotBeWrittenLeavesTheGameDrawing) {
         cache.flush();
         EXPECT_FALSE(cache.writable());
         // More art made after giving up is neither written nor warned about again.
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ABGR8888);
-        ASSERT_TRUE(s);
-        cache.store(7, 4, 4, s);
-        SDL_FreeSurface(s);
+        cache.store(7, 4, 4, SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ABGR8888));
         cache.flush();
     }
     EXPECT_EQ(log.count("raster cache: cannot write in " + folder.string()), 2u) << "one warning a start";
