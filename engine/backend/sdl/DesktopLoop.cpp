@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include "engine/backend/Runtime.h"
 #include "engine/backend/sdl/DesktopInput.h"
 #include "engine/backend/sdl/RasterDiskCache.h"
+#include "engine/backend/sdl/RasterPrefetch.h"
 #include "engine/backend/sdl/RendererChoice.h"
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/SdlLibraries.h"
@@ -130,11 +130,51 @@ struct Sdl {
     ~Sdl() {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        if (videoOn) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     }
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    bool videoOn = false;
 };
+
+// SDL's drivers that make windows nobody sees.
+bool showsNothing(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+// Video, the window and its renderer into *sdl; false (with *status set and the reason
+// said) when there is no window to be had.
+bool openWindow(const BootOptions& options, Sdl* sdl, StartTrace* trace, int* status) {
+    *status = 1;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        noDisplay(SDL_GetError());
+        return false;
+    }
+    sdl->videoOn = true;
+    trace->step("video");
+    if (const char* driver = SDL_GetCurrentVideoDriver(); showsNothing(driver)) {
+        noDisplay(std::string("the SDL video driver is \"") + driver + "\"");
+        return false;
+    }
+    int w, h;
+    windowSize(&w, &h);
+    sdl->window = SDL_CreateWindow(AppDescription::current().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl->window) {
+        noDisplay(SDL_GetError());
+        return false;
+    }
+    trace->step("window");
+    SDL_SetWindowMinimumSize(sdl->window, 320, 180);
+    sdl->renderer = sdl::createWindowRenderer(sdl->window, options.renderer);
+    if (!sdl->renderer) {
+        complain(std::string("cannot draw in the window: ") + SDL_GetError());
+        return false;
+    }
+    trace->step("renderer");
+    *status = 0;
+    return true;
+}
 
 }  // namespace
 
@@ -149,13 +189,10 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     if (!hasEnv("SDL_VIDEODRIVER") && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
         return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
 #endif
-    StartTrace trace;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return noDisplay(SDL_GetError());
-    trace.step("video");
-    Sdl sdl;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+    // Said before the game is built (which would save and log) when the driver is named.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); showsNothing(driver))
         return noDisplay(std::string("the SDL video driver is \"") + driver + "\"");
+    StartTrace trace;
     std::string problem;
     if (!sdl::initDrawingLibraries(&problem)) {
         complain(problem);
@@ -163,39 +200,37 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     }
     trace.step("drawing libraries");
 
-    int w, h;
-    windowSize(&w, &h);
-    sdl.window = SDL_CreateWindow(AppDescription::current().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!sdl.window) return noDisplay(SDL_GetError());
-    trace.step("window");
-    SDL_SetWindowMinimumSize(sdl.window, 320, 180);
-    sdl.renderer = sdl::createWindowRenderer(sdl.window, options.renderer);
-    if (!sdl.renderer) {
-        complain(std::string("cannot draw in the window: ") + SDL_GetError());
-        return 1;
-    }
-    trace.step("renderer");
-
+    // The game is built before the window: its first frame's art is then rasterised on
+    // another thread while this one waits on the display server to set the window up.
     // Sources open their channels when the scene is built, so the mixer goes in first;
     // its device opens after the first frame, which does not wait on the sound system.
     std::shared_ptr<sdl::SdlMixer> mixer = sdl::SdlMixer::create();
     setMixer(mixer);
     int status = 0;
     {
+        // Art rasterised in an earlier start is loaded from the user's cache folder.
+        std::filesystem::path cacheDir = defaultCacheDir(AppDescription::current().saveFolder);
+        std::unique_ptr<sdl::RasterDiskCache> rasterCache;
+        if (!cacheDir.empty()) rasterCache = std::make_unique<sdl::RasterDiskCache>(cacheDir / "rasters");
+        auto prefetch = std::make_unique<sdl::RasterPrefetch>(rasterCache.get());
         std::string error;
         std::unique_ptr<Runtime> runtime = boot(options, &error);
         trace.step("game");
+        if (runtime) {
+            // The window is expected at the canvas's own size (the screen is not known
+            // yet); any other size makes the first frame rasterise as it always did.
+            Vec2 canvas = AppDescription::current().canvasSize;
+            prefetch->plan(runtime->scene(), int(canvas.x), int(canvas.y));
+            trace.step("first rasters planned");
+        }
+        Sdl sdl;
         if (!runtime) {
             complain(error.empty() ? "the game could not start" : error);
             status = 1;
-        } else {
-            // Art rasterised in an earlier start is loaded from the user's cache folder.
-            std::filesystem::path cacheDir = defaultCacheDir(AppDescription::current().saveFolder);
-            std::unique_ptr<sdl::RasterDiskCache> rasterCache;
-            if (!cacheDir.empty()) rasterCache = std::make_unique<sdl::RasterDiskCache>(cacheDir / "rasters");
+        } else if (openWindow(options, &sdl, &trace, &status)) {
             auto renderer = std::make_unique<sdl::SceneRenderer>(sdl.renderer);
             renderer->sprites().setDiskCache(rasterCache.get());
+            renderer->sprites().setPrefetch(prefetch.get());
             sdl::DesktopInput input;
             SDL_StartTextInput();
             FramePacer pacer(*runtime, secondsNow());
@@ -246,7 +281,14 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                 }
 
                 bool draw = pacer.advance(secondsNow());
-                if (!presented) trace.step("events, first step");
+                if (!presented) {
+                    trace.step("events, first step");
+                    // The first step built the first screen: what it added is made ahead
+                    // too, at the size the window came out, while this thread draws.
+                    int ow = 0, oh = 0;
+                    SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
+                    prefetch->plan(runtime->scene(), ow, oh);
+                }
                 if (runtime->quitRequested()) break;
                 if (draw) {
                     renderer->draw(runtime->scene(), keepsPixels && !whole);
@@ -258,6 +300,10 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                         presented = true;
                         trace.step("first present");
                         reportFirstFrame();
+                        trace.note("first rasters made ahead: " + std::to_string(prefetch->taken()) + " of " +
+                                   std::to_string(prefetch->planned()) + " planned were drawn");
+                        renderer->sprites().setPrefetch(nullptr);
+                        prefetch.reset();
                         if (rasterCache) {
                             trace.note("raster cache on (" + rasterCache->folder().string() + "): " +
                                        std::to_string(rasterCache->hits()) + " of " +
@@ -275,9 +321,11 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             MainThreadQueue::main().setWakeUp(nullptr);
             SDL_StopTextInput();
             renderer.reset();  // its textures belong to the SDL renderer
-            rasterCache.reset();  // after the renderer, which points at it
         }
+        prefetch.reset();  // it may be loading from the disk cache
+        rasterCache.reset();  // after the renderer, which points at it
         // The scene closes its sources' channels before the mixer goes.
+        runtime.reset();
     }
     setMixer(nullptr);
     mixer.reset();

@@ -11,20 +11,12 @@
 #include <string_view>
 
 #include "engine/backend/sdl/RasterDiskCache.h"
+#include "engine/backend/sdl/RasterPrefetch.h"
 #include "engine/content/Resources.h"
 #include "engine/base/Log.h"
 
 namespace engine::sdl {
 namespace {
-
-// SDL_image's SVG loaders leave the source open.
-SDL_Surface* loadSvg(const std::string& bytes, int w, int h) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw) return nullptr;
-    SDL_Surface* s = w > 0 || h > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
-    SDL_RWclose(rw);
-    return s;
-}
 
 // Leaves the surface to the caller.
 SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
@@ -42,8 +34,6 @@ SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
     if (s) SDL_FreeSurface(s);
     return t;
 }
-
-uint64_t digestOf(const std::string& bytes) { return RasterDiskCache::digest(bytes.data(), bytes.size()) | 1; }
 
 // A plain length: digits with at most one point, then "px" or nothing.
 bool plainLength(std::string_view v, double* out) {
@@ -78,6 +68,27 @@ std::optional<std::string_view> attribute(std::string_view tag, std::string_view
 }
 
 }  // namespace
+
+// SDL_image's SVG loaders leave the source open.
+SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = w > 0 || h > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);
+    return s;
+}
+
+void rasterSizeFor(int naturalW, int naturalH, int w, int h, int* rw, int* rh) {
+    // SDL_image keeps the art's shape and fits the smaller scale; ask for the larger one
+    // so that stretching to a rect of another shape never magnifies.
+    double scale = std::max(double(w) / naturalW, double(h) / naturalH);
+    double side = std::max(naturalW, naturalH) * scale;
+    if (side > SpriteCache::kMaxSide) scale *= SpriteCache::kMaxSide / side;
+    *rw = std::max(1, int(std::ceil(naturalW * scale - 1e-3)));
+    *rh = std::max(1, int(std::ceil(naturalH * scale - 1e-3)));
+}
+
+uint64_t artDigest(const std::string& bytes) { return RasterDiskCache::digest(bytes.data(), bytes.size()) | 1; }
 
 bool svgDeclaredSize(const std::string& text, int* w, int* h) {
     size_t start = text.find("<svg");
@@ -132,13 +143,16 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
             // made at the size it is drawn, which is seldom its own. Otherwise the raster
             // at its own size tells its shape.
             bool declared = looksSvg && svgDeclaredSize(art.bytes, &dw, &dh);
-            // Art rasterised in an earlier start is known to draw.
-            if (declared && disk_ && disk_->knows(art.digest = digestOf(art.bytes))) {
+            if (declared && (disk_ || prefetch_)) art.digest = artDigest(art.bytes);
+            // Art rasterised in an earlier start, or ahead of this frame, is known to draw.
+            bool drawn = declared && disk_ && disk_->knows(art.digest);
+            if (declared && !drawn && prefetch_) drawn = prefetch_->drawable(art.digest).value_or(false);
+            if (drawn) {
                 art.naturalW = dw;
                 art.naturalH = dh;
                 return art;
             }
-            SDL_Surface* s = looksSvg ? loadSvg(art.bytes, declared ? 1 : 0, declared ? 1 : 0) : nullptr;
+            SDL_Surface* s = looksSvg ? rasteriseSvg(art.bytes, declared ? 1 : 0, declared ? 1 : 0) : nullptr;
             if (!looksSvg) {
                 problem = svgPath.string() + " has no <svg> element";
             } else if (declared && s && s->w > 0 && s->h > 0) {
@@ -192,21 +206,19 @@ bool SpriteCache::naturalSize(const std::string& name, Vec2* size) {
 }
 
 SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, int h, bool keep) {
-    // SDL_image keeps the art's shape and fits the smaller scale; ask for the larger one
-    // so that stretching to a rect of another shape never magnifies.
-    double scale = std::max(double(w) / art.naturalW, double(h) / art.naturalH);
-    double side = std::max(art.naturalW, art.naturalH) * scale;
-    if (side > kMaxSide) scale *= kMaxSide / side;
-    int rw = std::max(1, int(std::ceil(art.naturalW * scale - 1e-3)));
-    int rh = std::max(1, int(std::ceil(art.naturalH * scale - 1e-3)));
+    int rw = 0, rh = 0;
+    rasterSizeFor(art.naturalW, art.naturalH, w, h, &rw, &rh);
     SDL_Surface* s = nullptr;
     bool fresh = false;
-    if (disk_) {
-        if (art.digest == 0) art.digest = digestOf(art.bytes);
-        s = disk_->load(art.digest, rw, rh);
+    if ((disk_ || prefetch_) && art.digest == 0) art.digest = artDigest(art.bytes);
+    if (prefetch_) {
+        bool fromDisk = false;
+        s = prefetch_->take(art.digest, rw, rh, &fromDisk);
+        fresh = s && !fromDisk;
     }
+    if (!s && disk_) s = disk_->load(art.digest, rw, rh);
     if (!s) {
-        s = loadSvg(art.bytes, rw, rh);
+        s = rasteriseSvg(art.bytes, rw, rh);
         fresh = true;
     }
     SDL_Texture* t = makeTexture(renderer_, s);

@@ -13,15 +13,24 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine::sdl {
 
 class RasterDiskCache;
+class RasterPrefetch;
 
 // The pixel size an SVG declares on its root element (plain width and height, in px or
 // without a unit), as the rasteriser would make it; false when it declares none of that
 // kind, and only rasterising the art tells.
 bool svgDeclaredSize(const std::string& text, int* w, int* h);
+// The SVG rasterised to fit w×h (0×0: at its own size), for the caller to free; null
+// when it cannot be. Safe on any thread.
+SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h);
+// The size of the raster made of art naturalW×naturalH for drawing into w×h pixels.
+void rasterSizeFor(int naturalW, int naturalH, int w, int h, int* rw, int* rh);
+// The key of an SVG's bytes in the disk cache (never 0).
+uint64_t artDigest(const std::string& bytes);
 
 class SpriteCache {
 public:
@@ -55,6 +64,9 @@ public:
     // SVG rasters are looked for there before rasterising, and kept there once made.
     // Null (the default): every raster is made afresh.
     void setDiskCache(RasterDiskCache* cache) { disk_ = cache; }
+    // Rasters made ahead are taken from there before any is looked for or made. Null
+    // (the default) or one that planned other sizes: each is made when drawn.
+    void setPrefetch(RasterPrefetch* prefetch) { prefetch_ = prefetch; }
 
     size_t rasterCount() const;
     size_t rasterisations() const { return rasterisations_; }
@@ -98,6 +110,7 @@ private:
     std::vector<SDL_Texture*> made_;
     size_t rasterisations_ = 0;
     RasterDiskCache* disk_ = nullptr;
+    RasterPrefetch* prefetch_ = nullptr;
 };
 
 }  // namespace engine::sdl

@@ -1,0 +1,186 @@
+#include "engine/backend/sdl/RasterPrefetch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/backend/SceneDrawing.h"
+#include "engine/backend/sdl/CanvasView.h"
+#include "engine/backend/sdl/RasterDiskCache.h"
+#include "engine/backend/sdl/SpriteCache.h"
+#include "engine/content/Resources.h"
+#include "engine/scene/Scene.h"
+
+namespace engine::sdl {
+namespace {
+
+// Walks a frame and notes the SVG rasters it asks for, drawing nothing. Only art that
+// declares its size is planned: its natural size is known without rasterising.
+class Planner : public Painter {
+public:
+    struct Art {
+        bool usable = false;
+        int naturalW = 0, naturalH = 0;
+        uint64_t digest = 0;
+        std::shared_ptr<const std::string> bytes;
+    };
+    struct Ask {
+        const Art* art;
+        int w, h;
+    };
+
+    bool naturalSize(const std::string& name, Vec2* size) override {
+        const Art& art = find(name);
+        if (!art.usable) return false;
+        *size = {float(art.naturalW), float(art.naturalH)};
+        return true;
+    }
+    Texture sprite(const std::string& name, int pixelW, int pixelH, int* texW, int* texH) override {
+        *texW = *texH = 0;
+        const Art& art = find(name);
+            if (!art.usable || pixelW <= 0 || pixelH <= 0) return nullptr;
+        rasterSizeFor(art.naturalW, art.naturalH, pixelW, pixelH, texW, texH);
+        asks.push_back({&art, *texW, *texH});
+        return &art;
+    }
+    bool text(const Text&, int, int, int, TextPicture*) override { return false; }
+    void quad(Texture, const Affine2&, const Rect&, const Uv&, Color) override {}
+    void fan(Texture, const Vec2*, const Vec2*, int, Color) override {}
+
+    std::vector<Ask> asks;
+
+private:
+    const Art& find(const std::string& name) {
+        auto [it, fresh] = arts_.try_emplace(name);
+        Art& art = it->second;
+        if (!fresh) return art;
+        std::error_code ec;
+        auto path = Resources::path("art/" + name + ".svg");
+        if (!std::filesystem::is_regular_file(path, ec)) return art;
+        auto text = Resources::readFile(path);
+        if (!text || text->find("<svg") == std::string::npos) return art;
+        if (!svgDeclaredSize(*text, &art.naturalW, &art.naturalH)) return art;
+        art.digest = artDigest(*text);
+        art.bytes = std::make_shared<const std::string>(std::move(*text));
+        art.usable = true;
+        return art;
+    }
+    std::unordered_map<std::string, Art> arts_;
+};
+
+}  // namespace
+
+RasterPrefetch::RasterPrefetch(RasterDiskCache* disk) : disk_(disk), worker_([this] { run(); }) {}
+
+void RasterPrefetch::plan(Scene& scene, int outputW, int outputH) {
+    if (outputW <= 0 || outputH <= 0) return;
+    Planner planner;
+    SceneDrawing drawing;
+    drawing.draw(scene.root(), CanvasView::fit(outputW, outputH, scene.canvasSize()).canvasToPixel(), planner);
+    auto asked = [&](const Job& j) {
+        return std::any_of(planner.asks.begin(), planner.asks.end(),
+                           [&](const Planner::Ask& a) { return j.source == a.art->digest && j.w == a.w && j.h == a.h; });
+    };
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The later plan knows better: what only an earlier one asked for and is not begun
+    // would only hold up the frame.
+    for (Job& j : jobs_)
+        if (j.state == State::Queued && !asked(j)) j.state = State::Dropped;
+    for (const auto& ask : planner.asks) {
+        auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
+            return j.source == ask.art->digest && j.w == ask.w && j.h == ask.h;
+        });
+        if (it == jobs_.end()) jobs_.push_back({ask.art->digest, ask.w, ask.h, ask.art->bytes});
+        else if (it->state == State::Dropped) it->state = State::Queued;
+    }
+    done_.notify_all();
+}
+
+RasterPrefetch::~RasterPrefetch() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    done_.notify_all();
+    worker_.join();
+    for (Job& j : jobs_)
+        if (j.raster) SDL_FreeSurface(j.raster);
+}
+
+RasterPrefetch::Job* RasterPrefetch::nextQueued() {
+    // The largest first: the thread starts on the longest, the drawing helps with the rest.
+    Job* best = nullptr;
+    for (Job& j : jobs_)
+        if (j.state == State::Queued && (!best || (long long)j.w * j.h > (long long)best->w * best->h)) best = &j;
+    return best;
+}
+
+void RasterPrefetch::make(Job& job, std::unique_lock<std::mutex>& lock) {
+    job.state = State::Making;
+    lock.unlock();
+    SDL_Surface* s = disk_ ? disk_->load(job.source, job.w, job.h) : nullptr;
+    const bool fromDisk = s != nullptr;
+    if (!s) s = rasteriseSvg(*job.bytes, job.w, job.h);
+    lock.lock();
+    job.raster = s;
+    job.fromDisk = fromDisk;
+    job.drew = s && s->w > 0 && s->h > 0;
+    job.state = State::Done;
+    done_.notify_all();
+}
+
+void RasterPrefetch::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        if (Job* job = nextQueued()) make(*job, lock);
+        else done_.wait(lock);
+    }
+}
+
+SDL_Surface* RasterPrefetch::take(uint64_t source, int w, int h, bool* fromDisk) {
+    *fromDisk = false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = std::find_if(jobs_.begin(), jobs_.end(),
+                           [&](const Job& j) { return j.source == source && j.w == w && j.h == h; });
+    if (it == jobs_.end() || it->state == State::Taken || it->state == State::Dropped) return nullptr;
+    Job& job = *it;
+    while (job.state != State::Done) {
+        if (job.state == State::Queued) make(job, lock);
+        else if (Job* other = nextQueued()) make(*other, lock);
+        else done_.wait(lock);
+    }
+    job.state = State::Taken;
+    *fromDisk = job.fromDisk;
+    SDL_Surface* s = job.raster;
+    job.raster = nullptr;
+    return s;
+}
+
+std::optional<bool> RasterPrefetch::drawable(uint64_t source) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        Job* first = nullptr;
+        bool planned = false;
+        for (Job& j : jobs_) {
+            if (j.source != source || j.state == State::Dropped) continue;
+            planned = true;
+            if (j.state == State::Done || j.state == State::Taken) return j.drew;
+            if (!first && j.state == State::Queued) first = &j;
+        }
+        if (!planned) return std::nullopt;
+        if (first) make(*first, lock);
+        else done_.wait(lock);
+    }
+}
+
+size_t RasterPrefetch::planned() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return size_t(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.state != State::Dropped; }));
+}
+
+size_t RasterPrefetch::taken() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return size_t(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.state == State::Taken; }));
+}
+
+}  // namespace engine::sdl

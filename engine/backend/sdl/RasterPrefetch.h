@@ -1,0 +1,83 @@
+#pragma once
+// The first frame's SVG rasters, made ahead on a thread of their own while the window is
+// still being set up (which mostly waits on the display server) and while the first
+// frame draws. The scene is walked as it would be drawn into a given output size, and
+// each raster it would ask for is loaded from the disk cache or rasterised to a surface:
+// once when the game is built, at the size the window is expected to have, and again
+// after the first step (which builds the first screen) at the size it came out. The first
+// drawing takes them and only makes textures of them. A raster that was not planned (the
+// window came out another size, the scene changed) is made at drawing time as ever.
+#include <SDL_surface.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace engine {
+class Scene;
+}  // namespace engine
+
+namespace engine::sdl {
+
+class RasterDiskCache;
+
+class RasterPrefetch {
+public:
+    // The thread starts at once and waits for a plan: made early, before the program
+    // loads libraries on other threads, it does not wait for them to start. Rasters are
+    // looked for in `disk` (may be null) before they are made.
+    explicit RasterPrefetch(RasterDiskCache* disk);
+    // Rasters not begun are dropped; the one being made is waited for.
+    ~RasterPrefetch();
+    RasterPrefetch(const RasterPrefetch&) = delete;
+    RasterPrefetch& operator=(const RasterPrefetch&) = delete;
+
+    // Plans the rasters of `scene` drawn into outputW×outputH pixels that are not
+    // planned yet, and the thread starts making them. Those only an earlier plan asked
+    // for are dropped unless begun.
+    void plan(Scene& scene, int outputW, int outputH);
+
+    // The raster of the art with digest `source` (SpriteCache::artDigest) at w×h, for the
+    // caller to free, with *fromDisk telling whether the disk cache had it; null when it
+    // was not planned or could not be made. One not begun yet is made on the caller's
+    // thread; one being made is waited for (making others meanwhile).
+    SDL_Surface* take(uint64_t source, int w, int h, bool* fromDisk);
+    // Whether the art with digest `source` rasterises: nullopt when none of its rasters
+    // is planned; otherwise what the first of them to be done says.
+    std::optional<bool> drawable(uint64_t source);
+
+    // Rasters planned and not dropped, and those of them taken.
+    size_t planned() const;
+    size_t taken() const;
+
+private:
+    enum class State { Queued, Making, Done, Taken, Dropped };
+    struct Job {
+        uint64_t source = 0;
+        int w = 0, h = 0;
+        std::shared_ptr<const std::string> bytes;
+        State state = State::Queued;
+        SDL_Surface* raster = nullptr;
+        bool fromDisk = false;
+        bool drew = false;  // the raster came out
+    };
+    // Makes a queued job; called and returns with the lock held.
+    void make(Job& job, std::unique_lock<std::mutex>& lock);
+    // The largest queued job, or null.
+    Job* nextQueued();
+    void run();
+
+    RasterDiskCache* disk_;
+    std::deque<Job> jobs_;  // only added to: a job stays where it is while it is made
+    mutable std::mutex mutex_;
+    std::condition_variable done_;
+    bool stopping_ = false;
+    std::thread worker_;  // last: it starts in the constructor
+};
+
+}  // namespace engine::sdl

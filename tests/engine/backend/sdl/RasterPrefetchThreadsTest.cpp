@@ -1,0 +1,92 @@
+// Rasters made ahead on another thread while the caller takes them (also run under the
+// thread sanitizer): each is what the rasteriser makes of its art at its size, each is
+// handed out once, and a later start gets them from the disk cache.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/backend/sdl/RasterDiskCache.h"
+#include "engine/backend/sdl/RasterPrefetch.h"
+#include "engine/backend/sdl/SpriteCache.h"
+#include "engine/content/Resources.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/StorageTestSupport.h"
+#include "engine/ui/Graphic.h"
+
+namespace {
+
+struct Art {
+    const char* name;
+    engine::Vec2 size;  // drawn, in canvas units (the canvas is drawn at its own size)
+    std::string bytes;
+    uint64_t digest = 0;
+    int w = 0, h = 0;  // the raster's size
+};
+
+std::vector<unsigned char> pixelsOf(const SDL_Surface* s) {
+    auto* p = static_cast<const unsigned char*>(s->pixels);
+    return {p, p + size_t(s->pitch) * size_t(s->h)};
+}
+
+TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
+    const auto saved = engine::Resources::contentDir();
+    engine::Resources::setContentDir(std::string(TR_SOURCE_DIR) + "/content");
+    std::vector<Art> arts;
+    for (auto [name, size] : {std::pair{"bank/bank_front", engine::Vec2{1280, 720}}, {"ui/panel_large", {880, 540}},
+                              {"ui/button_green", {220, 80}}, {"ui/coin", {64, 64}}})
+        arts.push_back({name, size, {}, 0, 0, 0});
+    const engine::Vec2 canvas{1280, 720};
+    engine::Scene scene(canvas);
+    for (Art& a : arts) {
+        auto* o = scene.createObject("Box");
+        o->rect().sizeDelta = a.size;
+        o->addComponent<engine::Image>()->sprite = a.name;
+        auto text = engine::Resources::readFile(engine::Resources::path(std::string("art/") + a.name + ".svg"));
+        ASSERT_TRUE(text) << a.name;
+        a.bytes = *text;
+        a.digest = engine::sdl::artDigest(a.bytes);
+        int nw = 0, nh = 0;
+        ASSERT_TRUE(engine::sdl::svgDeclaredSize(a.bytes, &nw, &nh)) << a.name;
+        engine::sdl::rasterSizeFor(nw, nh, int(a.size.x), int(a.size.y), &a.w, &a.h);
+    }
+
+    storage_test::TempDir tmp;
+    for (int start : {1, 2}) {
+        SCOPED_TRACE(start == 1 ? "first start" : "second start, from disk");
+        engine::sdl::RasterDiskCache disk(tmp.path());
+        engine::sdl::RasterPrefetch prefetch(&disk);
+        prefetch.plan(scene, int(canvas.x), int(canvas.y));
+        prefetch.plan(scene, int(canvas.x), int(canvas.y));  // nothing new
+        EXPECT_EQ(prefetch.planned(), arts.size());
+        EXPECT_EQ(prefetch.drawable(arts.back().digest), true);
+        // The smallest first: the thread is still busy with the largest.
+        for (auto a = arts.rbegin(); a != arts.rend(); ++a) {
+            SCOPED_TRACE(a->name);
+            bool fromDisk = false;
+            SDL_Surface* got = prefetch.take(a->digest, a->w, a->h, &fromDisk);
+            SDL_Surface* want = engine::sdl::rasteriseSvg(a->bytes, a->w, a->h);
+            ASSERT_TRUE(got && want);
+            EXPECT_EQ(fromDisk, start == 2);
+            EXPECT_EQ(got->w, want->w);
+            EXPECT_EQ(got->h, want->h);
+            EXPECT_EQ(pixelsOf(got), pixelsOf(want));
+            bool again = false;
+            EXPECT_EQ(prefetch.take(a->digest, a->w, a->h, &again), nullptr) << "handed out once";
+            SDL_FreeSurface(got);
+            if (start == 1) disk.store(a->digest, a->w, a->h, want);
+            else SDL_FreeSurface(want);
+        }
+        bool fromDisk = false;
+        EXPECT_EQ(prefetch.take(arts[0].digest, arts[0].w + 1, arts[0].h, &fromDisk), nullptr) << "a size not planned";
+        EXPECT_EQ(prefetch.drawable(12345), std::nullopt) << "art not planned";
+        EXPECT_EQ(prefetch.taken(), arts.size());
+        disk.startWriting();
+        disk.flush();
+    }
+    engine::Resources::setContentDir(saved);
+}
+
+}  // namespace
