@@ -59,6 +59,11 @@ bool FramePacer::advance(double now) {
     return draw;
 }
 
+void FramePacer::restartClock(double now) {
+    last_ = lastStepAt_ = nextWake_ = now;
+    redraw_ = true;
+}
+
 void FramePacer::drawAgain() {
     again_ = true;
     idleFor_ = 0;

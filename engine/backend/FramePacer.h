@@ -30,6 +30,9 @@ public:
 
     // Steps the game for the real time up to `now`. True when a frame should be drawn.
     bool advance(double now);
+    // The real time since the last advance is not the game's (the window was being set
+    // up after the first step): the clock goes on from `now`, and a frame is drawn.
+    void restartClock(double now);
 
     // Real time at which advance should next be called; infinity: only input wakes.
     double nextWake() const { return nextWake_; }

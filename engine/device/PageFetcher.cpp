@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/SharedLibrary.h"
+#include "engine/base/StartGate.h"
 #include "engine/device/WebAddress.h"
 
 namespace engine {
@@ -112,6 +113,15 @@ void PageFetcher::run() {
 
 PageResult PageFetcher::perform(const std::string& address) {
     PageResult result;
+    // A window still starting gets the loader and the cores first: the library and the
+    // host lookup wait for its first frame (a little while at most), as cancelling does not.
+    constexpr double kStartWaitSeconds = 2.0, kSlice = 0.02;
+    for (double waited = 0; !startGate::waitOpen(kSlice) && waited < kStartWaitSeconds; waited += kSlice)
+        if (cancelling_.load()) break;
+    if (cancelling_.load()) {
+        result.error = "cancelled";
+        return result;
+    }
     const Curl& lib = engine::curl();
     if (!lib.problem.empty()) {
         result.error = lib.problem;

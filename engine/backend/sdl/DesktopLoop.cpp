@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,6 +28,7 @@
 #include "engine/base/AppDescription.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/StartGate.h"
 #include "engine/storage/Storage.h"
 
 namespace engine {
@@ -193,6 +195,9 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER"); showsNothing(driver))
         return noDisplay(std::string("the SDL video driver is \"") + driver + "\"");
     StartTrace trace;
+    // Work on other threads that can wait (a page fetch loading its library) waits for
+    // the first frame, and does not hold the loader while SDL loads the display's.
+    startGate::Closed untilFirstFrame;
     std::string problem;
     if (!sdl::initDrawingLibraries(&problem)) {
         complain(problem);
@@ -213,10 +218,22 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
         std::unique_ptr<sdl::RasterDiskCache> rasterCache;
         if (!cacheDir.empty()) rasterCache = std::make_unique<sdl::RasterDiskCache>(cacheDir / "rasters");
         auto prefetch = std::make_unique<sdl::RasterPrefetch>(rasterCache.get());
+#if defined(__SANITIZE_ADDRESS__)
+        // Setting the window up may fork (SDL asking for a session bus that is started on
+        // demand), and the address sanitizer's allocator is not safe to fork while other
+        // threads allocate: in such a build the rasters wait for the window.
+        prefetch->hold(true);
+#endif
         std::string error;
         std::unique_ptr<Runtime> runtime = boot(options, &error);
         trace.step("game");
+        std::optional<FramePacer> pacer;
         if (runtime) {
+            // The first step builds the first screen, so its art is known before the
+            // window is asked for.
+            pacer.emplace(*runtime, secondsNow());
+            pacer->advance(secondsNow());
+            trace.step("first step");
             // The window is expected at the canvas's own size (the screen is not known
             // yet); any other size makes the first frame rasterise as it always did.
             Vec2 canvas = AppDescription::current().canvasSize;
@@ -233,7 +250,10 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             renderer->sprites().setPrefetch(prefetch.get());
             sdl::DesktopInput input;
             SDL_StartTextInput();
-            FramePacer pacer(*runtime, secondsNow());
+            prefetch->hold(false);
+            // Setting the window up took real time the game did not see: the first frame
+            // shows the first step.
+            pacer->restartClock(secondsNow());
             // A software renderer draws into the window's own pixels, which hold the last
             // frame: only what changed is drawn again, unless the window lost its pixels.
             SDL_RendererInfo info{};
@@ -256,12 +276,12 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                 if (hidden && !have) have = SDL_WaitEventTimeout(&e, 100) != 0;
                 while (have) {
                     if (redrawsWindow(e)) {
-                        pacer.redraw();
+                        pacer->redraw();
                         whole = true;
                     }
                     int ww = 0, wh = 0;
                     SDL_GetWindowSize(sdl.window, &ww, &wh);
-                    if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MOVED) pacer.inputArrived();
+                    if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MOVED) pacer->inputArrived();
                     switch (input.handle(e, *runtime, {float(ww), float(wh)})) {
                         case sdl::DesktopInput::Action::Quit: running = false; break;
                         case sdl::DesktopInput::Action::ToggleFullscreen: {
@@ -275,16 +295,16 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                 }
                 if (!running) break;
                 if (hidden) {
-                    pacer.redraw();
+                    pacer->redraw();
                     whole = true;
                     continue;
                 }
 
-                bool draw = pacer.advance(secondsNow());
+                bool draw = pacer->advance(secondsNow());
                 if (!presented) {
-                    trace.step("events, first step");
-                    // The first step built the first screen: what it added is made ahead
-                    // too, at the size the window came out, while this thread draws.
+                    trace.step("events");
+                    // What the first screen asks for at the size the window came out is
+                    // made ahead too, while this thread draws.
                     int ow = 0, oh = 0;
                     SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
                     prefetch->plan(runtime->scene(), ow, oh);
@@ -295,11 +315,12 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                     if (!presented) trace.step("first drawing");
                     whole = false;
                     SDL_RenderPresent(sdl.renderer);
-                    if (renderer->usedStandIns()) pacer.drawAgain();
+                    if (renderer->usedStandIns()) pacer->drawAgain();
                     if (!presented) {
                         presented = true;
                         trace.step("first present");
                         reportFirstFrame();
+                        startGate::open();
                         trace.note("first rasters made ahead: " + std::to_string(prefetch->taken()) + " of " +
                                    std::to_string(prefetch->planned()) + " planned were drawn");
                         renderer->sprites().setPrefetch(nullptr);
@@ -316,7 +337,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                         trace.step("sound device");
                     }
                 }
-                have = waitForEvent(&e, pacer.nextWake());
+                have = waitForEvent(&e, pacer->nextWake());
             }
             MainThreadQueue::main().setWakeUp(nullptr);
             SDL_StopTextInput();

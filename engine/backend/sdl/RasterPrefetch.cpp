@@ -70,7 +70,16 @@ private:
 
 }  // namespace
 
-RasterPrefetch::RasterPrefetch(RasterDiskCache* disk) : disk_(disk), worker_([this] { run(); }) {}
+RasterPrefetch::RasterPrefetch(RasterDiskCache* disk, unsigned threads) : disk_(disk) {
+    // On two cores one thread rasterises while the other sets the window up; with more,
+    // the large pieces of art of the first screen are made side by side.
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 2u, kMaxThreads + 1) - 1;
+    // The rasteriser's pixels and those of the disk cache (the texture's).
+    for (Uint32 f : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888})
+        if (SDL_PixelFormat* format = SDL_AllocFormat(f)) formats_.push_back(format);
+    workers_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+}
 
 void RasterPrefetch::plan(Scene& scene, int outputW, int outputH) {
     if (outputW <= 0 || outputH <= 0) return;
@@ -102,13 +111,14 @@ RasterPrefetch::~RasterPrefetch() {
         stopping_ = true;
     }
     done_.notify_all();
-    worker_.join();
+    for (std::thread& w : workers_) w.join();
     for (Job& j : jobs_)
         if (j.raster) SDL_FreeSurface(j.raster);
+    for (SDL_PixelFormat* f : formats_) SDL_FreeFormat(f);
 }
 
 RasterPrefetch::Job* RasterPrefetch::nextQueued() {
-    // The largest first: the thread starts on the longest, the drawing helps with the rest.
+    // The largest first: the threads start on the longest, the drawing helps with the rest.
     Job* best = nullptr;
     for (Job& j : jobs_)
         if (j.state == State::Queued && (!best || (long long)j.w * j.h > (long long)best->w * best->h)) best = &j;
@@ -132,9 +142,17 @@ void RasterPrefetch::make(Job& job, std::unique_lock<std::mutex>& lock) {
 void RasterPrefetch::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
-        if (Job* job = nextQueued()) make(*job, lock);
+        if (Job* job = held_ ? nullptr : nextQueued()) make(*job, lock);
         else done_.wait(lock);
     }
+}
+
+void RasterPrefetch::hold(bool held) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = held;
+    }
+    done_.notify_all();
 }
 
 SDL_Surface* RasterPrefetch::take(uint64_t source, int w, int h, bool* fromDisk) {

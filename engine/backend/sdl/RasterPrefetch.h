@@ -1,5 +1,5 @@
 #pragma once
-// The first frame's SVG rasters, made ahead on a thread of their own while the window is
+// The first frame's SVG rasters, made ahead on threads of their own while the window is
 // still being set up (which mostly waits on the display server) and while the first
 // frame draws. The scene is walked as it would be drawn into a given output size, and
 // each raster it would ask for is loaded from the disk cache or rasterised to a surface:
@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -28,10 +29,12 @@ class RasterDiskCache;
 
 class RasterPrefetch {
 public:
-    // The thread starts at once and waits for a plan: made early, before the program
-    // loads libraries on other threads, it does not wait for them to start. Rasters are
-    // looked for in `disk` (may be null) before they are made.
-    explicit RasterPrefetch(RasterDiskCache* disk);
+    // The threads start at once and wait for a plan: made early, before the program
+    // loads libraries on other threads, they do not wait for them to start. Rasters are
+    // looked for in `disk` (may be null) before they are made. `threads` 0 takes one
+    // for each core beyond the one that sets the window up, at most kMaxThreads.
+    explicit RasterPrefetch(RasterDiskCache* disk, unsigned threads = 0);
+    static constexpr unsigned kMaxThreads = 3;
     // Rasters not begun are dropped; the one being made is waited for.
     ~RasterPrefetch();
     RasterPrefetch(const RasterPrefetch&) = delete;
@@ -51,9 +54,14 @@ public:
     // is planned; otherwise what the first of them to be done says.
     std::optional<bool> drawable(uint64_t source);
 
+    // While held, the threads begin nothing new (take() still makes what it asks for).
+    void hold(bool held);
+
     // Rasters planned and not dropped, and those of them taken.
     size_t planned() const;
     size_t taken() const;
+    // The threads making rasters besides the callers of take().
+    size_t threads() const { return workers_.size(); }
 
 private:
     enum class State { Queued, Making, Done, Taken, Dropped };
@@ -77,7 +85,12 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable done_;
     bool stopping_ = false;
-    std::thread worker_;  // last: it starts in the constructor
+    bool held_ = false;
+    // SDL keeps one description of each pixel format for all surfaces, made and freed
+    // under a lock of its own. Those the rasters use are made here before the threads
+    // start and kept until they end, so the threads only ever share finished ones.
+    std::vector<SDL_PixelFormat*> formats_;
+    std::vector<std::thread> workers_;  // last: they start in the constructor
 };
 
 }  // namespace engine::sdl

@@ -154,4 +154,24 @@ TEST(FramePacerTest, TheWindowCanAskForAFrameWhileTheSceneRests) {
     EXPECT_FALSE(pacer.advance(pacer.nextWake() == kInf ? now + 1 : pacer.nextWake()));
 }
 
+// The window takes the first step before it is set up: the setting up is not played, so
+// the first frame shows the first step, and the game's clock goes on from there.
+TEST(FramePacerTest, TimeSpentSettingTheWindowUpIsNotPlayed) {
+    engine::Runtime rt;
+    rt.scene().createObject("Spin")->addComponent<Spinner>();
+    engine::FramePacer pacer(rt, 0);
+    pacer.advance(0);  // the first step, before the window
+    ASSERT_EQ(pacer.steps(), 1u);
+    pacer.restartClock(0.08);  // the window took 80 ms
+    EXPECT_TRUE(pacer.advance(0.08)) << "the first frame is drawn";
+    EXPECT_EQ(pacer.steps(), 1u) << "and shows the first step";
+    double now = 0.08;
+    while (now < 1.08) {
+        now = std::max(now + 1e-5, pacer.nextWake());
+        pacer.advance(now);
+    }
+    EXPECT_NEAR(double(pacer.steps()), 61.0, 1.0);
+    EXPECT_NEAR(rt.scene().clock().time(), 1.0 + 1.0 / 60, 0.02);
+}
+
 }  // namespace

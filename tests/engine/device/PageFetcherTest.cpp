@@ -10,6 +10,7 @@
 
 #include "DeviceTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/base/StartGate.h"
 
 namespace {
 
@@ -154,6 +155,42 @@ TEST(PageFetcher, DestroyingItCancelsARunningRequestAndDropsItsAnswer) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     queue.drain();
     EXPECT_FALSE(called);
+}
+
+// A window that is starting closes the start gate: a request waits for its first frame
+// (touching neither the library nor the network), and a fetcher destroyed meanwhile
+// neither waits for the gate nor answers.
+TEST(PageFetcher, ARequestWaitsForAStartingWindowsFirstFrame) {
+    LoopbackHttpServer server({{"/consent.txt", {200, "Please make a choice.", {}}}});
+    engine::MainThreadQueue queue;
+    {
+        engine::startGate::Closed starting;
+        bool called = false;
+        auto started = std::chrono::steady_clock::now();
+        {
+            engine::PageFetcher fetcher(queue, quick());
+            fetcher.fetch(server.url("/consent.txt"), [&](const engine::PageResult&) { called = true; });
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "cancelled while waiting at the gate";
+        queue.drain();
+        EXPECT_FALSE(called);
+        EXPECT_EQ(server.requests(), 0);
+
+        engine::PageFetcher fetcher(queue, quick());
+        std::optional<engine::PageResult> result;
+        fetcher.fetch(server.url("/consent.txt"), [&](const engine::PageResult& r) { result = r; });
+        std::this_thread::sleep_for(150ms);
+        queue.drain();
+        EXPECT_FALSE(result.has_value()) << "fetched before the first frame";
+        EXPECT_EQ(server.requests(), 0);
+        engine::startGate::open();  // the first frame is on screen
+        drainUntil(queue, [&] { return result.has_value(); }, 10000ms);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_TRUE(result->ok) << result->error;
+        EXPECT_EQ(result->text, "Please make a choice.");
+    }
+    EXPECT_TRUE(engine::startGate::isOpen());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Rasters made ahead on another thread while the caller takes them (also run under the
-// thread sanitizer): each is what the rasteriser makes of its art at its size, each is
-// handed out once, and a later start gets them from the disk cache.
+// Rasters made ahead on other threads while the caller takes them (also run under the
+// thread sanitizer), with one thread and with the most: each is what the rasteriser
+// makes of its art at its size, each is handed out once, and a later start gets them
+// from the disk cache.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -53,38 +54,42 @@ TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
         engine::sdl::rasterSizeFor(nw, nh, int(a.size.x), int(a.size.y), &a.w, &a.h);
     }
 
-    storage_test::TempDir tmp;
-    for (int start : {1, 2}) {
-        SCOPED_TRACE(start == 1 ? "first start" : "second start, from disk");
-        engine::sdl::RasterDiskCache disk(tmp.path());
-        engine::sdl::RasterPrefetch prefetch(&disk);
-        prefetch.plan(scene, int(canvas.x), int(canvas.y));
-        prefetch.plan(scene, int(canvas.x), int(canvas.y));  // nothing new
-        EXPECT_EQ(prefetch.planned(), arts.size());
-        EXPECT_EQ(prefetch.drawable(arts.back().digest), true);
-        // The smallest first: the thread is still busy with the largest.
-        for (auto a = arts.rbegin(); a != arts.rend(); ++a) {
-            SCOPED_TRACE(a->name);
+    for (unsigned threads : {1u, engine::sdl::RasterPrefetch::kMaxThreads}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        storage_test::TempDir tmp;
+        for (int start : {1, 2}) {
+            SCOPED_TRACE(start == 1 ? "first start" : "second start, from disk");
+            engine::sdl::RasterDiskCache disk(tmp.path());
+            engine::sdl::RasterPrefetch prefetch(&disk, threads);
+            EXPECT_EQ(prefetch.threads(), threads);
+            prefetch.plan(scene, int(canvas.x), int(canvas.y));
+            prefetch.plan(scene, int(canvas.x), int(canvas.y));  // nothing new
+            EXPECT_EQ(prefetch.planned(), arts.size());
+            EXPECT_EQ(prefetch.drawable(arts.back().digest), true);
+            // The smallest first: the threads are still busy with the largest.
+            for (auto a = arts.rbegin(); a != arts.rend(); ++a) {
+                SCOPED_TRACE(a->name);
+                bool fromDisk = false;
+                SDL_Surface* got = prefetch.take(a->digest, a->w, a->h, &fromDisk);
+                SDL_Surface* want = engine::sdl::rasteriseSvg(a->bytes, a->w, a->h);
+                ASSERT_TRUE(got && want);
+                EXPECT_EQ(fromDisk, start == 2);
+                EXPECT_EQ(got->w, want->w);
+                EXPECT_EQ(got->h, want->h);
+                EXPECT_EQ(pixelsOf(got), pixelsOf(want));
+                bool again = false;
+                EXPECT_EQ(prefetch.take(a->digest, a->w, a->h, &again), nullptr) << "handed out once";
+                SDL_FreeSurface(got);
+                if (start == 1) disk.store(a->digest, a->w, a->h, want);
+                else SDL_FreeSurface(want);
+            }
             bool fromDisk = false;
-            SDL_Surface* got = prefetch.take(a->digest, a->w, a->h, &fromDisk);
-            SDL_Surface* want = engine::sdl::rasteriseSvg(a->bytes, a->w, a->h);
-            ASSERT_TRUE(got && want);
-            EXPECT_EQ(fromDisk, start == 2);
-            EXPECT_EQ(got->w, want->w);
-            EXPECT_EQ(got->h, want->h);
-            EXPECT_EQ(pixelsOf(got), pixelsOf(want));
-            bool again = false;
-            EXPECT_EQ(prefetch.take(a->digest, a->w, a->h, &again), nullptr) << "handed out once";
-            SDL_FreeSurface(got);
-            if (start == 1) disk.store(a->digest, a->w, a->h, want);
-            else SDL_FreeSurface(want);
+            EXPECT_EQ(prefetch.take(arts[0].digest, arts[0].w + 1, arts[0].h, &fromDisk), nullptr) << "a size not planned";
+            EXPECT_EQ(prefetch.drawable(12345), std::nullopt) << "art not planned";
+            EXPECT_EQ(prefetch.taken(), arts.size());
+            disk.startWriting();
+            disk.flush();
         }
-        bool fromDisk = false;
-        EXPECT_EQ(prefetch.take(arts[0].digest, arts[0].w + 1, arts[0].h, &fromDisk), nullptr) << "a size not planned";
-        EXPECT_EQ(prefetch.drawable(12345), std::nullopt) << "art not planned";
-        EXPECT_EQ(prefetch.taken(), arts.size());
-        disk.startWriting();
-        disk.flush();
     }
     engine::Resources::setContentDir(saved);
 }
