@@ -248,6 +248,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             auto renderer = std::make_unique<sdl::SceneRenderer>(sdl.renderer);
             renderer->sprites().setDiskCache(rasterCache.get());
             renderer->sprites().setPrefetch(prefetch.get());
+            renderer->texts().setPrefetch(prefetch.get());
             sdl::DesktopInput input;
             SDL_StartTextInput();
             prefetch->hold(false);
@@ -322,8 +323,11 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                         reportFirstFrame();
                         startGate::open();
                         trace.note("first rasters made ahead: " + std::to_string(prefetch->taken()) + " of " +
-                                   std::to_string(prefetch->planned()) + " planned were drawn");
+                                   std::to_string(prefetch->planned()) + " planned were drawn, and " +
+                                   std::to_string(prefetch->textsTaken()) + " of " +
+                                   std::to_string(prefetch->textsPlanned()) + " texts");
                         renderer->sprites().setPrefetch(nullptr);
+                        renderer->texts().setPrefetch(nullptr);
                         prefetch.reset();
                         if (rasterCache) {
                             trace.note("raster cache on (" + rasterCache->folder().string() + "): " +

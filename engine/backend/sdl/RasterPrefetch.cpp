@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/SpriteCache.h"
 #include "engine/content/Resources.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine::sdl {
 namespace {
@@ -43,11 +44,16 @@ public:
         asks.push_back({&art, *texW, *texH});
         return &art;
     }
-    bool text(const Text&, int, int, int, TextPicture*) override { return false; }
+    bool text(const Text& t, int pixelSize, int wrapWidth, int outlinePx, TextPicture*) override {
+        if (!t.text.empty() && pixelSize > 0)
+            texts.push_back({t.text, pixelSize, wrapWidth, outlinePx, wrappedAlign(t.alignment), t.bold});
+        return false;
+    }
     void quad(Texture, const Affine2&, const Rect&, const Uv&, Color) override {}
     void fan(Texture, const Vec2*, const Vec2*, int, Color) override {}
 
     std::vector<Ask> asks;
+    std::vector<TextKey> texts;
 
 private:
     const Art& find(const std::string& name) {
@@ -86,20 +92,25 @@ void RasterPrefetch::plan(Scene& scene, int outputW, int outputH) {
     Planner planner;
     SceneDrawing drawing;
     drawing.draw(scene.root(), CanvasView::fit(outputW, outputH, scene.canvasSize()).canvasToPixel(), planner);
+    std::vector<Job> wanted;
+    for (const auto& ask : planner.asks) wanted.push_back({ask.art->digest, ask.w, ask.h, ask.art->bytes});
+    for (auto& key : planner.texts) {
+        Job j;
+        j.isText = true;
+        j.text = std::move(key);
+        wanted.push_back(std::move(j));
+    }
     auto asked = [&](const Job& j) {
-        return std::any_of(planner.asks.begin(), planner.asks.end(),
-                           [&](const Planner::Ask& a) { return j.source == a.art->digest && j.w == a.w && j.h == a.h; });
+        return std::any_of(wanted.begin(), wanted.end(), [&](const Job& w) { return w.matches(j); });
     };
     std::lock_guard<std::mutex> lock(mutex_);
     // The later plan knows better: what only an earlier one asked for and is not begun
     // would only hold up the frame.
     for (Job& j : jobs_)
         if (j.state == State::Queued && !asked(j)) j.state = State::Dropped;
-    for (const auto& ask : planner.asks) {
-        auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
-            return j.source == ask.art->digest && j.w == ask.w && j.h == ask.h;
-        });
-        if (it == jobs_.end()) jobs_.push_back({ask.art->digest, ask.w, ask.h, ask.art->bytes});
+    for (Job& want : wanted) {
+        auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.matches(want); });
+        if (it == jobs_.end()) jobs_.push_back(std::move(want));
         else if (it->state == State::Dropped) it->state = State::Queued;
     }
     done_.notify_all();
@@ -112,13 +123,17 @@ RasterPrefetch::~RasterPrefetch() {
     }
     done_.notify_all();
     for (std::thread& w : workers_) w.join();
-    for (Job& j : jobs_)
+    for (Job& j : jobs_) {
         if (j.raster) SDL_FreeSurface(j.raster);
+        if (j.textPixels.fill) SDL_FreeSurface(j.textPixels.fill);
+        if (j.textPixels.outline) SDL_FreeSurface(j.textPixels.outline);
+    }
     for (SDL_PixelFormat* f : formats_) SDL_FreeFormat(f);
 }
 
 RasterPrefetch::Job* RasterPrefetch::nextQueued() {
-    // The largest first: the threads start on the longest, the drawing helps with the rest.
+    // The largest raster first: the threads start on the longest, the drawing helps with
+    // the rest. Texts, a few milliseconds each, come after the rasters.
     Job* best = nullptr;
     for (Job& j : jobs_)
         if (j.state == State::Queued && (!best || (long long)j.w * j.h > (long long)best->w * best->h)) best = &j;
@@ -127,6 +142,16 @@ RasterPrefetch::Job* RasterPrefetch::nextQueued() {
 
 void RasterPrefetch::make(Job& job, std::unique_lock<std::mutex>& lock) {
     job.state = State::Making;
+    if (job.isText) {
+        const TextKey key = job.text;
+        lock.unlock();
+        TextSurfaces pixels = fonts_.render(key);
+        lock.lock();
+        job.textPixels = pixels;
+        job.state = State::Done;
+        done_.notify_all();
+        return;
+    }
     lock.unlock();
     SDL_Surface* s = disk_ ? disk_->load(job.source, job.w, job.h) : nullptr;
     const bool fromDisk = s != nullptr;
@@ -155,23 +180,45 @@ void RasterPrefetch::hold(bool held) {
     done_.notify_all();
 }
 
-SDL_Surface* RasterPrefetch::take(uint64_t source, int w, int h, bool* fromDisk) {
-    *fromDisk = false;
-    std::unique_lock<std::mutex> lock(mutex_);
-    auto it = std::find_if(jobs_.begin(), jobs_.end(),
-                           [&](const Job& j) { return j.source == source && j.w == w && j.h == h; });
-    if (it == jobs_.end() || it->state == State::Taken || it->state == State::Dropped) return nullptr;
-    Job& job = *it;
+void RasterPrefetch::finish(Job& job, std::unique_lock<std::mutex>& lock) {
     while (job.state != State::Done) {
         if (job.state == State::Queued) make(job, lock);
         else if (Job* other = nextQueued()) make(*other, lock);
         else done_.wait(lock);
     }
+}
+
+SDL_Surface* RasterPrefetch::take(uint64_t source, int w, int h, bool* fromDisk) {
+    *fromDisk = false;
+    Job want;
+    want.source = source;
+    want.w = w;
+    want.h = h;
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.matches(want); });
+    if (it == jobs_.end() || it->state == State::Taken || it->state == State::Dropped) return nullptr;
+    Job& job = *it;
+    finish(job, lock);
     job.state = State::Taken;
     *fromDisk = job.fromDisk;
     SDL_Surface* s = job.raster;
     job.raster = nullptr;
     return s;
+}
+
+bool RasterPrefetch::takeText(const TextKey& key, TextSurfaces* out) {
+    Job want;
+    want.isText = true;
+    want.text = key;
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.matches(want); });
+    if (it == jobs_.end() || it->state == State::Taken || it->state == State::Dropped) return false;
+    Job& job = *it;
+    finish(job, lock);
+    job.state = State::Taken;
+    *out = job.textPixels;
+    job.textPixels = {};
+    return true;
 }
 
 std::optional<bool> RasterPrefetch::drawable(uint64_t source) {
@@ -180,7 +227,7 @@ std::optional<bool> RasterPrefetch::drawable(uint64_t source) {
         Job* first = nullptr;
         bool planned = false;
         for (Job& j : jobs_) {
-            if (j.source != source || j.state == State::Dropped) continue;
+            if (j.isText || j.source != source || j.state == State::Dropped) continue;
             planned = true;
             if (j.state == State::Done || j.state == State::Taken) return j.drew;
             if (!first && j.state == State::Queued) first = &j;
@@ -191,14 +238,24 @@ std::optional<bool> RasterPrefetch::drawable(uint64_t source) {
     }
 }
 
-size_t RasterPrefetch::planned() const {
+size_t RasterPrefetch::count(bool texts, bool onlyTaken) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return size_t(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.state != State::Dropped; }));
+    return size_t(std::count_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
+        return j.isText == texts && (onlyTaken ? j.state == State::Taken : j.state != State::Dropped);
+    }));
 }
 
-size_t RasterPrefetch::taken() const {
+size_t RasterPrefetch::planned() const { return count(false, false); }
+size_t RasterPrefetch::taken() const { return count(false, true); }
+size_t RasterPrefetch::textsPlanned() const { return count(true, false); }
+size_t RasterPrefetch::textsTaken() const { return count(true, true); }
+
+std::vector<TextKey> RasterPrefetch::textKeys() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return size_t(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.state == State::Taken; }));
+    std::vector<TextKey> keys;
+    for (const Job& j : jobs_)
+        if (j.isText && j.state != State::Dropped) keys.push_back(j.text);
+    return keys;
 }
 
 }  // namespace engine::sdl

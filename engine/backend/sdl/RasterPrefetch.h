@@ -1,5 +1,5 @@
 #pragma once
-// The first frame's SVG rasters, made ahead on threads of their own while the window is
+// The first frame's SVG rasters and texts, made ahead on threads of their own while the window is
 // still being set up (which mostly waits on the display server) and while the first
 // frame draws. The scene is walked as it would be drawn into a given output size, and
 // each raster it would ask for is loaded from the disk cache or rasterised to a surface:
@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/backend/sdl/TextRaster.h"
 
 namespace engine {
 class Scene;
@@ -50,6 +52,9 @@ public:
     // was not planned or could not be made. One not begun yet is made on the caller's
     // thread; one being made is waited for (making others meanwhile).
     SDL_Surface* take(uint64_t source, int w, int h, bool* fromDisk);
+    // The pixels of a text planned with `key` into *out, for the caller to free; false
+    // when it was not planned (or was taken already). Waited for, or made, as take().
+    bool takeText(const TextKey& key, TextSurfaces* out);
     // Whether the art with digest `source` rasterises: nullopt when none of its rasters
     // is planned; otherwise what the first of them to be done says.
     std::optional<bool> drawable(uint64_t source);
@@ -57,9 +62,13 @@ public:
     // While held, the threads begin nothing new (take() still makes what it asks for).
     void hold(bool held);
 
-    // Rasters planned and not dropped, and those of them taken.
+    // Rasters planned and not dropped, and those of them taken; the same of texts.
     size_t planned() const;
     size_t taken() const;
+    size_t textsPlanned() const;
+    size_t textsTaken() const;
+    // What the texts planned and not dropped are asked for with, in the order planned.
+    std::vector<TextKey> textKeys() const;
     // The threads making rasters besides the callers of take().
     size_t threads() const { return workers_.size(); }
 
@@ -73,7 +82,16 @@ private:
         SDL_Surface* raster = nullptr;
         bool fromDisk = false;
         bool drew = false;  // the raster came out
+        bool isText = false;  // a text rather than a raster
+        TextKey text = {};
+        TextSurfaces textPixels = {};
+        bool matches(const Job& o) const {
+            return isText == o.isText && (isText ? text == o.text : source == o.source && w == o.w && h == o.h);
+        }
     };
+    // Waits for `job` to be done, making it or others meanwhile; called with the lock.
+    void finish(Job& job, std::unique_lock<std::mutex>& lock);
+    size_t count(bool texts, bool onlyTaken) const;
     // Makes a queued job; called and returns with the lock held.
     void make(Job& job, std::unique_lock<std::mutex>& lock);
     // The largest queued job, or null.
@@ -90,6 +108,7 @@ private:
     // under a lock of its own. Those the rasters use are made here before the threads
     // start and kept until they end, so the threads only ever share finished ones.
     std::vector<SDL_PixelFormat*> formats_;
+    TextFonts fonts_;  // the threads' own; all font use is under the font library's lock
     std::vector<std::thread> workers_;  // last: they start in the constructor
 };
 

@@ -5,16 +5,15 @@
 // size keeps changing (a popup scaling in) is stretched from its last texture and made
 // again once the size holds, or once it is more than twice off.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
-#include <tuple>
 #include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/TextRaster.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 class Component;
@@ -32,6 +31,8 @@ struct TextImage {
     int outlineW = 0, outlineH = 0, outlinePx = 0;
 };
 
+class RasterPrefetch;
+
 class TextCache {
 public:
     explicit TextCache(SDL_Renderer* renderer);
@@ -42,6 +43,8 @@ public:
     // The rendered text at pixelSize, wrapped at wrapWidth pixels (0: only at line
     // breaks), with an outline of outlinePx; null when there is nothing to draw.
     const TextImage* image(const Text& text, int pixelSize, int wrapWidth, int outlinePx);
+    // Texts made ahead of the first frame are taken from here (null: none).
+    void setPrefetch(RasterPrefetch* prefetch) { prefetch_ = prefetch; }
 
     void beginFrame() {
         ++frame_;
@@ -61,11 +64,10 @@ public:
 
     size_t entryCount() const { return entries_.size(); }
     size_t renders() const { return renders_; }
-    size_t fontCount() const { return fonts_.size(); }
+    size_t fontCount() const { return fonts_.fontCount(); }
 
     static constexpr uint64_t kEvictAfterFrames = 300;
-    // Fonts open at once; past this, sizes not in use are closed.
-    static constexpr size_t kMaxFonts = 24;
+    static constexpr size_t kMaxFonts = TextFonts::kMaxFonts;
 
 private:
     struct Entry {
@@ -80,16 +82,15 @@ private:
         uint64_t pendingSeen = 0;
     };
 
-    TTF_Font* font(bool bold, int pixelSize, int outlinePx);
     void render(Entry& e);
+    // A texture of `s` (freed here), its size in *w, *h; null for a null surface.
+    SDL_Texture* texture(SDL_Surface* s, int* w, int* h);
     static void release(Entry& e);
 
     SDL_Renderer* renderer_;
+    RasterPrefetch* prefetch_ = nullptr;
     std::unordered_map<const Text*, Entry> entries_;
-    std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
-    std::string fontBytes_[2];  // regular, bold: fonts are opened from memory
-    bool fontRead_[2] = {false, false};
-    bool fontMissingReported_ = false;
+    TextFonts fonts_;
     uint64_t frame_ = 1;
     bool usedStandIns_ = false;
     std::vector<SDL_Texture*> made_;

@@ -1,4 +1,4 @@
-// The first frame's rasters made ahead on another thread: what is drawn with them, and
+// The first frame's rasters and texts made ahead on other threads: what is drawn with them, and
 // what the disk cache keeps, must be what drawing without them gives, whether the window
 // came out the size they were planned for or not.
 #include <SDL.h>
@@ -44,8 +44,10 @@ protected:
         auto& sprites = canvas->renderer().sprites();
         sprites.setDiskCache(disk);
         sprites.setPrefetch(prefetch);
+        canvas->renderer().texts().setPrefetch(prefetch);
         draw();
         sprites.setPrefetch(nullptr);
+        canvas->renderer().texts().setPrefetch(nullptr);
         SDL_Surface* s = canvas->surface();
         auto* p = static_cast<const unsigned char*>(s->pixels);
         return {{p, p + size_t(s->pitch) * size_t(s->h)}, sprites.rasterCount()};
@@ -64,14 +66,14 @@ TEST_F(RasterPrefetchTest, DrawsWhatDrawingWithoutItDoes) {
         const char* name;
         std::vector<Size> plans;  // in order
         bool withDisk;
-        size_t taken;
+        size_t taken, textsTaken;
     } cases[] = {
-        {"planned for the canvas drawn", {{640, 360}}, false, 5},
-        {"planned for the canvas drawn, with a disk cache", {{640, 360}}, true, 5},
-        {"expected larger, then planned at the size it came out", {{1280, 720}, {640, 360}}, false, 5},
-        {"the window came out larger", {{1280, 720}}, false, 0},
-        {"the window came out smaller, with a disk cache", {{320, 180}}, true, 0},
-        {"nothing planned", {}, false, 0},
+        {"planned for the canvas drawn", {{640, 360}}, false, 5, 1},
+        {"planned for the canvas drawn, with a disk cache", {{640, 360}}, true, 5, 1},
+        {"expected larger, then planned at the size it came out", {{1280, 720}, {640, 360}}, false, 5, 1},
+        {"the window came out larger", {{1280, 720}}, false, 0, 0},
+        {"the window came out smaller, with a disk cache", {{320, 180}}, true, 0, 0},
+        {"nothing planned", {}, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +85,7 @@ TEST_F(RasterPrefetchTest, DrawsWhatDrawingWithoutItDoes) {
             for (Size s : c.plans) prefetch.plan(scene, s.w, s.h);
             fetched = drawOn(&prefetch, disk.get());
             EXPECT_EQ(prefetch.taken(), c.taken);
+            EXPECT_EQ(prefetch.textsTaken(), c.textsTaken);
             // (A raster begun for an earlier plan is kept: the thread may be on it.)
             if (c.plans.size() == 1) {
                 EXPECT_EQ(prefetch.planned(), c.taken ? c.taken : 5u) << "each raster planned once";

@@ -1,17 +1,20 @@
-// Rasters made ahead on other threads while the caller takes them (also run under the
-// thread sanitizer), with one thread and with the most: each is what the rasteriser
-// makes of its art at its size, each is handed out once, and a later start gets them
-// from the disk cache.
+// Rasters and texts made ahead on other threads while the caller takes them (also run
+// under the thread sanitizer), with one thread and with the most, while the caller uses
+// fonts of its own: each is what the rasteriser makes of its art at its size or of its
+// text, each is handed out once, and a later start gets the rasters from the disk cache.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/RasterDiskCache.h"
 #include "engine/backend/sdl/RasterPrefetch.h"
+#include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/backend/sdl/SpriteCache.h"
+#include "engine/backend/sdl/TextRaster.h"
 #include "engine/content/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/StorageTestSupport.h"
@@ -33,6 +36,8 @@ std::vector<unsigned char> pixelsOf(const SDL_Surface* s) {
 }
 
 TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
+    std::string problem;
+    ASSERT_TRUE(engine::sdl::initDrawingLibraries(&problem)) << problem;
     const auto saved = engine::Resources::contentDir();
     engine::Resources::setContentDir(std::string(TR_SOURCE_DIR) + "/content");
     std::vector<Art> arts;
@@ -53,6 +58,20 @@ TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
         ASSERT_TRUE(engine::sdl::svgDeclaredSize(a.bytes, &nw, &nh)) << a.name;
         engine::sdl::rasterSizeFor(nw, nh, int(a.size.x), int(a.size.y), &a.w, &a.h);
     }
+
+    std::vector<engine::sdl::TextKey> texts;
+    for (auto [words, size, bold] : {std::tuple{"Open the bank", 40.0f, true}, {"A line long enough to wrap in its box", 24.0f, false}}) {
+        auto* o = scene.createObject("Words");
+        o->rect().sizeDelta = {300, 120};
+        auto* t = o->addComponent<engine::Text>();
+        t->text = words;
+        t->fontSize = size;
+        t->bold = bold;
+    }
+    engine::sdl::TextFonts mine;  // the caller's own, used while the threads render
+    auto samePixels = [](SDL_Surface* a, SDL_Surface* b) {
+        return (a == nullptr) == (b == nullptr) && (!a || (a->w == b->w && a->h == b->h && pixelsOf(a) == pixelsOf(b)));
+    };
 
     for (unsigned threads : {1u, engine::sdl::RasterPrefetch::kMaxThreads}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
@@ -87,6 +106,20 @@ TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
             EXPECT_EQ(prefetch.take(arts[0].digest, arts[0].w + 1, arts[0].h, &fromDisk), nullptr) << "a size not planned";
             EXPECT_EQ(prefetch.drawable(12345), std::nullopt) << "art not planned";
             EXPECT_EQ(prefetch.taken(), arts.size());
+            const auto keys = prefetch.textKeys();
+            ASSERT_EQ(keys.size(), 2u);
+            for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+                SCOPED_TRACE(key->text);
+                engine::sdl::TextSurfaces got, want = mine.render(*key);
+                ASSERT_TRUE(prefetch.takeText(*key, &got));
+                EXPECT_TRUE(got.fill && samePixels(got.fill, want.fill));
+                EXPECT_TRUE(samePixels(got.outline, want.outline));
+                for (SDL_Surface* f : {got.fill, got.outline, want.fill, want.outline})
+                    if (f) SDL_FreeSurface(f);
+                engine::sdl::TextSurfaces again;
+                EXPECT_FALSE(prefetch.takeText(*key, &again)) << "handed out once";
+            }
+            EXPECT_EQ(prefetch.textsTaken(), 2u);
             disk.startWriting();
             disk.flush();
         }
