@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/backend/SceneDrawing.h"
 #include "engine/backend/sdl/CanvasView.h"
@@ -180,12 +181,17 @@ void RasterPrefetch::hold(bool held) {
     done_.notify_all();
 }
 
-void RasterPrefetch::finish(Job& job, std::unique_lock<std::mutex>& lock) {
+RasterPrefetch::Job* RasterPrefetch::claim(const Job& want, std::unique_lock<std::mutex>& lock) {
+    auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.matches(want); });
+    if (it == jobs_.end() || it->state == State::Taken || it->state == State::Dropped) return nullptr;
+    Job& job = *it;
     while (job.state != State::Done) {
         if (job.state == State::Queued) make(job, lock);
         else if (Job* other = nextQueued()) make(*other, lock);
         else done_.wait(lock);
     }
+    job.state = State::Taken;
+    return &job;
 }
 
 SDL_Surface* RasterPrefetch::take(uint64_t source, int w, int h, bool* fromDisk) {
@@ -195,15 +201,10 @@ SDL_Surface* RasterPrefetch::take(uint64_t source, int w, int h, bool* fromDisk)
     want.w = w;
     want.h = h;
     std::unique_lock<std::mutex> lock(mutex_);
-    auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.matches(want); });
-    if (it == jobs_.end() || it->state == State::Taken || it->state == State::Dropped) return nullptr;
-    Job& job = *it;
-    finish(job, lock);
-    job.state = State::Taken;
-    *fromDisk = job.fromDisk;
-    SDL_Surface* s = job.raster;
-    job.raster = nullptr;
-    return s;
+    Job* job = claim(want, lock);
+    if (!job) return nullptr;
+    *fromDisk = job->fromDisk;
+    return std::exchange(job->raster, nullptr);
 }
 
 bool RasterPrefetch::takeText(const TextKey& key, TextSurfaces* out) {
@@ -211,13 +212,9 @@ bool RasterPrefetch::takeText(const TextKey& key, TextSurfaces* out) {
     want.isText = true;
     want.text = key;
     std::unique_lock<std::mutex> lock(mutex_);
-    auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.matches(want); });
-    if (it == jobs_.end() || it->state == State::Taken || it->state == State::Dropped) return false;
-    Job& job = *it;
-    finish(job, lock);
-    job.state = State::Taken;
-    *out = job.textPixels;
-    job.textPixels = {};
+    Job* job = claim(want, lock);
+    if (!job) return false;
+    *out = std::exchange(job->textPixels, {});
     return true;
 }
 

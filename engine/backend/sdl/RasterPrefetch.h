@@ -89,8 +89,9 @@ private:
             return isText == o.isText && (isText ? text == o.text : source == o.source && w == o.w && h == o.h);
         }
     };
-    // Waits for `job` to be done, making it or others meanwhile; called with the lock.
-    void finish(Job& job, std::unique_lock<std::mutex>& lock);
+    // The job like `want`, done (made here, or waited for while making others) and
+    // marked taken; null when there is none to take. Called with the lock held.
+    Job* claim(const Job& want, std::unique_lock<std::mutex>& lock);
     size_t count(bool texts, bool onlyTaken) const;
     // Makes a queued job; called and returns with the lock held.
     void make(Job& job, std::unique_lock<std::mutex>& lock);
