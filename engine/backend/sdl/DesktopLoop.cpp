@@ -205,8 +205,9 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     }
     trace.step("drawing libraries");
 
-    // The game is built before the window: its first frame's art is then rasterised on
-    // another thread while this one waits on the display server to set the window up.
+    // The game is built, and takes its first step, before the window: the first screen's
+    // art and texts are then made on other threads while this one waits on the display
+    // server to set the window up.
     // Sources open their channels when the scene is built, so the mixer goes in first;
     // its device opens after the first frame, which does not wait on the sound system.
     std::shared_ptr<sdl::SdlMixer> mixer = sdl::SdlMixer::create();

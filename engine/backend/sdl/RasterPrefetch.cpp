@@ -20,12 +20,8 @@ namespace {
 // declares its size is planned: its natural size is known without rasterising.
 class Planner : public Painter {
 public:
-    struct Art {
-        bool usable = false;
-        int naturalW = 0, naturalH = 0;
-        uint64_t digest = 0;
-        std::shared_ptr<const std::string> bytes;
-    };
+    using Art = RasterPrefetch::PlannedArt;
+    explicit Planner(std::unordered_map<std::string, Art>& arts) : arts_(arts) {}
     struct Ask {
         const Art* art;
         int w, h;
@@ -40,7 +36,7 @@ public:
     Texture sprite(const std::string& name, int pixelW, int pixelH, int* texW, int* texH) override {
         *texW = *texH = 0;
         const Art& art = find(name);
-            if (!art.usable || pixelW <= 0 || pixelH <= 0) return nullptr;
+        if (!art.usable || pixelW <= 0 || pixelH <= 0) return nullptr;
         rasterSizeFor(art.naturalW, art.naturalH, pixelW, pixelH, texW, texH);
         asks.push_back({&art, *texW, *texH});
         return &art;
@@ -72,7 +68,7 @@ private:
         art.usable = true;
         return art;
     }
-    std::unordered_map<std::string, Art> arts_;
+    std::unordered_map<std::string, Art>& arts_;
 };
 
 }  // namespace
@@ -90,7 +86,7 @@ RasterPrefetch::RasterPrefetch(RasterDiskCache* disk, unsigned threads) : disk_(
 
 void RasterPrefetch::plan(Scene& scene, int outputW, int outputH) {
     if (outputW <= 0 || outputH <= 0) return;
-    Planner planner;
+    Planner planner(arts_);
     SceneDrawing drawing;
     drawing.draw(scene.root(), CanvasView::fit(outputW, outputH, scene.canvasSize()).canvasToPixel(), planner);
     std::vector<Job> wanted;

@@ -1,12 +1,13 @@
 #pragma once
-// The first frame's SVG rasters and texts, made ahead on threads of their own while the window is
-// still being set up (which mostly waits on the display server) and while the first
-// frame draws. The scene is walked as it would be drawn into a given output size, and
-// each raster it would ask for is loaded from the disk cache or rasterised to a surface:
-// once when the game is built, at the size the window is expected to have, and again
-// after the first step (which builds the first screen) at the size it came out. The first
-// drawing takes them and only makes textures of them. A raster that was not planned (the
-// window came out another size, the scene changed) is made at drawing time as ever.
+// The first frame's SVG rasters and texts, made ahead on threads of their own while the
+// window is still being set up (which mostly waits on the display server) and while the
+// first frame draws. The scene is walked as it would be drawn into a given output size,
+// and each raster it would ask for is loaded from the disk cache or rasterised to a
+// surface, each text rendered: once after the game's first step (which builds the first
+// screen), at the size the window is expected to have, and again at the size it came
+// out. The first drawing takes them and only makes textures of them. What was not
+// planned (the window came out another size, the scene changed) is made at drawing time
+// as ever.
 #include <SDL_surface.h>
 
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backend/sdl/TextRaster.h"
@@ -44,8 +46,16 @@ public:
 
     // Plans the rasters of `scene` drawn into outputW×outputH pixels that are not
     // planned yet, and the thread starts making them. Those only an earlier plan asked
-    // for are dropped unless begun.
+    // for are dropped unless begun. Called from one thread only.
     void plan(Scene& scene, int outputW, int outputH);
+
+    // A piece of art as plans see it: read once, for every plan.
+    struct PlannedArt {
+        bool usable = false;  // an SVG that declares its size
+        int naturalW = 0, naturalH = 0;
+        uint64_t digest = 0;
+        std::shared_ptr<const std::string> bytes;
+    };
 
     // The raster of the art with digest `source` (SpriteCache::artDigest) at w×h, for the
     // caller to free, with *fromDisk telling whether the disk cache had it; null when it
@@ -100,6 +110,7 @@ private:
     void run();
 
     RasterDiskCache* disk_;
+    std::unordered_map<std::string, PlannedArt> arts_;  // by name; only plan() uses it
     std::deque<Job> jobs_;  // only added to: a job stays where it is while it is made
     mutable std::mutex mutex_;
     std::condition_variable done_;
