@@ -8,8 +8,10 @@
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::main() {
-    static MainThreadQueue queue;
-    return queue;
+    // Never destroyed: the threads of process-wide services (the ad and consent stand-ins
+    // live until the very end) may still post while the program's statics are torn down.
+    static MainThreadQueue* const queue = new MainThreadQueue;
+    return *queue;
 }
 
 void MainThreadQueue::post(std::function<void()> task) {
