@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "bank/DragableItems.h"
-#include "bank/Keypad.h"
+#include "props/DragableItems.h"
+#include "props/Keypad.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/Links.h"
+#include "core/Links.h"
 #include "core/BaseMenu.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Instance.h"

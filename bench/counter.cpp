@@ -13,7 +13,7 @@
 #include "AllocationCounter.h"
 #include "app/Description.h"
 #include "bank/BankCounter.h"
-#include "bank/Clone.h"
+#include "props/Clone.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "engine/backend/sdl/OffscreenCanvas.h"

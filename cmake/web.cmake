@@ -33,7 +33,7 @@ target_include_directories(engine PUBLIC ${TR_ENGINE_INCLUDE})
 target_include_directories(engine SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/include)
 target_compile_definitions(engine PUBLIC TR_CONTENT_DIR="/content")
 
-tr_glob(GAME_SRC core progress bank atm desk shop screens presentation services)
+tr_glob(GAME_SRC core progress props bank atm desk shop screens presentation services)
 if(GAME_SRC)
   add_library(game OBJECT ${GAME_SRC})
   target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})

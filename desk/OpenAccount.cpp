@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bank/BankCounter.h"
-#include "bank/Keypad.h"
+#include "props/Keypad.h"
 #include "core/GameManager.h"
 #include "engine/base/Log.h"
 #include "screens/HUD.h"

@@ -1,4 +1,4 @@
-#include "bank/Clone.h"
+#include "props/Clone.h"
 
 #include <stdexcept>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/Links.h"
+#include "core/Links.h"
 #include "engine/scene/Reflect.h"
 
 namespace fakes {

@@ -1,8 +1,8 @@
-#include "bank/DragablePapers.h"
+#include "props/DragablePapers.h"
 
 #include "bank/BankCounter.h"
-#include "bank/Constants.h"
-#include "bank/Dragging.h"
+#include "props/Constants.h"
+#include "props/Dragging.h"
 #include "engine/base/Log.h"
 
 TR_REFLECT(DragablePapers, engine::Component) {}

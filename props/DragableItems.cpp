@@ -1,8 +1,8 @@
-#include "bank/DragableItems.h"
+#include "props/DragableItems.h"
 
-#include "bank/Constants.h"
-#include "bank/Dragging.h"
-#include "bank/Links.h"
+#include "props/Constants.h"
+#include "props/Dragging.h"
+#include "core/Links.h"
 #include "engine/base/Log.h"
 
 TR_REFLECT(DragableItems, engine::Component) {}

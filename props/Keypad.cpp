@@ -1,9 +1,9 @@
-#include "bank/Keypad.h"
+#include "props/Keypad.h"
 
 #include <charconv>
 #include <stdexcept>
 
-#include "bank/Links.h"
+#include "core/Links.h"
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"
 #include "engine/base/Log.h"
