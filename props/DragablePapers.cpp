@@ -1,6 +1,6 @@
 #include "props/DragablePapers.h"
 
-#include "bank/BankCounter.h"
+#include "core/Links.h"
 #include "props/Constants.h"
 #include "props/Dragging.h"
 #include "engine/base/Log.h"
@@ -20,19 +20,19 @@ void DragablePapers::onDrag(const engine::PointerEvent& e) {
 void DragablePapers::onEndDrag(const engine::PointerEvent&) { rect().setLocalPosition(startPosition); }
 
 void DragablePapers::onTriggerEnter(engine::TriggerArea& other) {
-    using Op = void (BankCounter::*)();
+    using Op = void (CounterLink::*)();
     struct Drop { std::string_view item, target; Op op; };
     static constexpr Drop drops[] = {
-        {Constants::card, Constants::cardMachine, &BankCounter::PlayCardMachineAnimation},
-        {Constants::cash, Constants::safe, &BankCounter::CashInSafe},
-        {Constants::receipt, Constants::customer, &BankCounter::ReceiptToCustomer},
-        {Constants::token, Constants::keyboard, &BankCounter::TransactionStart},
-        {Constants::cheque, Constants::keyboard, &BankCounter::ChequeTransactionStart},
-        {Constants::envelope, Constants::customer, &BankCounter::CardToCustomer},
+        {Constants::card, Constants::cardMachine, &CounterLink::PlayCardMachineAnimation},
+        {Constants::cash, Constants::safe, &CounterLink::CashInSafe},
+        {Constants::receipt, Constants::customer, &CounterLink::ReceiptToCustomer},
+        {Constants::token, Constants::keyboard, &CounterLink::TransactionStart},
+        {Constants::cheque, Constants::keyboard, &CounterLink::ChequeTransactionStart},
+        {Constants::envelope, Constants::customer, &CounterLink::CardToCustomer},
     };
     for (const Drop& d : drops) {
         if (object().tag != d.item || other.object().tag != d.target) continue;
-        BankCounter* counter = BankCounter::Instance();
+        CounterLink* counter = CounterLink::Instance();
         if (!counter) {
             engine::logError("the " + object().tag + " on " + object().path() + " was dropped with no counter showing");
             return;
