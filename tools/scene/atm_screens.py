@@ -138,8 +138,7 @@ def atm():
                 obj("StarBurst", rect(BAG[0], BAG[1] + MACHINE[1] + 60, 200, 200), [image("shop/star_burst", raycastTarget=False)], active=False),
                 obj("Poof", rect(BAG[0], BAG[1] + MACHINE[1] + 30, 170, 170), [image("shop/poof", raycastTarget=False)], active=False)])
     save("atm", ["The cash machine: its screen, keypad, card slot and the card inside it; one customer, card,",
-                 "notes, receipt and bag per customer of the longest level; the speech bubble and the hints."], tree,
-         "tools/scene/atm_screens.py")
+                 "notes, receipt and bag per customer of the longest level; the speech bubble and the hints."], tree)
 
 
 if __name__ == "__main__":

@@ -6,8 +6,12 @@ look), which a scene file's "repeat" cannot say; this script says it once. Edit 
 layout here and run it again; the JSON files are its output."""
 import json
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "scene", "screens")
+# The tree the files go into: the repository, or another folder standing for it (the
+# check that the committed files are this output writes into a temporary one).
+ROOT = os.environ.get("TR_GENERATE_INTO") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+OUT = os.path.join(ROOT, "content", "scene", "screens")
 INK = "#2B2240"
 DIM = "#2B22408C"
 # The longest bank level of the shipped table has six customers.
@@ -109,8 +113,12 @@ def back_button(owner="@/"):
                         [{"type": "OnScreenKey", "key": "Escape"}])
 
 
-def save(name, header, tree, by="tools/scene/bank_screens.py"):
-    path = os.path.join(OUT, name + ".json")
+def save(name, header, tree, folder=None):
+    """Writes a scene file under content/scene/screens (or `folder`, relative to the tree),
+    its comment naming the script that was run, the one to change."""
+    by = "tools/scene/" + os.path.basename(sys.argv[0])
+    path = os.path.join(ROOT, folder, name + ".json") if folder else os.path.join(OUT, name + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("// " + "\n// ".join(header) + "\n// Written by " + by + ": change the layout there.\n")
         f.write(json.dumps(tree, indent=1))
@@ -347,7 +355,8 @@ def hud_tree():
                  "tutorial": 1, "candyScale": "@CandyButton", "lollipopScale": "@IcecreamButton"}],
                [pill("Coins", -530, "ui/coin", "CashText"), pill("Customers", -310, "hud/customers", "CustomerText"), timer,
                 round_button("SettingsButton", 470, 300, "blue", "settings", [call("@/", "SettingsButtonCallBack")], size=84),
-                round_button("PauseButton", 570, 300, "blue", "pause", [call("@/", "PauseButtonCallBack")], size=84),
+                round_button("PauseButton", 570, 300, "blue", "pause", [call("@/", "PauseButtonCallBack")],
+                             [{"type": "OnScreenKey", "key": "Escape"}], size=84),
                 power("CandyButton", -570, "ui/candy", "Candy", "CandyText"),
                 power("IcecreamButton", -455, "ui/ice_cream", "Icecream", "LollipopText"),
                 obj("CandyHint", rect(-570, -200, 64, 64), [image("hud/hint", raycastTarget=False)], active=False),
@@ -388,12 +397,8 @@ def hud_timer_scene():
         obj("MenuManager", tag="MenuManager",
             components=[{"type": "MenuManager", "mode": "Objects", "menus": ["@Canvas/Counter", "@Canvas/Pause"]}]),
         obj("Canvas", {"stretch": True}, [{"type": "Canvas"}], [counter, h, pause], tag="Canvas")]}
-    path = os.path.join(OUT, "..", "..", "..", "tests", "e2e", "scenes", "hud_timer.json")
-    with open(path, "w") as f:
-        f.write("// The HUD's timer under a pause, played by tests/e2e/scripts/hud_pause.txt.\n"
-                "// Written by tools/scene/bank_screens.py from the shipped HUD: change it there.\n")
-        f.write(json.dumps(tree, indent=1))
-        f.write("\n")
+    save("hud_timer", ["The HUD's timer under a pause, played by tests/e2e/scripts/hud_pause.txt, with the shipped HUD."],
+         tree, folder=os.path.join("tests", "e2e", "scenes"))
 
 
 if __name__ == "__main__":

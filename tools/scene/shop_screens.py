@@ -106,8 +106,7 @@ def shopping():
                 obj("Poof", rect(CART[0], CART[1] + 60, 170, 170), [image("shop/poof", raycastTarget=False)], active=False),
                 gloves])
     save("shopping", ["The shop: shelves of eight items, the shopping list with one entry per item, the cart and",
-                      "one customer per customer of the longest level, who pushes it in and away."], tree,
-         "tools/scene/shop_screens.py")
+                      "one customer per customer of the longest level, who pushes it in and away."], tree)
 
 
 if __name__ == "__main__":
