@@ -24,7 +24,6 @@ TR_REFLECT(MenuManager, engine::Component) {
     t.op("PopulateMenuHashTable", &MenuManager::PopulateMenuHashTable);
     t.op("InitializeNavigationStack", &MenuManager::InitializeNavigationStack);
     t.op("PurgeNavigationStack", &MenuManager::PurgeNavigationStack);
-    t.op("LeaderSuccess", &MenuManager::LeaderSuccess);
 }
 
 namespace {
@@ -238,4 +237,3 @@ void MenuManager::PurgeNavigationStack() {
 
 void MenuManager::HandleGameStateChanged(GameState) {}
 
-void MenuManager::LeaderSuccess() {}
