@@ -16,6 +16,7 @@
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionMove.h"
+#include "progress/ContentRules.h"
 #include "progress/GameStats.h"
 #include "screens/HUD.h"
 
@@ -72,7 +73,7 @@ ATM* ATM::Instance() { return instance_.get(); }
 
 namespace {
 // Rows of the customer table an amount and a PIN are drawn from.
-constexpr int kCustomerRows = 60;
+constexpr int kCustomerRows = tables::kCustomerRowCount;
 
 using scenelookups::setActive;
 

@@ -71,10 +71,10 @@ engine::InstanceCache<BankCounter> BankCounter::instance_;
 BankCounter* BankCounter::Instance() { return instance_.get(); }
 
 namespace {
-constexpr int kTutorialLast = 24;
+constexpr int kTutorialLast = tables::kBankTutorialEnd - 1;
 // The first bank levels serve the rows after the first customer's.
-constexpr int kFollowingRowsLast = 25;
-constexpr int kRows = 60;
+constexpr int kFollowingRowsLast = tables::kSteppedPresetLast;
+constexpr int kRows = tables::kCustomerRowCount;
 
 using scenelookups::setActive;
 

@@ -5,6 +5,7 @@
 #include "bank/BankCounter.h"
 #include "props/Keypad.h"
 #include "core/GameManager.h"
+#include "core/ScreenDepths.h"
 #include "engine/base/Log.h"
 #include "screens/HUD.h"
 
@@ -70,7 +71,7 @@ void OpenAccount::onStart() {
     GameManager::require().previousState2 = GameState::Gameplay;
     BankCounter& c = counter();
     activityNumber = c.activityNumber;
-    rect().setLocalPosition({0, 0, -2500});
+    rect().setLocalPosition({0, 0, depths::kDialog});
     if (c.tutorial)
         if (engine::SceneObject* k = keypadTut.get()) k->setActive(true);
     // The HUD mirrors its timer here while this screen is up.

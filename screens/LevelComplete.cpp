@@ -4,9 +4,11 @@
 
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "core/ScreenDepths.h"
 #include "engine/base/Log.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
+#include "progress/Economy.h"
 #include "progress/GameStats.h"
 #include "screens/HUD.h"
 #include "screens/OutcomeNavigation.h"
@@ -47,12 +49,14 @@ void storeStars(int slot, int stars) {
 }
 }  // namespace
 
-int LevelComplete::starsFor(int score) { return score >= 70 ? 3 : score >= 40 ? 2 : 1; }
+int LevelComplete::starsFor(int score) {
+    return score >= economy::kThreeStarScore ? 3 : score >= economy::kTwoStarScore ? 2 : 1;
+}
 
 void LevelComplete::onStart() {
     GameManager& gm = GameManager::require();
     CustomAnalytics::logLevelCompleted("Level_" + std::to_string(gm.currentLevel + 1) + "_Completed");
-    rect().setLocalPosition({0, 0, -1200});
+    rect().setLocalPosition({0, 0, depths::kOverlay});
     stopMusic();
     sounds::oneShot(&SoundManager::levelComplete);
     gm.customers.clear();
