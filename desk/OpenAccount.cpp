@@ -5,6 +5,7 @@
 #include "bank/BankCounter.h"
 #include "props/Keypad.h"
 #include "core/GameManager.h"
+#include "core/SceneLookups.h"
 #include "core/ScreenDepths.h"
 #include "engine/base/Log.h"
 #include "screens/HUD.h"
@@ -53,11 +54,10 @@ engine::InstanceCache<OpenAccount> OpenAccount::instance_;
 OpenAccount* OpenAccount::Instance() { return instance_.get(); }
 
 namespace {
+using scenelookups::show;
+
 void enable(const engine::Ref<TransitionScale>& tween, bool on) {
     if (TransitionScale* t = tween.get()) t->setEnabled(on);
-}
-void show(const engine::Ref<engine::Text>& field, const std::string& value) {
-    if (engine::Text* t = field.get()) t->text = value;
 }
 BankCounter& counter() {
     BankCounter* c = BankCounter::Instance();

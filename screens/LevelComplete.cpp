@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
 #include "core/ScreenDepths.h"
 #include "engine/base/Log.h"
 #include "presentation/SoundCalls.h"
@@ -33,9 +34,7 @@ namespace {
 int cell(const std::vector<int>& column, int row) {
     return row >= 0 && size_t(row) < column.size() ? column[size_t(row)] : 0;
 }
-void show(const engine::Ref<engine::Text>& field, int value) {
-    if (engine::Text* t = field.get()) t->text = std::to_string(value);
-}
+using scenelookups::show;
 void stopMusic() {
     if (SoundManager* sm = SoundManager::Instance())
         if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
