@@ -5,18 +5,7 @@
 #include "core/Links.h"
 #include "engine/base/Log.h"
 
-TR_REFLECT(DragableItems, engine::Component) {}
-
-void DragableItems::onStart() { myCanvas = engine::Ref<engine::Canvas>(dragging::sceneCanvas()); }
-
-void DragableItems::onBeginDrag(const engine::PointerEvent&) { startPosition = rect().localPosition(); }
-
-void DragableItems::onDrag(const engine::PointerEvent& e) {
-    pos = dragging::canvasPoint(myCanvas.get(), e);
-    dragging::follow(object(), pos, false);
-}
-
-void DragableItems::onEndDrag(const engine::PointerEvent&) { rect().setLocalPosition(startPosition); }
+TR_REFLECT(DragableItems, DragItem) {}
 
 void DragableItems::onTriggerEnter(engine::TriggerArea& other) {
     const std::string& mine = object().tag;

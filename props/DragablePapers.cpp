@@ -5,19 +5,12 @@
 #include "props/Dragging.h"
 #include "engine/base/Log.h"
 
-TR_REFLECT(DragablePapers, engine::Component) {}
-
-void DragablePapers::onStart() { myCanvas = engine::Ref<engine::Canvas>(dragging::sceneCanvas()); }
-
-void DragablePapers::onBeginDrag(const engine::PointerEvent&) { startPosition = rect().localPosition(); }
+TR_REFLECT(DragablePapers, DragItem) {}
 
 void DragablePapers::onDrag(const engine::PointerEvent& e) {
-    pos = dragging::canvasPoint(myCanvas.get(), e);
+    DragItem::onDrag(e);
     currentPosition = {pos.x, pos.y, rect().localZ};
-    dragging::follow(object(), pos, true);
 }
-
-void DragablePapers::onEndDrag(const engine::PointerEvent&) { rect().setLocalPosition(startPosition); }
 
 void DragablePapers::onTriggerEnter(engine::TriggerArea& other) {
     using Op = void (CounterLink::*)();

@@ -1,24 +1,16 @@
 #pragma once
-// A draggable paper, card or bundle at the bank counter. A drop works by contact while
-// the finger is still down; at the end of every drag the item jumps back to where the
-// drag began (a drop has usually hidden it by then).
-#include "engine/scene/Reflect.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/PointerEvents.h"
-#include "engine/ui/TriggerArea.h"
+// A draggable paper, card or bundle at the bank counter: each goes to its own target
+// (the card machine, the safe, the customer, the keyboard).
+#include "props/DragItem.h"
 
-class DragablePapers : public engine::Component, public engine::DragHandler, public engine::TriggerListener {
+class DragablePapers : public DragItem {
     TR_COMPONENT(DragablePapers)
 public:
-    engine::Vec2 pos{0, 0};
-    engine::Ref<engine::Canvas> myCanvas;
-    engine::Vec3 startPosition{0, 0, 0};
     engine::Vec3 currentPosition{0, 0, 0};
 
-    void onStart() override;
-    bool wantsUpdate() const override { return false; }
-    void onBeginDrag(const engine::PointerEvent& e) override;
     void onDrag(const engine::PointerEvent& e) override;
-    void onEndDrag(const engine::PointerEvent& e) override;
     void onTriggerEnter(engine::TriggerArea& other) override;
+
+protected:
+    bool keepsDepth() const override { return true; }
 };
