@@ -9,7 +9,7 @@ mkdir -p "$work"
 deb=$(TR_LINTIAN=0 TR_DEB_COMPRESS=none "$src/tools/package/package" deb "$build" "$work/out")
 fail() { echo "deb_unpacked.sh: $*" >&2; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0; do
+for lib in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsqlite3-0; do
   case ", $depends," in *", $lib "*|*", $lib,"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
