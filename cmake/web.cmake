@@ -66,7 +66,8 @@ tr_glob(APP_SRC app)
 list(FILTER APP_SRC EXCLUDE REGEX "/app/main\\.cpp$")
 add_executable(teller-rush ${APP_SRC})
 target_link_libraries(teller-rush PRIVATE game engine)
-add_dependencies(teller-rush web_audio)
+add_dependencies(teller-rush web_audio tr_version)
+target_include_directories(teller-rush PRIVATE ${CMAKE_BINARY_DIR}/generated)
 set_target_properties(teller-rush PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE}
                       LINK_DEPENDS "${WEB_JS};${PACKED};${CLIPS}")
 target_link_options(teller-rush PRIVATE
