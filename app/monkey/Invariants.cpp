@@ -149,7 +149,15 @@ SavedValues SavedValues::read() {
     v.cash = s.getInt("Cash", 50);
     v.candies = s.getInt("Candies", 2);
     v.lollipop = s.getInt("Lollipop", 1);
-    v.stars = engine::ArrayPacker::getIntArray(s, "LevelStars");
+    // The stars are decoded again only when their stored text changed.
+    static std::string lastText;
+    static std::vector<int> lastStars;
+    std::string text = s.getString("LevelStars", "");
+    if (text != lastText) {
+        lastStars = engine::ArrayPacker::getIntArray(s, "LevelStars");
+        lastText = std::move(text);
+    }
+    v.stars = lastStars;
     return v;
 }
 

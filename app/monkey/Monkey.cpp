@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Shrinking stops after this many replays of one break: what is left is still a replay.
-constexpr int kShrinkReplays = 300;
 
 std::optional<int> count(const std::string& s, int lowest) {
     int n = 0;
@@ -160,9 +158,9 @@ std::vector<Replayed> replayApart(const WorkDir& work, uint64_t seed, const Star
 // Leaves steps out while the session still breaks the same check: halves, then
 // quarters, down to single steps (the candidates of one size side by side).
 std::vector<Step> shrink(const WorkDir& work, uint64_t seed, const StartSave& save, std::vector<Step> steps, const std::string& invariant,
-                         const Rules& rules, int jobs, int* replays) {
+                         const Rules& rules, int jobs, int budget, int* replays) {
     size_t parts = 2;
-    while (steps.size() > 1 && *replays < kShrinkReplays) {
+    while (steps.size() > 1 && *replays < budget) {
         const size_t chunk = (steps.size() + parts - 1) / parts;
         std::vector<std::vector<Step>> candidates;
         for (size_t start = 0; start < steps.size(); start += chunk) {
@@ -171,7 +169,7 @@ std::vector<Step> shrink(const WorkDir& work, uint64_t seed, const StartSave& sa
             candidates.push_back(std::move(c));
         }
         bool smaller = false;
-        for (size_t first = 0; first < candidates.size() && !smaller && *replays < kShrinkReplays; first += size_t(jobs)) {
+        for (size_t first = 0; first < candidates.size() && !smaller && *replays < budget; first += size_t(jobs)) {
             std::vector<std::vector<Step>> batch(candidates.begin() + long(first),
                                                  candidates.begin() + long(std::min(candidates.size(), first + size_t(jobs))));
             *replays += int(batch.size());
@@ -358,7 +356,7 @@ Report runSessions(const Options& options, std::ostream& out) {
             auto read = readScript(readAll(files(f.seed, ".keep")), "session", nullptr);
             if (!read) continue;
             int replays = 0;
-            std::vector<Step> steps = shrink(work, f.seed, read->save, read->steps, f.broke.invariant, options.rules, options.jobs, &replays);
+            std::vector<Step> steps = shrink(work, f.seed, read->save, read->steps, f.broke.invariant, options.rules, options.jobs, options.shrinkReplays, &replays);
             Replayed last = std::move(replayApart(work, f.seed, read->save, {steps}, options.rules, 1).front());
             const bool again = last.outcome.broke && last.outcome.broke->invariant == f.broke.invariant;
             const Break& shown = again ? *last.outcome.broke : f.broke;

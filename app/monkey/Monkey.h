@@ -26,6 +26,7 @@ struct Options {
     std::filesystem::path recordFailures;  // empty: nothing written
     std::vector<std::filesystem::path> replay;
     bool shrink = true;
+    int shrinkReplays = 300;  // shrinking one break stops after this many replays; what is left still breaks
     bool stopAtFirstBreak = false;
     Rules rules;  // checks let go (--allow), and a fault planted by a test
 };

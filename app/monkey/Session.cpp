@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Boot.h"
+#include "core/MenuManager.h"
 #include "app/autoplay/Player.h"
 #include "app/autoplay/Strategies.h"
 #include "engine/backend/SessionRecorder.h"
@@ -142,7 +143,8 @@ public:
             case TapNamed: if (tapOne(named())) return; break;
             case DragToTarget: if (drag(true, 0)) return; break;
             case DragAnywhere: if (drag(false, 0)) return; break;
-            case HoldDrag: if (drag(true, uniform(1.0f, 40.0f))) return; break;
+            // Held for a while, or until the customer's time runs out under the finger.
+            case HoldDrag: if (drag(true, below(2) ? uniform(1.0f, 40.0f) : -90.0f)) return; break;
             case Key: key(); return;
             case WaitShort: wait(uniform(0.1f, 1.0f)); return;
             case WaitLong: wait(uniform(2.0f, 8.0f)); return;
@@ -228,11 +230,23 @@ private:
             d_.frames(1);
             // Held on the way: the game goes on under the finger.
             if (holdSeconds > 0 && i == moves / 2) wait(holdSeconds);
+            if (holdSeconds < 0 && i == moves / 2) waitForOutcome(-holdSeconds);
         }
         if (d_.over()) return true;
         rt.pointer().pointerUp(b);
         d_.frames(1);
         return true;
+    }
+
+    // Waits until save-me or another outcome screen comes up, at most SECONDS.
+    void waitForOutcome(float seconds) {
+        const long until = d_.runtime()->frameCount() + std::lround(seconds / kFrame);
+        while (!d_.over() && d_.runtime()->frameCount() < until) {
+            MenuManager* m = MenuManager::Instance();
+            const GameState top = m && !m->navigationStack.empty() ? m->navigationStack.back() : GameState::MainMenu;
+            if (top == GameState::SaveMe || top == GameState::LevelFailed || top == GameState::LevelComplete) break;
+            d_.frames(1);
+        }
     }
 
     void key() {
@@ -302,8 +316,8 @@ void StartSave::write() const {
 StartSave saveFor(uint64_t seed) {
     std::mt19937_64 rng(seed ^ 0x5A5A5A5A5A5A5A5Aull);
     StartSave s;
-    // One session in eight plays on from progress, with coins to spend and no power-ups.
-    if (std::uniform_int_distribution<int>(0, 7)(rng) != 0) return s;
+    // One session in four plays on from progress, with coins to spend and no power-ups.
+    if (std::uniform_int_distribution<int>(0, 3)(rng) != 0) return s;
     auto between = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
     s.fresh = false;
     s.levelNumber = between(1, tables::kFirstBankLevel);
