@@ -139,7 +139,7 @@ public:
         int pick = std::discrete_distribution<int>(std::begin(weights_), std::end(weights_))(rng_);
         switch (pick) {
             case Sensible: sensible(); return;
-            case Tap: if (tapOne(tappables(*d_.runtime()))) return; break;
+            case Tap: if (tapOne(below(2) ? inFront() : tappables(*d_.runtime()))) return; break;
             case TapNamed: if (tapOne(named())) return; break;
             case DragToTarget: if (drag(true, 0)) return; break;
             case DragAnywhere: if (drag(false, 0)) return; break;
@@ -184,6 +184,16 @@ private:
         }
         wait(0.1f);  // between screens: the next one is coming
         return false;
+    }
+
+    // What can be tapped on the screen in front (a player looks there first).
+    std::vector<engine::SceneObject*> inFront() {
+        std::vector<engine::SceneObject*> out;
+        MenuManager* m = MenuManager::Instance();
+        BaseMenu* front = m && !m->navigationStack.empty() ? m->liveCopy(m->navigationStack.back()) : nullptr;
+        for (engine::SceneObject* o : tappables(*d_.runtime()))
+            if (front && (o == &front->object() || o->isDescendantOf(&front->object()))) out.push_back(o);
+        return out.empty() ? tappables(*d_.runtime()) : out;
     }
 
     std::vector<engine::SceneObject*> named() {
@@ -259,7 +269,7 @@ private:
 
     Driver& d_;
     std::mt19937_64 rng_;
-    int weights_[10] = {30, 24, 8, 10, 3, 3, 8, 8, 4, 2};
+    int weights_[10] = {30, 24, 8, 10, 3, 8, 8, 8, 4, 2};
     autoplay::Player player_;
     autoplay::LevelRun run_;
     StartSave save_;

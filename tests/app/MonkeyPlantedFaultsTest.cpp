@@ -152,7 +152,7 @@ TEST(MonkeyPlantedFaults, EachIsCaughtByItsCheckWithinTheDefaultRound) {
 TEST(MonkeyPlantedFaults, AShrunkSessionIsWrittenAndBreaksAgainWhenReplayed) {
     const auto dir = std::filesystem::path(TR_BINARY_DIR) / "monkey-shrunk";
     std::filesystem::remove_all(dir);
-    app::monkey::Options o = onlyThe("level-left", loopLeftPlaying());
+    app::monkey::Options o = onlyThe("saved-range", starWrittenTwice());
     o.recordFailures = dir;
     o.shrinkReplays = 24;
     std::ostringstream out;
@@ -160,14 +160,14 @@ TEST(MonkeyPlantedFaults, AShrunkSessionIsWrittenAndBreaksAgainWhenReplayed) {
     ASSERT_FALSE(r.breaks.empty()) << out.str();
     const app::monkey::Found& f = r.breaks.front();
     ASSERT_TRUE(std::filesystem::exists(f.script)) << out.str();
-    EXPECT_NE(out.str().find("shrunk: level-left"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("shrunk: saved-range"), std::string::npos) << out.str();
 
-    app::monkey::Options again = onlyThe("level-left", loopLeftPlaying());
+    app::monkey::Options again = onlyThe("saved-range", starWrittenTwice());
     again.replay = {f.script};
     std::ostringstream replayed;
     app::monkey::Report rr = app::monkey::replayScripts(again, replayed);
     ASSERT_EQ(rr.breaks.size(), 1u) << replayed.str();
-    EXPECT_EQ(rr.breaks.front().broke.invariant, "level-left");
+    EXPECT_EQ(rr.breaks.front().broke.invariant, "saved-range");
     EXPECT_LE(rr.breaks.front().steps, f.steps);
 
     // Without the plant the same script plays through: the break was the plant's.
