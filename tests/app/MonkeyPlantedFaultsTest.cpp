@@ -1,10 +1,11 @@
 // The random player against faults planted on purpose: each must be caught by the
 // check it breaks within the default round of `make monkey`, every other check let go
-// so that only that one can end a session. The table of faults and the sessions each
-// took is printed. One planted fault is also shrunk and its script played again.
+// so that only that one can end a session; each prints its row of the table (the fault,
+// the check, the sessions it took). One planted fault is also shrunk and played again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -115,11 +116,13 @@ struct Planted {
     Plant (*plant)();
 };
 
+void PrintTo(const Planted& p, std::ostream* os) { *os << p.fault; }
+
 app::monkey::Options onlyThe(const char* check, Plant plant) {
     app::monkey::Options o;
     o.sessions = kDefaultRound;
     o.seed = 1;
-    o.jobs = 4;
+    o.jobs = 2;
     o.stopAtFirstBreak = true;
     for (const std::string& name : app::monkey::Invariants::names())
         if (name != check) o.rules.allowed.insert(name);
@@ -127,27 +130,34 @@ app::monkey::Options onlyThe(const char* check, Plant plant) {
     return o;
 }
 
-TEST(MonkeyPlantedFaults, EachIsCaughtByItsCheckWithinTheDefaultRound) {
-    const Planted table[] = {
-        {"the shop timer stopped late", "no-timer-under-outcome", shopTimerStoppedLate},
-        {"a drop accepted under save-me", "outcome-on-top", dropAcceptedUnderSaveMe},
-        {"a store that is not a popup", "outcome-shown", storeNotAPopup},
-        {"the loop channel left playing", "level-left", loopLeftPlaying},
-        {"a star written twice", "saved-range", starWrittenTwice},
-        {"a purchase that saves coins without the power-up", "purchase", purchaseSavesOnlyCoins},
-    };
-    std::ostringstream lines;
-    lines << "planted fault | check | sessions to the first break\n";
-    for (const Planted& p : table) {
-        std::ostringstream out;
-        app::monkey::Report r = app::monkey::runSessions(onlyThe(p.check, p.plant()), out);
-        ASSERT_FALSE(r.breaks.empty()) << p.fault << ": not caught in " << r.sessions << " sessions\n" << out.str();
-        const app::monkey::Found& first = r.breaks.front();
-        EXPECT_EQ(first.broke.invariant, p.check) << p.fault << ": " << first.broke.message;
-        lines << p.fault << " | " << p.check << " | " << first.session << "\n";
-    }
-    std::cout << lines.str();
+const Planted kTable[] = {
+    {"the shop timer stopped late", "no-timer-under-outcome", shopTimerStoppedLate},
+    {"a drop accepted under save-me", "outcome-on-top", dropAcceptedUnderSaveMe},
+    {"a store that is not a popup", "outcome-shown", storeNotAPopup},
+    {"the loop channel left playing", "level-left", loopLeftPlaying},
+    {"a star written twice", "saved-range", starWrittenTwice},
+    {"a purchase that saves coins without the power-up", "purchase", purchaseSavesOnlyCoins},
+};
+
+// One test a row, so that the rows run side by side; each prints its row of the table.
+class MonkeyPlantedFault : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(MonkeyPlantedFault, IsCaughtByItsCheckWithinTheDefaultRound) {
+    const Planted& p = GetParam();
+    std::ostringstream out;
+    app::monkey::Report r = app::monkey::runSessions(onlyThe(p.check, p.plant()), out);
+    ASSERT_FALSE(r.breaks.empty()) << p.fault << ": not caught in " << r.sessions << " sessions\n" << out.str();
+    const app::monkey::Found& first = r.breaks.front();
+    EXPECT_EQ(first.broke.invariant, p.check) << p.fault << ": " << first.broke.message;
+    std::cout << "planted fault | check | sessions to the first break\n"
+              << p.fault << " | " << p.check << " | " << first.session << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, MonkeyPlantedFault, ::testing::ValuesIn(kTable), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.check; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
 
 TEST(MonkeyPlantedFaults, AShrunkSessionIsWrittenAndBreaksAgainWhenReplayed) {
     const auto dir = std::filesystem::path(TR_BINARY_DIR) / "monkey-shrunk";
