@@ -122,7 +122,7 @@ app::monkey::Options onlyThe(const char* check, Plant plant) {
     app::monkey::Options o;
     o.sessions = kDefaultRound;
     o.seed = 1;
-    o.jobs = 2;
+    o.jobs = 3;
     o.stopAtFirstBreak = true;
     for (const std::string& name : app::monkey::Invariants::names())
         if (name != check) o.rules.allowed.insert(name);
