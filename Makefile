@@ -1,7 +1,7 @@
 # Front door: `make run` plays the game, `make test` builds from scratch and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz soak build debug web package setup clean
+.PHONY: run test bench fuzz soak monkey build debug web package setup clean
 
 setup:
 	@tools/setup
@@ -45,6 +45,17 @@ bench: build web
 # sanitizer's quarantine of freed blocks is kept small, so that the peak is the game's own.
 soak: debug
 	@ASAN_OPTIONS=quarantine_size_mb=1 build/debug/tr-soak --rounds 3
+
+# The random player in the release build: MONKEY_SESSIONS sessions from MONKEY_SEED, MONKEY_JOBS
+# side by side; the first break of each check is shrunk into build/monkey-failures/.
+MONKEY_SESSIONS ?= 2000
+MONKEY_SEED ?= 1
+MONKEY_JOBS ?= 6
+monkey: build
+	@build/release/teller-rush --headless --monkey $(MONKEY_SESSIONS) --seed $(MONKEY_SEED) --jobs $(MONKEY_JOBS) \
+		--record-failures build/monkey-failures
+	@echo "monkey: the planted faults, each to be caught within the default round:"
+	@ctest --test-dir build/release -R MonkeyPlanted -j $(MONKEY_JOBS) --output-on-failure
 
 # Each fuzz target for FUZZ_SECONDS seconds (clang with libFuzzer; see tools/fuzz).
 FUZZ_SECONDS ?= 10

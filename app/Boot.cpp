@@ -18,7 +18,9 @@
 
 namespace app {
 
-std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::string* error) {
+std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::string* error) { return bootWithSave(options, error, {}); }
+
+std::unique_ptr<engine::Runtime> bootWithSave(const engine::BootOptions& options, std::string* error, const SaveSetup& save) {
     auto fail = [&](std::string why) -> std::unique_ptr<engine::Runtime> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -38,13 +40,17 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
     // The runtime holds the store, the generator and the mixer set up below.
     auto runtime = std::make_unique<engine::Runtime>();
 
-    std::filesystem::path dataDir = options.dataDir.empty() ? engine::defaultDataDir(engine::AppDescription::current().saveFolder) : options.dataDir;
-    if (dataDir.empty()) {
+    std::filesystem::path dataDir = save.inMemory ? std::filesystem::path()
+                                  : options.dataDir.empty() ? engine::defaultDataDir(engine::AppDescription::current().saveFolder) : options.dataDir;
+    if (save.inMemory) {
+        engine::Storage::useMemory();
+    } else if (dataDir.empty()) {
         engine::logWarning("no data folder (neither XDG_DATA_HOME nor HOME is set): progress is kept in memory this session");
         engine::Storage::useMemory();
     } else {
         engine::Storage::open(dataDir);  // says why in one line when it falls back to memory
     }
+    if (save.fill) save.fill();
     engine::checkSaveVersion(description.version);
 
     // Scripted runs repeat themselves unless told otherwise; play is different every time.

@@ -6,6 +6,7 @@
 
 #include "app/Boot.h"
 #include "app/autoplay/Autoplay.h"
+#include "app/monkey/Monkey.h"
 #include "app/Description.h"
 #include "engine/backend/Desktop.h"
 #include "engine/backend/headless/Headless.h"
@@ -16,20 +17,28 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::string> args(argv, argv + argc);
         std::string problem;
+        const std::string usage = engine::usageText() + app::autoplay::usageText() + app::monkey::usageText();
+        auto monkey = app::monkey::takeOptions(args, &problem);
+        if (!monkey && !problem.empty()) {
+            std::cerr << prefix << problem << "\n" << usage;
+            return 2;
+        }
         auto autoplay = app::autoplay::takeOptions(args, &problem);
         if (!autoplay && !problem.empty()) {
-            std::cerr << prefix << problem << "\n" << engine::usageText() << app::autoplay::usageText();
+            std::cerr << prefix << problem << "\n" << usage;
             return 2;
         }
         auto options = engine::parseBootOptions(args, &problem);
         if (!options) {
             if (problem.empty()) {
-                std::cout << engine::usageText() << app::autoplay::usageText();
+                std::cout << usage;
                 return 0;
             }
-            std::cerr << prefix << problem << "\n" << engine::usageText() << app::autoplay::usageText();
+            std::cerr << prefix << problem << "\n" << usage;
             return 2;
         }
+        // Each session of the random player boots a game of its own.
+        if (monkey) return app::monkey::run(*monkey, std::cout);
         if (!options->headless) return engine::runDesktop(*options, app::boot);
 
         std::string error;

@@ -63,7 +63,8 @@ list(APPEND PACKED ${PACKED_ART_PNG})
 set(WEB_JS ${CMAKE_SOURCE_DIR}/engine/backend/web/library.js)
 
 tr_glob(APP_SRC app)
-list(FILTER APP_SRC EXCLUDE REGEX "/app/main\\.cpp$")
+# The random player (app/monkey) runs a process per session: a desktop tool, not for the page.
+list(FILTER APP_SRC EXCLUDE REGEX "/app/main\\.cpp$|/app/monkey/")
 add_executable(teller-rush ${APP_SRC})
 target_link_libraries(teller-rush PRIVATE game engine)
 add_dependencies(teller-rush web_audio tr_version)

@@ -1,5 +1,7 @@
 #include "screens/InsufficientCurrency.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "screens/ScreenActions.h"
@@ -31,7 +33,14 @@ void InsufficientCurrency::CloseButtonCallBack() {
 
 void InsufficientCurrency::OpenStoreClicked() {
     screens::playClick();
-    MenuManager::require().PushMenu(GameState::Store);
+    MenuManager& menus = MenuManager::require();
+    // Opened from the store itself: back to that store, not a second one over it.
+    const NavigationStack& stack = menus.navigationStack;
+    if (std::find(stack.begin(), stack.end(), GameState::Store) != stack.end()) {
+        menus.PopMenu();
+        return;
+    }
+    menus.PushMenu(GameState::Store);
 }
 
 void InsufficientCurrency::FreeCoinsButtonClicked() {

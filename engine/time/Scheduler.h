@@ -57,6 +57,15 @@ public:
 
     size_t pendingCalls() const;
     size_t runningSequences() const;
+    // Every delayed call still to come and every sequence still running, with its owner:
+    // f(owner, operation or sequence name, true for a sequence). For checks that nothing
+    // a screen started outlives the screen's part of the game.
+    template <class F>
+    void forEachPending(F&& f) const {
+        for (const Call& c : calls_) f(static_cast<const Component*>(c.owner), c.operation, false);
+        for (const Running& r : sequences_)
+            if (!r.stopped) f(static_cast<const Component*>(r.owner), r.name, true);
+    }
     // Makes room so that steady-state frames don't allocate.
     void reserve(size_t calls, size_t sequences);
 

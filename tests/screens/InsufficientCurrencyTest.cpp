@@ -33,6 +33,13 @@ TEST(InsufficientCurrency, ClosesOpensTheStoreAndOffersFreeCoinsThatAWatchedVide
     EXPECT_EQ(game.stack(), (NavigationStack{GS::MainMenu, GS::InsufficientCurrency, GS::Store}));
     game.menus().PopMenu();
     game.frame();
+    // From the store's own shortage, "store" goes back to that store, not to a second one.
+    game.push(GS::Store);
+    game.push(GS::InsufficientCurrency);
+    game.press(GS::InsufficientCurrency, "OpenStoreClicked");
+    EXPECT_EQ(game.stack(), (NavigationStack{GS::MainMenu, GS::InsufficientCurrency, GS::Store}));
+    game.menus().PopMenu();
+    game.frame();
 
     engine::SceneObject* offer = game.find(GS::InsufficientCurrency, "Offer");
     EXPECT_FALSE(offer->activeSelf());
