@@ -59,7 +59,15 @@ void Store::BuyPowerUpButtonCallBack(int powerUp) {
         const int price = powerUp == 0 ? kCandyPrice : kIceCreamPrice;
         int& stat = powerUp == 0 ? gm.candies : gm.lollipop;
         if (gm.cash < price) {
-            MenuManager::require().PushMenu(GameState::InsufficientCurrency);
+            MenuManager& menus = MenuManager::require();
+            const NavigationStack& stack = menus.navigationStack;
+            // Opened from the shortage screen, the store goes back to it rather than
+            // stacking a second one over itself.
+            if (std::find(stack.begin(), stack.end(), GameState::InsufficientCurrency) != stack.end()) {
+                while (menus.NavigationStackPeek() != GameState::InsufficientCurrency) menus.PopMenu();
+            } else {
+                menus.PushMenu(GameState::InsufficientCurrency);
+            }
         } else {
             gm.cash -= price;
             ++stat;

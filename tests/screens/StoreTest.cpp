@@ -117,4 +117,13 @@ TEST(Store, APurchaseAfterAShortageInsideALevelShowsInItsHUD) {
     EXPECT_EQ(game.screen<CountingHUD>(GS::HUD).refreshes, 1);
 }
 
+TEST(Store, AShortageInAStoreOpenedFromTheShortageScreenGoesBackToIt) {
+    Game game;
+    game.gm().cash = 10;
+    for (GS g : {GS::ATM, GS::HUD, GS::LevelTarget, GS::InsufficientCurrency, GS::Store}) game.push(g);
+    game.press(GS::Store, "BuyPowerUpButtonCallBack", engine::OpArg::ofInt(1));
+    EXPECT_EQ(game.stack(), (NavigationStack{GS::MainMenu, GS::ATM, GS::HUD, GS::LevelTarget, GS::InsufficientCurrency}));
+    EXPECT_EQ(game.gm().cash, 10);
+}
+
 }  // namespace
