@@ -4,7 +4,7 @@
 #   two_copies.sh TELLER_RUSH SCRIPTS_DIR WORK_DIR
 set -u
 game=$1 scripts=$2 work=$3/two_copies
-rm -rf "$work"; mkdir -p "$work"
+rm -rf "$work"; mkdir -p "$work"; cd "$work" || exit 1
 data=$work/data
 fail() { echo "FAIL: $*"; for f in "$work"/*.log; do echo "---- $f"; cat "$f"; done; kill -9 "$first" 2>/dev/null; exit 1; }
 
