@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -104,7 +104,8 @@ struct SqliteStore::Impl {
     // another process holds the write lock.
     mutable bool readFailing = false;
     bool writeFailing = false;
-    std::string problem;  // why the last refused write was refused
+    bool batchFailed = false;  // a batch was refused since the last kept write (its owner said so)
+    std::string problem;       // why the last refused write was refused
     int folderLock = -1;  // holds the data folder for this copy of the game
 
     ~Impl() {
@@ -202,13 +203,13 @@ struct SqliteStore::Impl {
 
     void refused(const std::string& what, bool inBatch) {
         problem = what;
-        if (inBatch) writeFailing = true;
+        if (inBatch) batchFailed = true;
         else report(writeFailing, what);
     }
 
     void worked() {
-        if (writeFailing) {
-            writeFailing = false;
+        if (writeFailing || batchFailed) {
+            writeFailing = batchFailed = false;
             logInfo("Save file " + file.string() + " takes saves again");
         }
     }

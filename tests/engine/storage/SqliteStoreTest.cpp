@@ -349,10 +349,14 @@ TEST(SqliteStore, AFullDiskSaysSoOncePerBatchAndRecoversOnlyAfterACommit) {
         store->setString("Note", big);
         EXPECT_FALSE(store->commitBatch()) << candies;
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(log.lines().size(), 0u) << "the batches' owner says each failure, not the store";
     EXPECT_FALSE(store->lastProblem().empty());
+    // A write of its own, with no owner to say it, the store says.
+    EXPECT_FALSE(store->setString("Note", big));
+    EXPECT_EQ(log.lines().size(), 1u);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+    log.clear();
     EXPECT_EQ(store->getInt("Candies"), 4);
 
     ASSERT_TRUE(store->beginBatch());
