@@ -12,6 +12,7 @@
 #include "engine/base/AppDescription.h"
 #include "engine/base/Random.h"
 #include "engine/device/Reachability.h"
+#include "engine/device/WebOpener.h"
 #include "engine/storage/SaveVersion.h"
 #include "engine/storage/Storage.h"
 #include "services/DeploymentSettings.h"
@@ -66,6 +67,14 @@ std::unique_ptr<engine::Runtime> bootWithSave(const engine::BootOptions& options
         std::string problem;
         if (!runtime->record(options.record, seed, &problem)) return fail(problem);
     }
+
+    // A scripted or tested run opens no browser on the machine it runs on: the link is
+    // logged, as a record of what a player would have seen open.
+    if (options.headless && !options.openLinks)
+        engine::WebOpener::setLauncher([](const std::string& address) {
+            engine::logInfo("web opener: a headless run opens no browser (--open-links does): " + address);
+            return true;
+        });
 
     // Sources open their channels as the scene loads, so the mixer comes first.
     // Headless runs keep the newest sound record only: a whole-game run must not grow with its length.

@@ -68,8 +68,11 @@ void saveTogether(const char* what, Writes&& writes) {
     bool outermost = !store.inBatch();
     engine::WriteBatch batch(store);
     writes();
-    if (!batch.commit() && outermost)
-        engine::logError(std::string("could not save ") + what + "; the game plays on with it unsaved");
+    if (batch.commit() || !outermost) return;
+    // The one line for this failure: the store leaves what went wrong inside a batch to it.
+    const std::string why = store.lastProblem();
+    engine::logError(std::string("could not save ") + what + (why.empty() ? "" : " (" + why + ")") +
+                     "; what the screen shows of it is not saved, and the game plays on");
 }
 
 // Summed wide: a slot written with a huge count must not overflow.

@@ -87,7 +87,9 @@ std::string joined(std::span<const int> values, const char* separator) {
     return out;
 }
 
-int digitCount(int v) {
+// Wide, so that the most negative int has a magnitude too.
+int digitCount(int value) {
+    long long v = value;
     if (v < 0) v = -v;
     int n = 1;
     while (v >= 10) {
@@ -188,8 +190,15 @@ std::vector<IntRule> customerIntRules() {
 }
 
 // Empty when the name is fine, else what is wrong with it.
+// Characters, not bytes: the UTF-8 bytes that do not continue a character.
+int characterCount(const std::string& text) {
+    int n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 std::string nameProblem(const std::string& name) {
-    const int length = static_cast<int>(name.size());
+    const int length = characterCount(name);
     if (length < kNameMinLength || length > kNameMaxLength)
         return "must be " + std::to_string(kNameMinLength) + " to " + std::to_string(kNameMaxLength) +
                " characters, has " + std::to_string(length);
@@ -280,7 +289,7 @@ CounterDetails worstDetails(const std::vector<Cells>& rows) {
     };
     for (const Cells& cells : rows) {
         if (auto it = cells.find("Name"); it != cells.end())
-            w.name = std::max(w.name, static_cast<int>(std::get<std::string>(it->second).size()));
+            w.name = std::max(w.name, characterCount(std::get<std::string>(it->second)));
         if (const int* v = intCell(cells, "ID")) w.idDigits = std::max(w.idDigits, digitCount(*v));
         if (const int* v = intCell(cells, "AccountNumber")) w.accountDigits = std::max(w.accountDigits, digitCount(*v));
         if (const int* v = intCell(cells, "Bill")) w.deposit = std::max(w.deposit, counted(*v));
@@ -382,7 +391,7 @@ const std::vector<LevelRule>& levelRules() {
              auto wait = l.get("WaitTime");
              auto services = l.get("ActivityNumber");
              if (!wait || !services || *services < 1) return std::nullopt;
-             const int needs = kBankMinSecondsPerService * *services;
+             const long long needs = static_cast<long long>(kBankMinSecondsPerService) * *services;
              if (*wait >= needs) return std::nullopt;
              return "must be at least " + std::to_string(needs) + " s for " + std::to_string(*services) +
                     " services (is " + std::to_string(*wait) + ")";
@@ -414,7 +423,8 @@ void checkCurve(const Level& prev, const Level& cur, Findings& findings) {
     if (sameTier && pWait && cWait && *cWait > *pWait)
         findings.add(kLevelFile, cur.index, "WaitTime", "must not be longer" + before + " of the same tier");
     // Fewer customers are fine on a step up in tier, as long as the work does not shrink.
-    if (pTier && cTier && pCustomers && cCustomers && *cTier * *cCustomers < *pTier * *pCustomers)
+    if (pTier && cTier && pCustomers && cCustomers &&
+        static_cast<long long>(*cTier) * *cCustomers < static_cast<long long>(*pTier) * *pCustomers)
         findings.add(kLevelFile, cur.index, "Customers",
                      "gives less work (customers x " + std::string(tierKey) + ")" + before);
     auto pReward = prev.get("LevelReward"), cReward = cur.get("LevelReward");

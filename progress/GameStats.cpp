@@ -120,12 +120,21 @@ int readInt(const char* key, int defaultValue, Range range, int& field) {
 // A refused write is said here, unless it is part of a batch, whose owner says
 // once that the whole batch was not kept.
 void reportUnsaved(const char* key) {
-    if (!store().inBatch()) engine::logError(std::string("could not save \"") + key + "\"");
+    // A store that says why it refused has logged it already.
+    if (!store().inBatch() && store().lastProblem().empty())
+        engine::logError(std::string("could not save \"") + key + "\"");
 }
 
-void writeInt(const char* key, int value, int& field) {
-    field = value;
-    if (!store().setInt(key, value)) reportUnsaved(key);
+// Kept within the bounds a read accepts, so that a value saved now never reads back
+// as out of range (and warned about) on the next start.
+void writeInt(const char* key, int value, Range range, int& field) {
+    const int kept = static_cast<int>(clamp(value, range));
+    if (kept != value)
+        engine::logWarning(std::string("\"") + key + "\" of " + std::to_string(value) + " is outside " +
+                           std::to_string(range.lowest) + " to " + std::to_string(range.highest) + "; saving " +
+                           std::to_string(kept));
+    field = kept;
+    if (!store().setInt(key, kept)) reportUnsaved(key);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -146,6 +155,12 @@ bool readFlag(const char* key, bool& field) {
     if (found.kind == engine::StoredValue::Kind::Unreadable) return field = true;
     if (found.kind == engine::StoredValue::Kind::Missing && !s.setString(key, "True"))
         engine::logError(std::string("could not save the default of \"") + key + "\"");
+    // A number (or any other kind) is no more a flag than other text is.
+    if (found.kind == engine::StoredValue::Kind::Integer)
+        throw engine::FormatError(std::string("\"") + key + "\" holds the number " + std::to_string(found.integer) +
+                                  ", which is not True or False");
+    if (found.kind == engine::StoredValue::Kind::Other)
+        throw engine::FormatError(std::string("\"") + key + "\" holds " + found.text + ", which is not True or False");
     std::string text = s.getString(key, "True");
     bool value;
     if (equalsIgnoringCase(text, "True")) value = true;
@@ -193,19 +208,19 @@ void writeStars() {
 }  // namespace
 
 int GameStats::LevelNumber() { return readInt("LevelNumber", 0, kAtmProgress, levelNumber); }
-void GameStats::LevelNumber(int value) { writeInt("LevelNumber", value, levelNumber); }
+void GameStats::LevelNumber(int value) { writeInt("LevelNumber", value, kAtmProgress, levelNumber); }
 int GameStats::LevelNumberTwo() { return readInt("LevelNumberTwo", 20, kBankProgress, levelNumberTwo); }
-void GameStats::LevelNumberTwo(int value) { writeInt("LevelNumberTwo", value, levelNumberTwo); }
+void GameStats::LevelNumberTwo(int value) { writeInt("LevelNumberTwo", value, kBankProgress, levelNumberTwo); }
 int GameStats::CategoryNumber() { return readInt("CategoryNumber", 1, kCategories, categoryNumber); }
-void GameStats::CategoryNumber(int value) { writeInt("CategoryNumber", value, categoryNumber); }
+void GameStats::CategoryNumber(int value) { writeInt("CategoryNumber", value, kCategories, categoryNumber); }
 int GameStats::Cash() { return readInt("Cash", 50, kCounts, cash); }
-void GameStats::Cash(int value) { writeInt("Cash", value, cash); }
+void GameStats::Cash(int value) { writeInt("Cash", value, kCounts, cash); }
 int GameStats::Candies() { return readInt("Candies", 2, kCounts, candies); }
-void GameStats::Candies(int value) { writeInt("Candies", value, candies); }
+void GameStats::Candies(int value) { writeInt("Candies", value, kCounts, candies); }
 int GameStats::Lollipop() { return readInt("Lollipop", 1, kCounts, lollipop); }
-void GameStats::Lollipop(int value) { writeInt("Lollipop", value, lollipop); }
+void GameStats::Lollipop(int value) { writeInt("Lollipop", value, kCounts, lollipop); }
 int GameStats::TotalStars() { return readInt("TotalStars", 0, kTotalStars, totalStars); }
-void GameStats::TotalStars(int value) { writeInt("TotalStars", value, totalStars); }
+void GameStats::TotalStars(int value) { writeInt("TotalStars", value, kTotalStars, totalStars); }
 
 bool GameStats::IsSoundOn() { return readFlag("IsSoundOn", isSoundOn); }
 void GameStats::IsSoundOn(bool value) { writeFlag("IsSoundOn", value, isSoundOn); }

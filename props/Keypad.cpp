@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
+#include "progress/ContentRules.h"
 
 TR_REFLECT(Keypad, engine::Component) {
     t.field("numbers", &Keypad::numbers);
@@ -45,6 +46,8 @@ namespace {
 constexpr int kStageDigits = 4;
 // Enter checks a stage once it has at least four digits.
 constexpr int kDigitsToCheck = 4;
+// The computer's number field: more digits than any number it asks for (and than an int holds) fit no form.
+constexpr int kMostNumberDigits = 9;
 
 using scenelookups::setActive;
 using scenelookups::show;
@@ -211,6 +214,11 @@ void Keypad::SetAccountDetails(engine::Text* nameField, engine::Text* numberFiel
 
 void Keypad::EnterName(const std::string& letter) {
     if (isNameDone) return;
+    // The form's field holds the longest name a customer can have, and no more.
+    if (static_cast<int>(tempName.size() + letter.size()) > tables::kNameMaxLength) {
+        sounds::oneShot(&SoundManager::wrongInput);
+        return;
+    }
     sounds::oneShot(&SoundManager::keyboardPress);
     tempName += letter;
     show(customerText, tempName);
@@ -221,6 +229,10 @@ void Keypad::EnterName(const std::string& letter) {
 
 void Keypad::EnterNumber(const std::string& digit) {
     if (!isNameDone) return;
+    if (static_cast<int>(tempInput.size() + digit.size()) > kMostNumberDigits) {
+        sounds::oneShot(&SoundManager::wrongInput);
+        return;
+    }
     sounds::oneShot(&SoundManager::keyboardPress);
     tempInput += digit;
     show(customerIDText, tempInput);

@@ -1,6 +1,7 @@
 #include "screens/LevelComplete.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "core/GameManager.h"
@@ -69,7 +70,9 @@ void LevelComplete::onStart() {
         if (engine::SceneObject* star = goldStars[i].get()) star->setActive(int(i) < starsCount);
     const int reward = cell(GameStats::levelReward, gm.currentLevel);
     show(cashText, reward);
-    gm.cash += reward;
+    // Summed wide: a table's reward must not wrap the coins round.
+    const long long coins = static_cast<long long>(gm.cash) + reward;
+    gm.cash = coins > INT_MAX ? INT_MAX : coins < INT_MIN ? INT_MIN : static_cast<int>(coins);
     show(customersText, cell(GameStats::customerCount, gm.currentLevel));
     if (gm.previousState2 == GameState::ATM && gm.currentLevel == gm.level) gm.level += 1;
     else if (gm.previousState2 == GameState::Gameplay && gm.currentLevel == gm.levelTwo) gm.levelTwo += 1;

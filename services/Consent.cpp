@@ -5,6 +5,7 @@
 #include "engine/device/Application.h"
 #include "services/DeploymentSettings.h"
 #include "engine/device/Reachability.h"
+#include "engine/base/Log.h"
 #include "engine/device/WebOpener.h"
 #include "engine/storage/Storage.h"
 
@@ -97,6 +98,18 @@ void Consent::ConsentDeclined() {
 
 void Consent::PrivacyPolicy() { engine::WebOpener::open(privacyLink); }
 
-int Consent::getConsentValue() const { return engine::Storage::get().getInt(kKey, 0); }
+int Consent::getConsentValue() const {
+    using Kind = engine::StoredValue::Kind;
+    const engine::StoredValue found = engine::Storage::get().inspect(kKey);
+    if (found.kind == Kind::Missing || found.kind == Kind::Unreadable) return 0;
+    if (found.kind == Kind::Integer && found.integer >= 0 && found.integer <= kAccepted) return int(found.integer);
+    // Anything else was not written by this screen: say what it was, and ask again.
+    const std::string what = found.kind == Kind::Integer ? "the number " + std::to_string(found.integer)
+                             : found.kind == Kind::Text  ? "the text \"" + found.text.substr(0, 40) + "\""
+                                                         : found.text;
+    engine::logWarning(std::string("Saved \"") + kKey + "\" holds " + what + " instead of 0 to " +
+                       std::to_string(kAccepted) + "; asking for consent again");
+    return 0;
+}
 
 void Consent::setContentValue(int status) { engine::Storage::get().setInt(kKey, status); }

@@ -20,7 +20,7 @@ std::string usageText() {
     const std::string& name = AppDescription::current().name;
     return "usage: " + name + " [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]\n" +
            std::string(name.size() + 8, ' ') + "[--script FILE|-] [--frames N] [--screenshot FILE] [--record FILE] [--dump FILE]\n" +
-           std::string(name.size() + 8, ' ') + "[--renderer software|accelerated]\n" +
+           std::string(name.size() + 8, ' ') + "[--renderer software|accelerated] [--open-links]\n" +
            "  --headless         run without a window, at a fixed 1/60 s frame, as fast as possible\n"
            "  --seed N           seed the random numbers (a headless run without it uses 1)\n"
            "  --data-dir DIR     keep the save file in DIR (default: the user's data folder)\n"
@@ -33,7 +33,8 @@ std::string usageText() {
            "                     where the GL driver is itself a software rasteriser)\n"
            "  --record FILE      write the session to FILE as a script that replays it headless\n"
            "                     (a script's first line \"seed N\" seeds the run unless --seed is given)\n"
-           "  --dump FILE        headless: write the frame count and the live tree to FILE at the end\n";
+           "  --dump FILE        headless: write the frame count and the live tree to FILE at the end\n"
+           "  --open-links       headless: link buttons open the browser (without it they are only logged)\n";
 }
 
 std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args, std::string* problem) {
@@ -46,6 +47,7 @@ std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return fail("");
         if (a == "--headless") { o.headless = true; continue; }
+        if (a == "--open-links") { o.openLinks = true; continue; }
         static const char* withValue[] = {"--seed", "--data-dir", "--content", "--scene", "--script", "--frames", "--screenshot", "--renderer", "--record", "--dump"};
         bool known = false;
         for (const char* w : withValue) known = known || a == w;

@@ -2,7 +2,7 @@
 // What a front end is started with: the command line, read once in main().
 //   PROGRAM [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]
 //               [--script FILE|-] [--frames N] [--screenshot FILE] [--renderer software|accelerated]
-//               [--record FILE] [--dump FILE]
+//               [--record FILE] [--dump FILE] [--open-links]
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -27,6 +27,7 @@ struct BootOptions {
     RendererChoice renderer = RendererChoice::Automatic;  // the window only
     std::filesystem::path record;        // the session written as a script that replays it
     std::filesystem::path dump;          // headless: the frame count and the live tree at the end
+    bool openLinks = false;              // headless: link buttons start the real browser
 };
 
 // The usage text printed for --help and after a bad command line.

@@ -1,5 +1,6 @@
 #include "engine/device/WebOpener.h"
 
+#include <map>
 #include <mutex>
 
 #include "engine/base/Log.h"
@@ -10,6 +11,8 @@ namespace {
 
 std::mutex g_launcherMutex;
 WebOpener::Launcher g_launcher;
+WebOpener::Clock g_clock;
+std::map<std::string, std::chrono::steady_clock::time_point> g_lastOpened;
 
 }  // namespace
 
@@ -21,6 +24,12 @@ bool WebOpener::open(const std::string& address) {
     Launcher launcher;
     {
         std::lock_guard lock(g_launcherMutex);
+        const auto now = g_clock ? g_clock() : std::chrono::steady_clock::now();
+        auto [last, first] = g_lastOpened.emplace(address, now);
+        if (!first) {
+            if (now - last->second < kSecondsBetween) return true;
+            last->second = now;
+        }
         launcher = g_launcher;
     }
     return launcher ? launcher(address) : launchDefault(address);
@@ -30,7 +39,14 @@ WebOpener::Launcher WebOpener::setLauncher(Launcher launcher) {
     std::lock_guard lock(g_launcherMutex);
     Launcher previous = std::move(g_launcher);
     g_launcher = std::move(launcher);
+    g_lastOpened.clear();
     return previous;
+}
+
+void WebOpener::setClock(Clock clock) {
+    std::lock_guard lock(g_launcherMutex);
+    g_clock = std::move(clock);
+    g_lastOpened.clear();
 }
 
 RecordingWebOpener::RecordingWebOpener() {

@@ -49,6 +49,11 @@ public:
     void rollbackBatch();
     bool inBatch() const { return depth_ > 0; }
 
+    // Why the last refused write or batch was refused, as a sentence, or empty. A store
+    // says nothing itself of what goes wrong inside a batch: the batch's owner says it
+    // in one line, with this.
+    virtual std::string lastProblem() const { return {}; }
+
 protected:
     // What each store does at the outermost begin, commit and rollback. A store
     // without transactions of its own can keep the batch's writes aside and

@@ -1,13 +1,20 @@
 #include "engine/storage/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/storage/MemoryStore.h"
 
 namespace engine {
 namespace {
@@ -97,12 +104,16 @@ struct SqliteStore::Impl {
     // another process holds the write lock.
     mutable bool readFailing = false;
     bool writeFailing = false;
+    bool batchFailed = false;  // a batch was refused since the last kept write (its owner said so)
+    std::string problem;       // why the last refused write was refused
+    int folderLock = -1;  // holds the data folder for this copy of the game
 
     ~Impl() {
         sqlite3_finalize(select);
         sqlite3_finalize(upsert);
         sqlite3_finalize(remove);
         if (db) sqlite3_close(db);
+        if (folderLock >= 0) close(folderLock);  // after the database: nothing is written past here
     }
 
     static void report(bool& failing, const std::string& what) {
@@ -153,6 +164,10 @@ struct SqliteStore::Impl {
                 found.text = std::string("the fractional number ") + number;
                 break;
             }
+            case SQLITE_NULL:
+                found.kind = StoredValue::Kind::Other;
+                found.text = "no value (NULL)";
+                break;
             default: {
                 found.kind = StoredValue::Kind::Other;
                 int size = sqlite3_column_bytes(select, 0);
@@ -163,7 +178,8 @@ struct SqliteStore::Impl {
         return found;
     }
 
-    // Inside a batch a failure is left for the batch's end to roll back.
+    // Inside a batch a failure is left for the batch's end to roll back, and for the
+    // batch's owner to say (one line per failed save, not one per key).
     template <typename Bind>
     bool write(sqlite3_stmt* s, bool inBatch, const char* action, const std::string& key, Bind bindValue) {
         std::string failure;
@@ -176,26 +192,33 @@ struct SqliteStore::Impl {
                 failure = std::string("Could not ") + action + " \"" + key + "\": " + describe(file, rc, db);
         }
         if (!failure.empty()) {
+            refused(failure, inBatch);
             if (!inBatch) endAnyTransaction();
-            report(writeFailing, failure);
             return false;
         }
-        worked();
+        // Inside a batch nothing is kept before the commit: only that says saves work again.
+        if (!inBatch) worked();
         return true;
     }
 
+    void refused(const std::string& what, bool inBatch) {
+        problem = what;
+        if (inBatch) batchFailed = true;
+        else report(writeFailing, what);
+    }
+
     void worked() {
-        if (writeFailing) {
-            writeFailing = false;
+        if (writeFailing || batchFailed) {
+            writeFailing = batchFailed = false;
             logInfo("Save file " + file.string() + " takes saves again");
         }
     }
 
-    // One statement outside the prepared ones: BEGIN, COMMIT, ROLLBACK.
+    // One statement outside the prepared ones: BEGIN, COMMIT (both ends of a batch).
     bool run(const char* sql, const char* action) {
         int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) return true;
-        report(writeFailing, std::string("Could not ") + action + ": " + describe(file, rc, db));
+        refused(std::string("Could not ") + action + ": " + describe(file, rc, db), true);
         return false;
     }
 };
@@ -205,6 +228,8 @@ SqliteStore::~SqliteStore() = default;
 
 const std::filesystem::path& SqliteStore::file() const { return impl_->file; }
 
+std::string SqliteStore::lastProblem() const { return impl_->problem; }
+
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, std::string* problem) {
     auto impl = std::make_unique<Impl>();
     impl->file = file;
@@ -213,8 +238,19 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         return nullptr;  // Impl closes the connection without writing anything
     };
 
-    int rc = sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A link in the save's place could point the game's writes at any file the player owns.
+    struct stat st {};
+    const bool exists = lstat(file.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        if (problem) *problem = "Save file " + file.string() + " is a symbolic link, which the game does not follow";
+        return nullptr;
+    }
+    int rc = sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) return failWith(rc);
+    // An empty file is a new database to SQLite; to the player it is a save that was lost.
+    if (exists && S_ISREG(st.st_mode) && st.st_size == 0)
+        logWarning("Save file " + file.string() + " is empty (0 bytes): whatever it held is gone; starting a new save in it");
     sqlite3_extended_result_codes(impl->db, 1);
     sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
     // SQLite quietly falls back to read-only when it may not write the file;
@@ -317,7 +353,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::openSaveFile(const std::filesystem::path& dataDir, std::string* problem) {
+std::unique_ptr<SqliteStore> SqliteStore::openSaveFile(const std::filesystem::path& dataDir, std::string* problem,
+                                                       bool* heldElsewhere) {
+    if (heldElsewhere) *heldElsewhere = false;
     if (dataDir.empty()) {
         if (problem) *problem = "No data directory is known (neither XDG_DATA_HOME nor HOME is set)";
         return nullptr;
@@ -328,7 +366,62 @@ std::unique_ptr<SqliteStore> SqliteStore::openSaveFile(const std::filesystem::pa
         if (problem) *problem = "Data directory " + dataDir.string() + " cannot be created (" + ec.message() + ")";
         return nullptr;
     }
-    return open(dataDir / kSaveFileName, problem);
+    // The kernel lets go of the lock when the process ends, killed or not.
+    const std::filesystem::path lockFile = dataDir / kLockFileName;
+    int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0) {
+        if (problem) *problem = "Data directory " + dataDir.string() + " cannot be held (" + lockFile.string() + ": " +
+                                std::strerror(errno) + ")";
+        return nullptr;
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        close(lock);
+        if (err == EWOULDBLOCK) {
+            if (heldElsewhere) *heldElsewhere = true;
+            if (problem) *problem = "Data directory " + dataDir.string() + " is in use by another copy of the game";
+        } else if (problem) {
+            *problem = "Data directory " + dataDir.string() + " cannot be held (" + std::strerror(err) + ")";
+        }
+        return nullptr;
+    }
+    auto store = open(dataDir / kSaveFileName, problem);
+    if (!store) {
+        close(lock);
+        return nullptr;
+    }
+    store->impl_->folderLock = lock;
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> SqliteStore::snapshot(const std::filesystem::path& file, std::string* problem) {
+    auto copy = std::make_unique<MemoryStore>();
+    struct stat st {};
+    if (lstat(file.c_str(), &st) != 0) return copy;  // nothing saved yet
+    sqlite3* db = nullptr;
+    sqlite3_stmt* q = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &q, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(q);
+        if (rc != SQLITE_ROW) break;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        if (!key) continue;
+        if (sqlite3_column_type(q, 1) == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(q, 1);
+            if (v >= INT_MIN && v <= INT_MAX) copy->setInt(key, static_cast<int>(v));
+        } else if (sqlite3_column_type(q, 1) == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+            copy->setString(key, std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(q, 1))));
+        }
+    }
+    std::unique_ptr<KeyValueStore> result;
+    if (rc == SQLITE_DONE) result = std::move(copy);
+    else if (problem) *problem = describe(file, rc, db);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return result;
 }
 
 bool SqliteStore::hasKey(const std::string& key) const {

@@ -21,8 +21,18 @@ public:
     // problem in *problem; the file is then left exactly as it was.
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file, std::string* problem);
 
-    // save.db in dataDir; the folder is created when missing.
-    static std::unique_ptr<SqliteStore> openSaveFile(const std::filesystem::path& dataDir, std::string* problem);
+    // save.db in dataDir; the folder is created when missing. The folder is held by one
+    // copy of the game at a time (an advisory lock on kLockFileName, let go when the store
+    // closes or the process ends in any way): while another copy holds it, returns null
+    // with *heldElsewhere set (and *problem saying so).
+    static std::unique_ptr<SqliteStore> openSaveFile(const std::filesystem::path& dataDir, std::string* problem,
+                                                     bool* heldElsewhere = nullptr);
+    static constexpr const char* kLockFileName = "save.lock";
+
+    // Everything saved in `file`, read without writing a byte (for a copy of the game that
+    // may not save): values of kinds this store never writes are left out. Null, with
+    // *problem, when the file cannot be read.
+    static std::unique_ptr<KeyValueStore> snapshot(const std::filesystem::path& file, std::string* problem);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -37,6 +47,7 @@ public:
     bool deleteKey(const std::string& key) override;
 
     const std::filesystem::path& file() const;
+    std::string lastProblem() const override;
 
 protected:
     bool startTransaction() override;

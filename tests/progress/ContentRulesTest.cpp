@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -223,6 +224,42 @@ TEST_F(ContentRulesTest, EveryBadCellOfARecordIsReported) {
     for (const auto& f : findings) atRecord += f.record == 10 ? 1 : 0;
     // 12 missing keys, the fraction and the name.
     EXPECT_EQ(atRecord, 14) << listed(findings);
+}
+
+// The extremes of an int in every integer column, in a bank level (the rules that
+// multiply) and an ATM level, and in a customer row: a finding (or a fine value), never
+// an overflow.
+TEST_F(ContentRulesTest, TheExtremesOfEveryIntegerColumnAreFindingsNotOverflows) {
+    for (const auto& column : tables::kLevelColumns) {
+        for (int extreme : {INT_MIN, INT_MAX}) {
+            for (int k : {5, 30}) {
+                SCOPED_TRACE(std::string(column.key) + " = " + std::to_string(extreme) + " in level " + std::to_string(k));
+                json broken = levels;
+                broken["Level"][static_cast<std::size_t>(k)][column.key] = extreme;
+                EXPECT_FALSE(tables::checkContent(broken, customers).empty());
+            }
+        }
+    }
+    for (const auto& column : tables::kCustomerColumns) {
+        if (column.kind != tables::ValueKind::Integer) continue;
+        for (int extreme : {INT_MIN, INT_MAX}) {
+            SCOPED_TRACE(std::string(column.key) + " = " + std::to_string(extreme));
+            json broken = customers;
+            broken["Customer"][3][column.key] = extreme;
+            const bool allowed = std::string_view(column.key) == "Balance" && extreme == INT_MAX;  // any balance goes
+            EXPECT_EQ(tables::checkContent(levels, broken).empty(), allowed);
+        }
+    }
+}
+
+TEST_F(ContentRulesTest, NameLengthsAreCountedInCharacters) {
+    // Twelve characters, fourteen bytes: refused for its letters, not for its length.
+    customer(3)["Name"] = "ÉMILE ZÖLLER";
+    const auto findings = tables::checkCustomerTable(customers);
+    ASSERT_EQ(findings.size(), 1u) << listed(findings);
+    EXPECT_NE(findings[0].message.find("capital letters"), std::string::npos) << findings[0].message;
+    customer(3)["Name"] = "ÉÉÉÉÉÉÉÉÉÉÉÉÉ";
+    EXPECT_NE(listed(tables::checkCustomerTable(customers)).find("has 13"), std::string::npos);
 }
 
 TEST(ContentFindingTest, TextNamesFileRecordAndKey) {

@@ -71,9 +71,9 @@ TEST_F(GameStatsTest, IntegerGettersStoreTheirDefaultWhenMissingAndSettersWriteA
         ASSERT_TRUE(store.hasKey(p.key)) << "the default is written to the store";
         EXPECT_EQ(store.getInt(p.key, -1), p.defaultValue);
 
-        p.set(stats, 1234);
-        EXPECT_EQ(stats.*p.field, 1234);
-        EXPECT_EQ(store.getInt(p.key, -1), 1234);
+        p.set(stats, p.highest);
+        EXPECT_EQ(stats.*p.field, p.highest);
+        EXPECT_EQ(store.getInt(p.key, -1), p.highest);
         // A stored value wins over the default, up to either end of its range.
         for (int stored : {p.lowest, p.highest}) {
             store.setInt(p.key, stored);
@@ -116,6 +116,15 @@ TEST_F(GameStatsTest, AFlagThatIsNeitherTrueNorFalseFailsAndKeepsTheField) {
         }
         EXPECT_TRUE(stats.isSoundOn);
         EXPECT_EQ(store.getString("IsSoundOn"), text) << "the stored text is left alone";
+    }
+    // A number is not a flag either, and is not quietly taken as the default.
+    for (int number : {0, 1}) {
+        SCOPED_TRACE(number);
+        stats.isSoundOn = true;
+        store.setInt("IsSoundOn", number);
+        EXPECT_THROW(stats.IsSoundOn(), engine::FormatError);
+        EXPECT_TRUE(stats.isSoundOn);
+        EXPECT_EQ(store.getInt("IsSoundOn", -1), number);
     }
 }
 
@@ -296,9 +305,16 @@ TEST_F(TamperedSaveTest, EachValueIsReadWithinItsRangeAndTheFileIsLeftAlone) {
         }
         EXPECT_EQ(rows(), before) << "reading rewrote the file";
     }
-    // The next save writes the value played with.
+    // A save is kept within the bounds a read takes: one more candy on the most there can
+    // be saves the most, which the next start reads without a word.
+    engine::LogCapture log;
     stats.Candies(stats.Candies() + 1);
-    EXPECT_EQ(Storage::get().getInt("Candies"), kMost + 1);
+    EXPECT_EQ(Storage::get().getInt("Candies"), kMost);
+    EXPECT_EQ(stats.candies, kMost);
+    EXPECT_EQ(log.count("saving 1000000000"), 1u);
+    log.clear();
+    EXPECT_EQ(stats.Candies(), kMost);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(TamperedSaveTest, StarArrayIsBroughtToItsSlotsOfZeroToThreeStars) {

@@ -1,4 +1,5 @@
 #include "props/Keypad.h"
+#include "progress/ContentRules.h"
 
 #include "../bank/BankScene.h"
 #include "LinkFakes.h"
@@ -239,6 +240,20 @@ TEST_F(DeskKeypadTest, WrongNamesAndNumbersClearTheFieldAndSayWhy) {
         desk().numberPrompt.clear();
     }
     EXPECT_EQ(counter().entered, 0);
+}
+
+TEST_F(DeskKeypadTest, TheFieldsHoldWhatTheFormHoldsAndRefuseTheRest) {
+    letters(std::string(20000, 'W'));
+    EXPECT_EQ(pad().customerText->text, std::string(tables::kNameMaxLength, 'W'));
+    EXPECT_EQ(played("wrongInput"), 20000 - tables::kNameMaxLength);
+    pad().Backspace();
+    letters("Ann Lee");
+    pad().Enter();
+    ASSERT_TRUE(pad().isNameDone);
+    forget();
+    digits(std::string(20000, '9'));
+    EXPECT_EQ(pad().customerIDText->text, "999999999");
+    EXPECT_EQ(played("wrongInput"), 20000 - 9);
 }
 
 TEST_F(DeskKeypadTest, EnterWithNothingTypedIsRefused) {

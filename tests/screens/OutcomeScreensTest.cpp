@@ -2,6 +2,8 @@
 #include "screens/LevelFailed.h"
 #include "screens/SaveMe.h"
 
+#include <climits>
+
 #include "../bank/BankScene.h"
 #include "LevelFlowFixture.h"
 #include "engine/storage/Storage.h"
@@ -162,6 +164,20 @@ TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksEveryCompletionPaysAndSlotsKeepThe
         mm().PopMenuToState(GS::MainMenu);
         step();
     }
+}
+
+TEST_F(OutcomeTest, AHugeRewardFromTheTableDoesNotWrapTheCoins) {
+    GameStats::levelReward[4] = INT_MAX;
+    gm().level = 4;
+    gm().cash = 575;
+    gm().score = 50;
+    playing(GS::ATM, {GS::ATM}, 4);
+    mm().PushMenu(GS::LevelComplete);
+    step();
+    EXPECT_EQ(gm().cash, INT_MAX);
+    EXPECT_EQ(engine::Storage::get().getInt("Cash"), GameStats::kMostOfACount) << "saved at the most a save holds";
+    mm().PopMenuToState(GS::MainMenu);
+    step();
 }
 
 TEST_F(OutcomeTest, TheStarfallSoundsOnlyIfTheScreenStaysUp) {

@@ -102,3 +102,36 @@ test('a page whose storage is refused still plays, on memory', async (t) => {
   }
   await server.close();
 });
+
+test('a second tab of the game says so and saves nothing over the first', async () => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  try {
+    const first = await h.openGame(browser.context, h.gameAddress(server));
+    assert.strictEqual(await first.evaluate(() => window.teller.store.write('Cash', '575')), 1);
+
+    const second = await browser.context.newPage();
+    second.lines = [];
+    second.on('console', (m) => second.lines.push(m.type() + ': ' + m.text()));
+    await second.goto(h.gameAddress(server));
+    await second.waitForFunction(() => window.teller && window.teller.started());
+    assert.strictEqual(second.lines.filter((l) => l.includes('the game is open in another tab')).length, 1,
+                       second.lines.join('\n'));
+    assert.ok(await second.evaluate(() => !document.getElementById('notice').hidden), 'the page shows it');
+    assert.strictEqual(await second.evaluate(() => window.teller.store.read('Cash')), '575', 'it plays on what was saved');
+    await second.evaluate(() => window.teller.store.write('Cash', '170'));
+    assert.strictEqual(await second.evaluate(() => localStorage.getItem('teller-rush/Cash')), '575');
+    assert.ok(!first.lines.some((l) => l.includes('open in another tab')), 'the first tab keeps the save');
+
+    // With the first tab gone, the next start keeps the save again.
+    await first.close();
+    await second.reload();
+    await second.waitForFunction(() => window.teller && window.teller.started());
+    assert.strictEqual(await second.evaluate(() => window.teller.store.write('Cash', '180')), 1);
+    assert.strictEqual(await second.evaluate(() => localStorage.getItem('teller-rush/Cash')), '180');
+    assert.ok(await second.evaluate(() => document.getElementById('notice').hidden));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});

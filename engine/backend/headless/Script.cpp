@@ -1,9 +1,11 @@
 #include "engine/backend/headless/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -75,8 +77,14 @@ std::optional<float> parseFloat(const std::string& s) {
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
     if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return float(v);
+    // Finite as a double is not finite as a float.
+    constexpr double kMost = std::numeric_limits<float>::max();
+    return float(std::clamp(v, -kMost, kMost));
 }
+
+// Pointer points are kept within this many canvas units of the centre: many canvases off
+// it, so whatever a point was aimed at stays off the canvas.
+constexpr float kFarthestPoint = 100000.0f;
 
 std::vector<std::string_view> segments(std::string_view path) {
     std::vector<std::string_view> out;
@@ -227,8 +235,9 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
                 if (!x || !y) return fail("pointer " + phase + " takes a canvas point: pointer " + phase + " X Y");
                 c.verb = ScriptVerb::Pointer;
                 c.args = {phase};
-                c.x = *x;
-                c.y = *y;
+                // Far off the canvas is as good as at its edge; beyond a float it would not replay.
+                c.x = std::clamp(*x, -kFarthestPoint, kFarthestPoint);
+                c.y = std::clamp(*y, -kFarthestPoint, kFarthestPoint);
             } else {
                 return fail("pointer takes down X Y, move X Y, up X Y or cancel");
             }

@@ -346,6 +346,8 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             }
             MainThreadQueue::main().setWakeUp(nullptr);
             SDL_StopTextInput();
+            // The writer reads the formats of rasters the renderer made: it ends first.
+            if (rasterCache) rasterCache->stop();
             renderer.reset();  // its textures belong to the SDL renderer
         }
         prefetch.reset();  // it may be loading from the disk cache

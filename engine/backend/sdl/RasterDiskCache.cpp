@@ -1,6 +1,8 @@
 #include "engine/backend/sdl/RasterDiskCache.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'T', 'R', 'r', 'a', 's', 't', 'e', 'r'};
-constexpr int kMaxSide = 16384;
+// No raster the game makes is bigger on a side (the sprite cache's cap): a file that says
+// otherwise was not written by it, and would cost its size in memory to load.
+constexpr int kMaxSide = 4096;
 constexpr const char* kExtension = ".raster";
 
 // What starts every file; the pixels follow, rows of w * 4 bytes with no gaps.
@@ -78,7 +82,9 @@ RasterDiskCache::RasterDiskCache(std::filesystem::path folder, uint64_t capBytes
     if (folder_.empty()) writable_ = false;
 }
 
-RasterDiskCache::~RasterDiskCache() {
+RasterDiskCache::~RasterDiskCache() { stop(); }
+
+void RasterDiskCache::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -86,6 +92,11 @@ RasterDiskCache::~RasterDiskCache() {
     }
     wake_.notify_all();
     if (writer_.joinable()) writer_.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        writing_ = false;
+    }
+    idle_.notify_all();
 }
 
 std::filesystem::path RasterDiskCache::fileFor(uint64_t source, int w, int h) const {
@@ -98,21 +109,30 @@ std::filesystem::path RasterDiskCache::fileFor(uint64_t source, int w, int h) co
 SDL_Surface* RasterDiskCache::load(uint64_t source, int w, int h) {
     if (folder_.empty()) return nullptr;
     const fs::path path = fileFor(source, w, h);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // A link in the folder is never followed: whatever it points at is not ours.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int openError = fd < 0 ? errno : 0;
+    std::FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (!f) {
+        if (fd >= 0) close(fd);
         ++misses_;
+        if (openError == ELOOP) {
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
         return nullptr;
     }
     Header head{};
     SDL_Surface* s = nullptr;
     bool good = std::fread(&head, sizeof head, 1, f) == 1 && std::memcmp(head.magic, kMagic, sizeof kMagic) == 0 &&
                 head.version == kVersion && head.source == source && head.askedW == w && head.askedH == h &&
-                head.w > 0 && head.h > 0 && head.w <= kMaxSide && head.h <= kMaxSide && fourBytePixels(head.format) &&
+                head.w > 0 && head.h > 0 && head.w <= std::min(w, kMaxSide) && head.h <= std::min(h, kMaxSide) &&
+                fourBytePixels(head.format) &&
                 head.pixelBytes == uint64_t(head.w) * uint64_t(head.h) * 4;
     if (good) {
         // Exactly the header and the pixels: a longer file is not one we wrote.
-        std::error_code ec;
-        good = fs::file_size(path, ec) == sizeof head + head.pixelBytes && !ec;
+        struct stat st {};
+        good = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == sizeof head + head.pixelBytes;
     }
     if (good) {
         s = SDL_CreateRGBSurfaceWithFormat(0, head.w, head.h, 32, head.format);
@@ -144,7 +164,7 @@ void RasterDiskCache::store(uint64_t source, int w, int h, SDL_Surface* raster, 
     Job job;
     job.raster.reset(raster);
     if (!writable_ || !raster || !raster->format || !fourBytePixels(raster->format->format)) return;
-    if (raster->w <= 0 || raster->h <= 0 || raster->w > kMaxSide || raster->h > kMaxSide) return;
+    if (raster->w <= 0 || raster->h <= 0 || raster->w > std::min(w, kMaxSide) || raster->h > std::min(h, kMaxSide)) return;
     job.name = fileFor(source, w, h).filename().string();
     job.convertTo = format && fourBytePixels(format) ? format : raster->format->format;
     job.source = source;
@@ -181,6 +201,7 @@ void RasterDiskCache::startWriting() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (writing_ || stopping_) return;
     writing_ = true;
+    busy_ = true;
     writer_ = std::thread([this] { run(); });
 }
 
@@ -190,7 +211,12 @@ void RasterDiskCache::flush() {
 }
 
 void RasterDiskCache::run() {
+    // A folder left over its cap (by a start that ended before trimming, or by files put
+    // there) is brought under it before anything is added.
+    if (writable_ && fs::is_directory(fs::symlink_status(folder_))) trim();
     std::unique_lock<std::mutex> lock(mutex_);
+    busy_ = false;  // set by startWriting, so that a flush waits for that trim too
+    if (jobs_.empty()) idle_.notify_all();
     bool wrote = false;
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
@@ -218,7 +244,7 @@ bool RasterDiskCache::write(Job& job) {
     const fs::path path = folder_ / job.name;
     std::error_code ec;
     if (job.touch) {
-        fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
+        utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
         return false;
     }
     // The pixels in rows of w * 4 bytes, in the texture's format when it can be had.
@@ -247,18 +273,26 @@ bool RasterDiskCache::write(Job& job) {
     job.raster.reset();
     head.checksum = checksumOf(head, pixels.data());
 
-    fs::create_directories(folder_, ec);
-    if (ec) {
-        giveUp("cannot make the folder: " + ec.message());
+    if (std::string problem = folderProblem(); !problem.empty()) {
+        giveUp(problem);
         return false;
     }
-    // Another start may read the folder at any time: it sees a whole file or none.
-    const fs::path temp = folder_ / (job.name + "." + std::to_string(getpid()) + "." + std::to_string(++serial_) + ".tmp");
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    // Another start may read the folder at any time: it sees a whole file or none. The
+    // temporary name is made fresh and exclusive, so nothing put there beforehand (a
+    // link to some other file) is ever written through.
+    std::string tempName = (folder_ / (job.name + ".XXXXXX.tmp")).string();
+    const int fd = mkostemps(tempName.data(), 4, O_CLOEXEC);
+    std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!f) {
-        giveUp(std::strerror(errno));
+        const int err = errno;
+        if (fd >= 0) {
+            close(fd);
+            unlink(tempName.c_str());
+        }
+        giveUp(std::strerror(err));
         return false;
     }
+    const fs::path temp = tempName;
     bool ok = std::fwrite(&head, sizeof head, 1, f) == 1 && std::fwrite(pixels.data(), pixels.size(), 1, f) == 1;
     int err = ok ? 0 : errno;
     if (std::fflush(f) != 0 && ok) {
@@ -292,7 +326,8 @@ void RasterDiskCache::trim() {
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e;
-        if (!it->is_regular_file(e)) continue;
+        // Links are not followed (nor counted): only the files themselves.
+        if (!it->is_regular_file(e) || it->is_symlink(e)) continue;
         const fs::path& p = it->path();
         auto time = it->last_write_time(e);
         if (e) continue;
@@ -314,6 +349,21 @@ void RasterDiskCache::trim() {
         std::error_code e;
         if (fs::remove(f.path, e)) total -= f.size;
     }
+}
+
+std::string RasterDiskCache::folderProblem() {
+    std::error_code ec;
+    fs::create_directories(folder_.parent_path(), ec);
+    if (ec) return "cannot make the folder: " + ec.message();
+    // Only this user may put files where the game reads its pixels from.
+    if (mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) return std::string("cannot make the folder: ") + std::strerror(errno);
+    struct stat st {};
+    if (lstat(folder_.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link, which is not followed";
+    if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+    if (st.st_uid != geteuid()) return "it belongs to another user";
+    if ((st.st_mode & 077) != 0 && chmod(folder_.c_str(), st.st_mode & 0700) != 0) return std::string("cannot keep it private: ") + std::strerror(errno);
+    return "";
 }
 
 void RasterDiskCache::giveUp(const std::string& why) {

@@ -6,8 +6,9 @@
 //
 // Loads happen on the caller's thread. Writes are queued and done by a thread of their
 // own once startWriting() is called (after the first frame is on screen), each to a temp
-// file renamed into place; after writing, the oldest files go until the folder is under
-// its cap. A folder that cannot be written is reported once, and the cache then only reads.
+// file (a fresh exclusive name) renamed into place, in a folder only this user can write;
+// links in it are never followed. When the writer starts, and after writing, the oldest
+// files go until the folder is under its cap. A folder that cannot be written is reported once, and the cache then only reads.
 #include <SDL_surface.h>
 
 #include <atomic>
@@ -50,6 +51,10 @@ public:
 
     // From now on queued files are written, in the background.
     void startWriting();
+    // Writes what is queued (once writing has started; else drops it) and ends the writer
+    // thread. Called before the renderer goes: the writer reads the pixels' SDL formats.
+    // Nothing is written after it.
+    void stop();
     // Waits until everything queued so far is written (or given up on).
     void flush();
 
@@ -74,6 +79,8 @@ private:
     void run();
     bool write(Job& job);
     void trim();
+    // Makes the folder (0700) when missing; empty when it may be written, else why not.
+    std::string folderProblem();
     void giveUp(const std::string& why);
 
     const std::filesystem::path folder_;
@@ -85,7 +92,6 @@ private:
     std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;
     bool writing_ = false, busy_ = false, stopping_ = false;
-    unsigned serial_ = 0;
     bool listed_ = false;
     std::vector<uint64_t> known_;  // sorted
     std::thread writer_;

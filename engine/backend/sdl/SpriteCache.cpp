@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -67,6 +70,20 @@ std::optional<std::string_view> attribute(std::string_view tag, std::string_view
     return std::nullopt;
 }
 
+// The width and height in a PNG's header; false when the file does not start like one.
+bool pngSize(const std::filesystem::path& file, int* w, int* h) {
+    unsigned char head[24] = {};
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    const bool read = std::fread(head, sizeof head, 1, f) == 1;
+    std::fclose(f);
+    if (!read || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto be = [&](int at) { return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) | head[at + 3]; };
+    *w = int(std::min<uint32_t>(be(16), INT32_MAX));
+    *h = int(std::min<uint32_t>(be(20), INT32_MAX));
+    return true;
+}
+
 }  // namespace
 
 // SDL_image's SVG loaders leave the source open.
@@ -99,9 +116,31 @@ bool svgDeclaredSize(const std::string& text, int* w, int* h) {
     auto width = attribute(tag, "width"), height = attribute(tag, "height");
     double dw = 0, dh = 0;
     if (!width || !height || !plainLength(*width, &dw) || !plainLength(*height, &dh)) return false;
-    if (dw > 1e6 || dh > 1e6) return false;
+    if (dw > kMostDeclaredSide || dh > kMostDeclaredSide) return false;
     *w = int(std::ceil(dw));
     *h = int(std::ceil(dh));
+    return true;
+}
+
+bool svgViewBoxSize(const std::string& text, int* w, int* h) {
+    size_t start = text.find("<svg");
+    if (start == std::string::npos) return false;
+    size_t end = text.find('>', start);
+    if (end == std::string::npos) return false;
+    auto box = attribute(std::string_view(text).substr(start, end - start), "viewBox");
+    if (!box) return false;
+    double v[4] = {};
+    const char* p = box->data();
+    const char* last = p + box->size();
+    for (double& x : v) {
+        while (p < last && (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+        auto [next, ec] = std::from_chars(p, last, x);
+        if (ec != std::errc() || !std::isfinite(x)) return false;
+        p = next;
+    }
+    if (v[2] <= 0 || v[3] <= 0 || v[2] > kMostDeclaredSide || v[3] > kMostDeclaredSide) return false;
+    *w = int(std::ceil(v[2]));
+    *h = int(std::ceil(v[3]));
     return true;
 }
 
@@ -140,9 +179,8 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
             bool looksSvg = art.bytes.find("<svg") != std::string::npos;
             int dw = 0, dh = 0;
             // Art that declares its size is only checked with a one-pixel raster: it is
-            // made at the size it is drawn, which is seldom its own. Otherwise the raster
-            // at its own size tells its shape.
-            bool declared = looksSvg && svgDeclaredSize(art.bytes, &dw, &dh);
+            // made at the size it is drawn, which is seldom its own.
+            bool declared = looksSvg && (svgDeclaredSize(art.bytes, &dw, &dh) || svgViewBoxSize(art.bytes, &dw, &dh));
             if (declared && (disk_ || prefetch_)) art.digest = artDigest(art.bytes);
             // Art rasterised in an earlier start, or ahead of this frame, is known to draw.
             bool drawn = declared && disk_ && disk_->knows(art.digest);
@@ -152,32 +190,34 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
                 art.naturalH = dh;
                 return art;
             }
-            SDL_Surface* s = looksSvg ? rasteriseSvg(art.bytes, declared ? 1 : 0, declared ? 1 : 0) : nullptr;
+            // Art whose size cannot be read before rasterising it is refused: at its own
+            // size it could take any amount of time and memory.
+            SDL_Surface* s = declared ? rasteriseSvg(art.bytes, 1, 1) : nullptr;
             if (!looksSvg) {
                 problem = svgPath.string() + " has no <svg> element";
-            } else if (declared && s && s->w > 0 && s->h > 0) {
+            } else if (!declared) {
+                problem = svgPath.string() + " declares no size the game can read (width and height in px, or a viewBox, each at most " +
+                          std::to_string(int(kMostDeclaredSide)) + "), so it cannot be drawn within " +
+                          std::to_string(kMaxSide) + " pixels";
+            } else if (s && s->w > 0 && s->h > 0) {
                 SDL_FreeSurface(s);
                 art.naturalW = dw;
                 art.naturalH = dh;
                 return art;
-            } else if (s && s->w > 0 && s->h > 0) {
-                art.naturalW = s->w;
-                art.naturalH = s->h;
-                if (SDL_Texture* t = toTexture(renderer_, s)) {
-                    art.rasters.push_back({art.naturalW, art.naturalH, t, frame_});
-                    made_.push_back(t);
-                    ++rasterisations_;
-                    return art;
-                }
-                problem = std::string("cannot make a texture: ") + SDL_GetError();
             } else {
                 if (s) SDL_FreeSurface(s);
                 problem = svgPath.string() + " is not drawable SVG: " + IMG_GetError();
             }
         }
     } else if (std::filesystem::is_regular_file(pngPath, ec)) {
-        SDL_Surface* s = IMG_Load(pngPath.string().c_str());
-        if (s && s->w > 0 && s->h > 0) {
+        // A PNG is loaded whole at its own size, so its size is read first.
+        int pw = 0, ph = 0;
+        const bool tooBig = pngSize(pngPath, &pw, &ph) && (pw > kMaxSide || ph > kMaxSide);
+        SDL_Surface* s = tooBig ? nullptr : IMG_Load(pngPath.string().c_str());
+        if (tooBig) {
+            problem = pngPath.string() + " is " + std::to_string(pw) + "x" + std::to_string(ph) +
+                      " pixels, more than the " + std::to_string(kMaxSide) + " a side the game draws";
+        } else if (s && s->w > 0 && s->h > 0) {
             art.naturalW = s->w;
             art.naturalH = s->h;
             if (SDL_Texture* t = toTexture(renderer_, s)) {

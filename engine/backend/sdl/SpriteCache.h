@@ -24,8 +24,13 @@ class RasterPrefetch;
 // without a unit), as the rasteriser would make it; false when it declares none of that
 // kind, and only rasterising the art tells.
 bool svgDeclaredSize(const std::string& text, int* w, int* h);
-// The SVG rasterised to fit w×h (0×0: at its own size), for the caller to free; null
-// when it cannot be. Safe on any thread.
+// The size of the root's viewBox, which the rasteriser takes when no plain size is declared.
+bool svgViewBoxSize(const std::string& text, int* w, int* h);
+// A side an SVG may declare; art declaring more (or no readable size) is not drawn, as
+// only a declared size lets the game cap the raster before making it.
+inline constexpr double kMostDeclaredSide = 1e9;
+// The SVG rasterised to fit w×h (0×0: at its own size, which only callers that know the
+// declared size may ask), for the caller to free; null when it cannot be. Safe on any thread.
 SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h);
 // The size of the raster made of art naturalW×naturalH for drawing into w×h pixels.
 void rasterSizeFor(int naturalW, int naturalH, int w, int h, int* rw, int* rh);

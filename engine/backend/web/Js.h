@@ -34,6 +34,8 @@ char* trw_store_keys(const char* prefix);
 char* trw_store_get(const char* key);
 int trw_store_set(const char* key, const char* value);
 int trw_store_remove(const char* key);
+// 1 when another tab of the page holds the save (the page asked before the game started).
+int trw_save_held_elsewhere();
 
 void trw_fetch(int id, const char* url, double timeoutSeconds, int maxBytes);
 int trw_open_tab(const char* url);

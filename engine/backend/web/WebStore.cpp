@@ -56,6 +56,11 @@ WebStore::WebStore(std::string prefix) : prefix_(std::move(prefix) + "/") {
         std::free(raw);
     }
     std::free(keys);
+    // Saving here would put this tab's older figures over the other tab's progress.
+    if (trw_save_held_elsewhere()) {
+        persistent_ = false;
+        logWarning("save: the game is open in another tab; this tab plays on what was saved and saves nothing");
+    }
 }
 
 void WebStore::fallBackToMemory(const std::string& why) {

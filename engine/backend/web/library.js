@@ -458,6 +458,9 @@ var TrwLibrary = {
       return 0;
     }
   },
+  trw_save_held_elsewhere: function() {
+    return Module.trSaveHeldElsewhere ? 1 : 0;
+  },
   trw_store_keys: function(prefixPtr) {
     try {
       var prefix = UTF8ToString(prefixPtr), s = window.localStorage, keys = [];

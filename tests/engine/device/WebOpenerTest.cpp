@@ -60,3 +60,24 @@ TEST(WebOpener, ChecksEveryAddressBeforeLaunchingAndLogsRefusalsWithoutTheAddres
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WebOpener, ABurstOfTapsOnOneLinkOpensItOnceASecond) {
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    engine::WebOpener::setClock([&] { return now; });
+    {
+        engine::RecordingWebOpener recorder;
+        const std::string apps = "https://tellerrush.example/apps", store = "https://tellerrush.example/store";
+        for (int i = 0; i < 100; ++i) EXPECT_TRUE(engine::openWebAddress(apps));
+        EXPECT_TRUE(engine::openWebAddress(store)) << "another link is another button";
+        now += std::chrono::milliseconds(999);
+        engine::openWebAddress(apps);
+        now += std::chrono::milliseconds(1);
+        engine::openWebAddress(apps);
+        EXPECT_EQ(recorder.opened(), (std::vector<std::string>{apps, store, apps}));
+    }
+    engine::WebOpener::setClock(nullptr);
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "StorageTestSupport.h"
 #include "engine/base/Log.h"
@@ -255,7 +258,9 @@ TEST(SqliteStore, ABatchRefusedByALockKeepsNothingAndSaysSoOnce) {
     EXPECT_FALSE(store->setInt("LevelNumber", 5)) << "no write outside the refused batch";
     EXPECT_FALSE(store->setInt("Cash", 180));
     EXPECT_FALSE(store->commitBatch());
-    EXPECT_EQ(log.lines().size(), 1u);
+    // The batch's owner says it, once, with the store's reason.
+    EXPECT_EQ(log.lines().size(), 0u);
+    EXPECT_NE(store->lastProblem().find("locked by another process"), std::string::npos) << store->lastProblem();
     EXPECT_EQ(store->getInt("LevelNumber"), 4);
     EXPECT_EQ(store->getInt("Cash"), 100);
 
@@ -315,6 +320,130 @@ TEST(SqliteStore, SomeOtherProgramsDatabaseIsNotTouched) {
         EXPECT_TRUE(storage_test::readBytes(file) == before) << "the file was changed";
         EXPECT_EQ(journalModeOf(file), "delete");
     }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A full disk, as a file size limit makes one: writes inside a batch go to memory and
+// only its commit reaches the disk.
+TEST(SqliteStore, AFullDiskSaysSoOncePerBatchAndRecoversOnlyAfterACommit) {
+    TempDir tmp;
+    auto store = openIn(tmp.path());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setInt("Candies", 4));
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    LogCapture log;
+    const std::string big(200 * 1024, 'x');
+    for (int candies : {21, 22}) {
+        ASSERT_TRUE(store->beginBatch());
+        store->setInt("Candies", candies);
+        store->setString("Note", big);
+        EXPECT_FALSE(store->commitBatch()) << candies;
+    }
+    EXPECT_EQ(log.lines().size(), 0u) << "the batches' owner says each failure, not the store";
+    EXPECT_FALSE(store->lastProblem().empty());
+    // A write of its own, with no owner to say it, the store says.
+    EXPECT_FALSE(store->setString("Note", big));
+    EXPECT_EQ(log.lines().size(), 1u);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+    log.clear();
+    EXPECT_EQ(store->getInt("Candies"), 4);
+
+    ASSERT_TRUE(store->beginBatch());
+    ASSERT_TRUE(store->setInt("Candies", 5));
+    EXPECT_EQ(log.count("takes saves again"), 0u) << "nothing is kept before the commit";
+    ASSERT_TRUE(store->commitBatch());
+    EXPECT_EQ(log.count("takes saves again"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(SqliteStore, AnEmptyFileOrALinkInTheSavesPlaceIsNotTakenSilently) {
+    TempDir tmp;
+    storage_test::writeBytes(tmp.path() / "save.db", "");
+    {
+        LogCapture log;
+        auto store = openIn(tmp.path());
+        ASSERT_TRUE(store);
+        EXPECT_EQ(log.count("is empty (0 bytes)"), 1u);
+    }
+    TempDir other;
+    storage_test::writeBytes(other.path() / "elsewhere.db", "");
+    fs::create_symlink(other.path() / "elsewhere.db", other.path() / "save.db");
+    std::string problem;
+    EXPECT_FALSE(SqliteStore::openSaveFile(other.path(), &problem));
+    EXPECT_NE(problem.find("symbolic link"), std::string::npos) << problem;
+    EXPECT_EQ(storage_test::readBytes(other.path() / "elsewhere.db"), "");
+}
+
+TEST(SqliteStore, ANullValueIsDescribedAsSuch) {
+    TempDir tmp;
+    openIn(tmp.path());
+    sqlite3* db = nullptr;
+    sqlite3_open((tmp.path() / "save.db").c_str(), &db);
+    // A table laid out without NOT NULL, as another tool might make it.
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; "
+                               "INSERT INTO kv VALUES ('Cash', NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto store = openIn(tmp.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->inspect("Cash").kind, StoredValue::Kind::Other);
+    EXPECT_EQ(store->inspect("Cash").text, "no value (NULL)");
+}
+
+// Two copies of the game on one data folder, each its own process: the first holds it
+// until it ends (here by a kill), the second plays on what was saved and saves nothing.
+TEST(SaveFolder, IsHeldByOneCopyAtATimeAndASecondNeverUndoesTheFirst) {
+    TempDir tmp;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        close(ready[0]);
+        LogCapture quiet;
+        if (!Storage::open(tmp.path())) _exit(3);
+        Storage::get().setInt("LevelNumber", 10);
+        Storage::get().setInt("Cash", 575);
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1) _exit(4);
+        for (;;) pause();  // until killed
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+
+    {
+        LogCapture log;
+        EXPECT_FALSE(Storage::open(tmp.path()));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find("open in another window"), std::string::npos) << log.lines()[0].text;
+        EXPECT_FALSE(Storage::isPersistent());
+        EXPECT_EQ(Storage::get().getInt("LevelNumber"), 10) << "the second copy shows what was saved";
+        EXPECT_TRUE(Storage::get().setInt("LevelNumber", 5));
+        EXPECT_TRUE(Storage::get().setInt("Cash", 170));
+    }
+    kill(first, SIGKILL);
+    int status = 0;
+    waitpid(first, &status, 0);
+
+    // The kill let go of the folder; the first copy's progress is all there.
+    ASSERT_TRUE(Storage::open(tmp.path()));
+    EXPECT_EQ(Storage::get().getInt("LevelNumber"), 10);
+    EXPECT_EQ(Storage::get().getInt("Cash"), 575);
+    Storage::useMemory();
 }
 
 }  // namespace

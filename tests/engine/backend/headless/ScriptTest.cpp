@@ -55,6 +55,25 @@ TEST(ScriptParseTest, ALineThatIsNoCommandFailsNamingItsLine) {
     }
 }
 
+TEST(ScriptParseTest, PointerPointsAreKeptNearTheCanvasSoTheyReplay) {
+    const struct {
+        const char* line;
+        float x, y;
+    } cases[] = {
+        {"pointer down 1e300 -1e300", 100000, -100000},
+        {"pointer move 3.4e38 -5e38", 100000, -100000},
+        {"pointer up 120000 -640.5", 100000, -640.5f},
+        {"pointer up -640 360", -640, 360},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto s = parseScript(c.line, "replay.txt", &error);
+        ASSERT_TRUE(s) << c.line << ": " << error;
+        EXPECT_EQ(s->commands[0].x, c.x) << c.line;
+        EXPECT_EQ(s->commands[0].y, c.y) << c.line;
+    }
+}
+
 TEST(ScriptParseTest, ReadsCommentsQuotesAndLineNumbers) {
     std::string error;
     auto s = parseScript("tap Menu/Play   # start\r\n"

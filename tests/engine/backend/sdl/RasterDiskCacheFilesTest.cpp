@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -141,6 +142,127 @@ TEST(RasterDiskCacheCap, WritesWaitForTheFirstFrameAndLeaveNoTempFiles) {
     for (const auto& e : fs::directory_iterator(tmp.path())) names.push_back(e.path().filename().string());
     ASSERT_EQ(names.size(), 2u);
     for (const auto& n : names) EXPECT_EQ(fs::path(n).extension(), ".raster") << n;
+}
+
+}  // namespace
+
+namespace {
+
+// A raster file as the cache lays it out, to forge one the game did not write.
+struct ForgedHeader {
+    char magic[8] = {'T', 'R', 'r', 'a', 's', 't', 'e', 'r'};
+    uint32_t version = RasterDiskCache::kVersion;
+    uint32_t format = SDL_PIXELFORMAT_ABGR8888;
+    uint64_t source = 0;
+    int32_t askedW = 0, askedH = 0, w = 0, h = 0;
+    uint64_t pixelBytes = 0;
+    uint64_t checksum = 0;
+};
+static_assert(sizeof(ForgedHeader) == 56);
+
+void forge(const fs::path& file, uint64_t source, int askedW, int askedH, int w, int h) {
+    ForgedHeader head;
+    head.source = source;
+    head.askedW = askedW;
+    head.askedH = askedH;
+    head.w = w;
+    head.h = h;
+    head.pixelBytes = uint64_t(w) * uint64_t(h) * 4;
+    std::vector<unsigned char> pixels(head.pixelBytes, 0x7f);
+    head.checksum = RasterDiskCache::digest(pixels.data(), pixels.size(),
+                                            RasterDiskCache::digest(&head, offsetof(ForgedHeader, checksum)));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&head), sizeof head);
+    out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
+}
+
+TEST(RasterDiskCacheFiles, AForgedFileBiggerThanAskedOrThanTheCapIsNotLoaded) {
+    storage_test::TempDir tmp;
+    RasterDiskCache cache(tmp.path());
+    const struct {
+        int askedW, askedH, w, h;
+        bool loads;
+    } cases[] = {
+        {32, 32, 32, 32, true},
+        {32, 32, 32, 20, true},    // the raster keeps the art's shape inside the asked box
+        {32, 32, 64, 64, false},   // bigger than asked
+        {5000, 5000, 4097, 10, false},  // beyond the cap, whatever was asked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " asked " + std::to_string(c.askedW));
+        const fs::path file = cache.fileFor(7, c.askedW, c.askedH);
+        forge(file, 7, c.askedW, c.askedH, c.w, c.h);
+        SDL_Surface* s = cache.load(7, c.askedW, c.askedH);
+        EXPECT_EQ(s != nullptr, c.loads);
+        if (s) SDL_FreeSurface(s);
+        EXPECT_EQ(fs::exists(file), c.loads) << "a refused file is removed";
+    }
+}
+
+TEST(RasterDiskCacheFiles, AFolderOverItsCapIsTrimmedAtStartBeforeAnyWrite) {
+    storage_test::TempDir tmp;
+    const uint64_t fileSize = 56 + 32 * 32 * 4;
+    {
+        RasterDiskCache big(tmp.path(), 10 * fileSize);
+        big.startWriting();
+        for (uint64_t source = 1; source <= 5; ++source) big.store(source, 32, 32, pattern(32, 32, Uint8(source)));
+        big.flush();
+    }
+    ASSERT_EQ(rasterFiles(tmp.path()), 5u);
+    RasterDiskCache cache(tmp.path(), 2 * fileSize);
+    cache.startWriting();
+    cache.flush();
+    EXPECT_EQ(rasterFiles(tmp.path()), 2u);
+}
+
+// Anyone who may write in the folder could leave links there; none is written through.
+TEST(RasterDiskCacheFiles, LinksInTheFolderAreNeverFollowedAndTheFolderIsPrivate) {
+    storage_test::TempDir tmp;
+    const fs::path folder = tmp.path() / "cache" / "rasters";
+    const fs::path victim = tmp.path() / "victim.txt";
+    storage_test::writeBytes(victim, "not the game's");
+    {
+        RasterDiskCache cache(folder);
+        cache.startWriting();
+        cache.store(1, 32, 32, pattern(32, 32, 1));
+        cache.flush();
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        // A link where a raster goes, and one where a raster is looked for.
+        fs::create_symlink(victim, cache.fileFor(2, 32, 32));
+        fs::create_symlink(victim, cache.fileFor(3, 32, 32));
+        cache.store(2, 32, 32, pattern(32, 32, 2));
+        cache.flush();
+        EXPECT_FALSE(cache.load(3, 32, 32));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cache.fileFor(2, 32, 32))));
+    }
+    EXPECT_EQ(storage_test::readBytes(victim), "not the game's");
+
+    // A folder that is itself a link is not written in.
+    const fs::path elsewhere = tmp.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, tmp.path() / "linked");
+    engine::LogCapture log;
+    RasterDiskCache linked(tmp.path() / "linked");
+    linked.startWriting();
+    linked.store(4, 32, 32, pattern(32, 32, 4));
+    linked.flush();
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(log.count("symbolic link"), 1u);
+}
+
+// The writer ends before the renderer that made the rasters: what was queued is written
+// by then, and nothing after.
+TEST(RasterDiskCacheFiles, StopWritesWhatIsQueuedAndEndsTheWriter) {
+    storage_test::TempDir tmp;
+    RasterDiskCache cache(tmp.path());
+    cache.startWriting();
+    for (uint64_t source = 1; source <= 3; ++source) cache.store(source, 32, 32, pattern(32, 32, Uint8(source)));
+    cache.stop();
+    EXPECT_EQ(rasterFiles(tmp.path()), 3u);
+    cache.store(9, 32, 32, pattern(32, 32, 9));
+    cache.startWriting();
+    cache.flush();
+    EXPECT_FALSE(fs::exists(cache.fileFor(9, 32, 32)));
 }
 
 }  // namespace

@@ -453,6 +453,29 @@ TEST_F(RenderTest, PngArtIsScaledToItsRect) {
     EXPECT_EQ(size, Vec2(16, 8));
 }
 
+// Art is only ever rasterised at a capped size: a huge declared size is drawn at the size
+// it is drawn, a viewBox gives the size when no other is declared, and art whose size
+// cannot be read is refused in one line naming its file.
+TEST_F(RenderTest, EveryRasterIsCappedAndArtThatCannotBeIsRefused) {
+    image({-300, 0}, {200, 200}, "test/huge_declared", kWhite);
+    image({300, 0}, {200, 100}, "test/viewbox_only", kWhite);
+    engine::LogCapture log;
+    image({0, 250}, {100, 100}, "test/no_size", kWhite);
+    draw();
+    EXPECT_TRUE(near(at(-350, 0), 255, 0, 0, 40)) << str(at(-350, 0));
+    EXPECT_TRUE(near(at(-250, 0), 0, 0, 255, 40)) << str(at(-250, 0));
+    EXPECT_TRUE(near(at(250, 0), 255, 0, 0, 40)) << str(at(250, 0));
+    EXPECT_TRUE(near(at(350, 0), 0, 0, 255, 40)) << str(at(350, 0));
+    Vec2 size;
+    ASSERT_TRUE(canvas->renderer().sprites().naturalSize("test/huge_declared", &size));
+    EXPECT_EQ(size, Vec2(3000000, 3000000));
+    ASSERT_TRUE(canvas->renderer().sprites().naturalSize("test/viewbox_only", &size));
+    EXPECT_EQ(size, Vec2(40, 20));
+    EXPECT_FALSE(canvas->renderer().sprites().naturalSize("test/no_size", &size));
+    ASSERT_EQ(log.count("no_size.svg declares no size the game can read"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST_F(RenderTest, HeldButtonShrinksWithItsLabel) {
     auto* img = image({0, 0}, {200, 100}, "", kRed);
     auto* button = img->object().addComponent<Button>();

@@ -32,7 +32,8 @@ TEST(SvgDeclaredSize, ReadsOnlyPlainSizesOnTheRoot) {
         {R"(<svg width="-4" height="20">)", false, 0, 0},
         {R"(<svg width="." height="20">)", false, 0, 0},
         {R"(<svg width="1.2.3" height="20">)", false, 0, 0},
-        {R"(<svg width="99999999" height="20">)", false, 0, 0},
+        {R"(<svg width="99999999" height="20">)", true, 99999999, 20},  // capped when drawn
+        {R"(<svg width="9999999999" height="20">)", false, 0, 0},
         {R"(<svg width="64" height="32)", false, 0, 0},
         // Another attribute ending in "width", and sizes on a child, are not the root's.
         {R"(<svg stroke-width="3" height="20"><rect width="5" height="5"/></svg>)", false, 0, 0},
