@@ -1,6 +1,7 @@
 #include "screens/MainMenu.h"
 
 #include "core/MenuManager.h"
+#include "services/Consent.h"
 #include "services/DeploymentSettings.h"
 #include "engine/device/WebOpener.h"
 #include "engine/storage/Storage.h"
@@ -82,6 +83,8 @@ void MainMenu::OnSettingsYesClicked() {
     setActive(AfterAccetpt, false);
     setActive(OkButton, true);
     setActive(AfterOk, false);
+    // The ads go non-personalised at once, and the consent screen asks anew.
+    Consent::AskAgain();
 }
 
 void MainMenu::OnSettingsNoClicked() { setActive(SettingsPopup, false); }
