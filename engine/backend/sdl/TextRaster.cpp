@@ -70,8 +70,11 @@ std::string fitLines(std::string_view text, int wrapWidth, int maxLines,
     lastStart = lastStart == std::string::npos ? 0 : lastStart + 1;
     auto lastWithEllipsis = [&] { return out.substr(lastStart) + std::string(kEllipsis); };
     while (out.size() > lastStart && (out.back() == ' ' || !fits(lastWithEllipsis()))) {
+        // A whole word goes where the line has one to spare, else a character.
+        size_t space = out.rfind(' ');
         size_t cut = out.size() - 1;
         while (cut > lastStart && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        if (space != std::string::npos && space > lastStart && out.back() != ' ') cut = space;
         out.erase(cut);
     }
     out.append(kEllipsis);
@@ -112,7 +115,10 @@ TextSurfaces TextFonts::render(const TextKey& key) {
         });
     }
     const std::string& shown = key.maxHeight > 0 ? fitted : key.text;
-    out.fill = whiteText(f, shown, key.wrapWidth, key.align);
+    // Fitted lines are broken already; the font library's own wrap, a pixel stricter,
+    // would break some again and spill past the height.
+    const int wrap = key.maxHeight > 0 ? 0 : key.wrapWidth;
+    out.fill = whiteText(f, shown, wrap, key.align);
     if (!out.fill) {
         logWarning(std::string("text \"") + key.text.substr(0, 40) + "\": " + TTF_GetError());
         return out;
@@ -120,7 +126,7 @@ TextSurfaces TextFonts::render(const TextKey& key) {
     if (key.outlinePx > 0)
         if (TTF_Font* of = font(key.bold, key.pixelSize, key.outlinePx))
             // The outlined glyphs are wider by the outline on each side; wrap them the same way.
-            out.outline = whiteText(of, shown, key.wrapWidth > 0 ? key.wrapWidth + 2 * key.outlinePx : 0, key.align);
+            out.outline = whiteText(of, shown, wrap > 0 ? wrap + 2 * key.outlinePx : 0, key.align);
     return out;
 }
 

@@ -33,7 +33,7 @@ TEST(FitLines, WrapsAtSpacesAndCutsWhatDoesNotFitWithAnEllipsis) {
         {"first line\nsecond", 20, 2, "first line\nsecond"},
         {"one two three four five", 9, 2, "one two\nthree\u2026"},
         // The ellipsis (three bytes wide here) takes the place of what it must.
-        {"one two three four five", 9, 1, "one tw\u2026"},
+        {"one two three four five", 9, 1, "one\u2026"},
         // A word wider than the line is broken where it must, between characters.
         {"abcdefghijkl", 5, 2, "abcde\nfg\u2026"},
         {"ab\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 end", 4, 1, "a\u2026"},
