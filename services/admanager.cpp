@@ -133,7 +133,6 @@ void admanager::onCreate() {
                   }});
 }
 
-
 bool admanager::adsAllowed() const { return serviceAllows_ && answer_ != kNotAnswered; }
 
 void admanager::tellNetworksTheConsent() {
