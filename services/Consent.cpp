@@ -128,10 +128,10 @@ void Consent::onStart() {
         object().setActive(false);
         return;
     }
-    if (firstRunOnly) {
-        firstRunOnly = false;
-        prepareText();
-    }
+    // Unanswered, the screen must offer its buttons on every start, a later runtime of the
+    // same process included (firstRunOnly outlives the runtime).
+    firstRunOnly = false;
+    prepareText();
 }
 
 void Consent::onDestroy() {

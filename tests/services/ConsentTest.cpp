@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OfflineShowsTheBuiltInTextAtOnce", true, -1, false, "/plain.txt", false, true, ""},
                       Case{"AfterADeclineItStaysAwayAndFetchesNothing", true, 1, true, "/plain.txt", false, false,
                            ""},
-                      Case{"ASecondRunUnansweredOnlySetsTheHeading", false, 0, true, "/plain.txt", false, false, ""}),
+                      Case{"ASecondRunUnansweredOffersItsButtonsAgain", false, 0, true, "/plain.txt", true, true,
+                           "We count taps. Say yes or no."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Consent, TheButtonsWaitForTheTextAndTheAnswerIsKept) {
