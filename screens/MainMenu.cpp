@@ -2,6 +2,7 @@
 
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"
+#include "services/Consent.h"
 #include "services/DeploymentSettings.h"
 #include "engine/device/WebOpener.h"
 #include "engine/storage/Storage.h"
@@ -81,6 +82,8 @@ void MainMenu::OnSettingsYesClicked() {
     setActive(AfterAccetpt, false);
     setActive(OkButton, true);
     setActive(AfterOk, false);
+    // The ads go non-personalised at once, and the consent screen asks anew.
+    Consent::AskAgain();
 }
 
 void MainMenu::OnSettingsNoClicked() { setActive(SettingsPopup, false); }

@@ -4,7 +4,8 @@
 // 2 accepted). Its message is the built-in text unless a plain-text page fetched
 // from the settings' address replaces it; the buttons wait until the text is settled.
 // The page is shown as plain text and never interpreted; a page that looks like
-// markup is not shown at all.
+// markup, is not UTF-8 text or holds nothing but blanks is not shown at all, and a
+// long one is cut to what the panel can hold.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,14 +48,25 @@ public:
     void setContentValue(int status);
     void enableAllButtons();
 
-    // Whether fetched text may replace the built-in message: none of the words that
-    // give a markup page away.
+    // The player asks to change their privacy choices: consent to personalised ads is
+    // withdrawn from this moment and the screen comes back with its text prepared anew.
+    static void AskAgain();
+
+    // UTF-8 text with no tags ("<div", "</head>", "<!doctype", case aside) and no
+    // control bytes but line breaks and tabs (a compressed or binary body has them).
     static bool isPlainText(std::string_view text);
+    // Plain text with something to read in it.
+    static bool replacesBuiltInText(std::string_view text);
+    // No panel shows more than this; a longer text is cut at a word and ends in "…".
+    static constexpr size_t kMaxShownBytes = 4096;
+    static std::string boundedText(std::string_view text);
 
     engine::Sequence GetTextFromWWW();
 
 private:
+    void prepareText();
     void showText();
+    static void tellTheAds();
 
     std::unique_ptr<engine::PageFetcher> fetcher_;
 };

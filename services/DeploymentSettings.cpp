@@ -180,6 +180,7 @@ private:
         section("network");
         optionalFlag("network.reachable", s.network.reachable);
         seconds("network.fetchTimeoutSeconds", s.network.fetchTimeoutSeconds, 0.1, 60);
+        text("network.trustedCertificates", s.network.trustedCertificates);
 
         section("standIns");
         adNetwork("standIns.primaryAds", s.standIns.primaryAds);
@@ -255,6 +256,7 @@ void DeploymentSettings::setCurrent(DeploymentSettings settings) {
 PageFetchOptions DeploymentSettings::fetchOptions() const {
     PageFetchOptions options;
     options.timeoutSeconds = network.fetchTimeoutSeconds;
+    options.trustedCertificates = network.trustedCertificates;
     return options;
 }
 

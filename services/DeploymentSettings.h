@@ -81,6 +81,7 @@ struct DeploymentSettings {
     struct Network {
         std::optional<bool> reachable;  // absent: ask the device
         double fetchTimeoutSeconds = 5.0;
+        std::string trustedCertificates;  // a certificate file trusted in place of the system's; empty: the system's
     } network;
 
     struct StandIns {

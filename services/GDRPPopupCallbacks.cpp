@@ -23,6 +23,10 @@ void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
 }  // namespace
 
 void GDRPPopupCallbacks::onStart() {
+    // Only the popup of a fresh install completes itself. On a later menu copy it first
+    // runs when the player brings it back ("Change your privacy choices?"), and then it
+    // waits for their buttons.
+    if (engine::Storage::get().getInt("GDRPEnable", 0) != 0) return;
     AcceptedButtonClicked();
     OnOkButtonClicked();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The main menu's data-protection popup. It completes both of its steps by itself
-// the first time it runs and records under "GDRPEnable" that it has been dealt with,
-// so the main menu does not show it again; its buttons do the same when pressed.
+// The main menu's data-protection popup. On a fresh install it completes both of its
+// steps by itself the first time it runs and records under "GDRPEnable" that it has
+// been dealt with, so the main menu does not show it again; its buttons do the same
+// when pressed. Brought back by the player, it waits for the buttons.
 #include <string>
 
 #include "engine/scene/Reflect.h"

@@ -1,5 +1,7 @@
 #include "services/LocalAdService.h"
 
+#include "engine/base/Log.h"
+
 namespace services {
 using namespace engine;
 
@@ -42,6 +44,24 @@ bool LocalAdNetwork::isInitialized() const {
     return init_ == Init::Done;
 }
 
+void LocalAdNetwork::setPersonalisedAds(bool personalised) {
+    std::lock_guard lock(mutex_);
+    personalised_ = personalised;
+}
+
+AdId LocalAdNetwork::visibleBanner() const {
+    std::lock_guard lock(mutex_);
+    for (auto it = ads_.rbegin(); it != ads_.rend(); ++it)
+        if (it->second.kind == AdKind::Banner && it->second.state == State::Visible) return it->first;
+    return 0;
+}
+
+bool LocalAdNetwork::requestedPersonalised(AdId id) const {
+    std::lock_guard lock(mutex_);
+    auto it = ads_.find(id);
+    return it != ads_.end() && it->second.personalised;
+}
+
 AdId LocalAdNetwork::load(AdKind kind, const std::string& unit) {
     Ad ad;
     ad.kind = kind;
@@ -65,8 +85,12 @@ AdId LocalAdNetwork::startLoad(Ad ad) {
         std::lock_guard lock(mutex_);
         id = nextId_++;
         started = init_ != Init::NotStarted;
-        ads_.emplace(id, std::move(ad));
+        ad.personalised = personalised_;
+        ads_.emplace(id, ad);
     }
+    // What a real network would be told with the request.
+    logInfo(std::string(slot_ == AdNetworkSlot::Primary ? "primary" : "secondary") + " ad network (stand-in): " +
+            adKindName(ad.kind) + " requested, " + (ad.personalised ? "personalised" : "non-personalised"));
     worker_->after(started ? settings_.latencySeconds : 0.0, [this, id] { resolveLoad(id); });
     return id;
 }

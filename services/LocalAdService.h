@@ -27,6 +27,7 @@ public:
     void setEventHandler(engine::AdEventHandler handler) override;
     void initialize(const engine::AdNetworkConfig& config) override;
     bool isInitialized() const override;
+    void setPersonalisedAds(bool personalised) override;
     engine::AdId load(engine::AdKind kind, const std::string& unit) override;
     engine::AdId loadBanner(const std::string& unit, engine::BannerPosition position, engine::BannerSize size) override;
     bool canShow(engine::AdId ad) const override;
@@ -41,6 +42,10 @@ public:
     // completes (and a rewarded ad pays) or is skipped. Reported from the network's thread.
     void closeOnScreen(bool watchedToEnd);
     bool isBannerVisible(engine::AdId ad) const;
+    // The newest banner up now, 0 when none.
+    engine::AdId visibleBanner() const;
+    // Whether the ad was asked for as a personalised one.
+    bool requestedPersonalised(engine::AdId ad) const;
     // The thread every event is reported on.
     std::thread::id reportingThread() const { return worker_->threadId(); }
 
@@ -53,6 +58,7 @@ private:
         State state = State::Loading;
         engine::BannerPosition position = engine::BannerPosition::Bottom;
         engine::BannerSize size = engine::BannerSize::Standard;
+        bool personalised = false;
     };
 
     engine::AdId startLoad(Ad ad);
@@ -73,6 +79,7 @@ private:
     std::map<engine::AdId, Ad> ads_;
     engine::AdId nextId_ = 1;
     engine::AdId onScreen_ = 0;
+    bool personalised_ = false;
     std::unique_ptr<engine::TimedWorker> worker_;  // last: stopped before the state above goes
 };
 

@@ -7,6 +7,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/scene/Instance.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/Storage.h"
 #include "services/AdRequests.h"
 #include "services/AdServices.h"
 
@@ -120,6 +121,8 @@ void admanager::onCreate() {
     });
     primary().setEventHandler(onMain);
     secondary().setEventHandler(onMain);
+    answer_ = engine::Storage::get().getInt("ConsentValue", 0);
+    tellNetworksTheConsent();
 
     // Screens ask through the requests door, not this component.
     ads::install({[self] {
@@ -130,12 +133,48 @@ void admanager::onCreate() {
                   }});
 }
 
-void admanager::onStart() {
-    if (object().isPendingDestroy()) return;
+bool admanager::adsAllowed() const { return serviceAllows_ && answer_ != kNotAnswered; }
+
+void admanager::tellNetworksTheConsent() {
+    primary().setPersonalisedAds(answer_ == kAccepted);
+    secondary().setPersonalisedAds(answer_ == kAccepted);
+}
+
+void admanager::consentChanged() {
+    const int before = answer_;
+    answer_ = engine::Storage::get().getInt("ConsentValue", 0);
+    tellNetworksTheConsent();
+    if (before == kNotAnswered) {
+        if (adsAllowed()) Initialization();
+    } else if (before == kAccepted && answer_ != kAccepted) {
+        replacePersonalisedAds();
+    }
+}
+
+void admanager::startSecondary() {
+    if (secondaryStarted_) return;
+    secondaryStarted_ = true;
     engine::AdNetworkConfig config;
     config.appId = secondaryGameId;
     config.testMode = secondaryTestMode;
     secondary().initialize(config);
+}
+
+void admanager::replacePersonalisedAds() {
+    // Consent withdrawn: what was loaded as personalised goes, and is asked for again
+    // as non-personalised. A video on screen now finishes as it is.
+    if (isInitialized && (inter_ || interLoading_)) RequestInterstitial();
+    if ((rewarded_ && rewarded_ != rewardOwed_) || rewardedLoading_) RequestRewarded();
+    if (primaryBanner_ || bannerLoading_) showBanner(bannerPosition_, bannerSize_, bannerUnit_);
+    if (secondaryStarted_ && secondary().isInitialized()) {
+        secondaryInterstitialReady = false;
+        loadSecondary(AdKind::Interstitial);
+        if (secondaryRewarded_ != rewardOwed_) {
+            secondaryRewardedReady = false;
+            loadSecondary(AdKind::Rewarded);
+        }
+        loadSecondary(AdKind::Banner);
+    }
 }
 
 void admanager::onDestroy() {
@@ -157,6 +196,13 @@ engine::AdNetwork& admanager::secondary() const {
 }
 
 void admanager::Initialization() {
+    serviceAllows_ = true;
+    // Neither network hears of the player before they have answered.
+    if (!adsAllowed()) {
+        engine::logInfo("ads wait for the player's answer on the consent screen");
+        return;
+    }
+    startSecondary();
     if (!isInitialized && !primaryStarting_) {
         primaryStarting_ = true;
         engine::AdNetworkConfig config;
@@ -192,6 +238,7 @@ void admanager::loadSecondary(AdKind kind) {
 }
 
 void admanager::ShowGenericVideoAd() {
+    if (!adsAllowed()) return;
     if (PrimaryPriorityInter) {
         if (!inter_) {
             RequestInterstitial();
@@ -220,6 +267,7 @@ void admanager::ShowSecondaryInterstitial() {
 
 void admanager::ShowRewardedVideAdGeneric(std::function<void()> action) {
     completeAction = std::move(action);
+    if (!adsAllowed()) return;
     if (PrimaryPriorityRewarded) {
         if (!rewarded_) {
             RequestRewarded();
@@ -235,7 +283,7 @@ void admanager::ShowRewardedVideAdGeneric(std::function<void()> action) {
 
 void admanager::ShowPrimaryRewarded() {
     if (rewarded_ && primary().canShow(rewarded_)) {
-        rewardOwed_ = rewarded_;
+        owe(rewarded_);
         primary().show(rewarded_);
     } else {
         RequestRewarded();
@@ -245,7 +293,7 @@ void admanager::ShowPrimaryRewarded() {
 
 void admanager::ShowSecondaryRewarded() {
     if (secondaryRewardedReady && secondaryRewarded_) {
-        rewardOwed_ = secondaryRewarded_;
+        owe(secondaryRewarded_);
         secondary().show(secondaryRewarded_);
     } else {
         engine::logInfo("Rewarded video is not ready at the moment! Please try again later!");
@@ -258,8 +306,18 @@ bool admanager::isRewardAdLoaded() const {
     return rewarded_ && primary().canShow(rewarded_);
 }
 
-void admanager::payReward() {
+void admanager::owe(AdId video) {
+    settleOwed();
+    rewardOwed_ = video;
+}
+
+void admanager::settleOwed() {
     rewardOwed_ = 0;
+    if (heldForReward_) primary().destroy(std::exchange(heldForReward_, 0));
+}
+
+void admanager::payReward() {
+    settleOwed();
     if (completeAction) completeAction();
 }
 
@@ -295,7 +353,7 @@ void admanager::handlePrimary(const AdEvent& e) {
                                " failed to load: " + e.error);
             break;
         case AdEvent::Type::ShowFailed:
-            if (e.ad == rewardOwed_) rewardOwed_ = 0;
+            if (e.ad == rewardOwed_) settleOwed();
             engine::logWarning(std::string("primary ad network: ") + engine::adKindName(e.kind) +
                                " failed to show: " + e.error);
             break;
@@ -304,12 +362,19 @@ void admanager::handlePrimary(const AdEvent& e) {
             if (e.ad != 0 && e.ad == rewardOwed_) payReward();
             break;
         case AdEvent::Type::Closed:
-            if (e.ad == rewardOwed_) rewardOwed_ = 0;  // closed before the reward: nothing is paid
-            if (e.ad == inter_) RequestInterstitial();
-            else if (e.ad == rewarded_) RequestRewarded();
+            if (e.ad == inter_) {
+                RequestInterstitial();
+            } else if (e.ad == rewarded_) {
+                // Networks report the reward before or after the close; the video shown
+                // is kept until its reward comes, so a late one is still heard.
+                if (e.ad == rewardOwed_) heldForReward_ = std::exchange(rewarded_, 0);
+                RequestRewarded();
+            }
+            break;
+        case AdEvent::Type::ShowCompleted:
+            if (e.ad == rewardOwed_ && e.completion == engine::AdCompletion::Skipped) settleOwed();
             break;
         case AdEvent::Type::ShowStarted:
-        case AdEvent::Type::ShowCompleted:
             break;
     }
 }
@@ -357,11 +422,13 @@ void admanager::handleSecondary(const AdEvent& e) {
 }
 
 void admanager::showBanner(BannerPosition position, BannerSize size, const std::string& unit) {
+    if (!adsAllowed()) return;
     if (bannerLoading_) primary().destroy(bannerLoading_);
     if (primaryBanner_) primary().destroy(primaryBanner_);
     primaryBanner_ = 0;
     bannerPosition_ = position;
     bannerSize_ = size;
+    bannerUnit_ = unit;
     bannerLoading_ = primary().loadBanner(unit, position, size);
 }
 

@@ -6,7 +6,12 @@
 //
 // Networks report on their own threads; every report is handed to the main thread
 // before this component looks at it, so the reward action always runs there, and
-// runs at most once per rewarded video shown.
+// runs at most once per rewarded video shown, whether the network says the reward
+// before or after the video closes.
+//
+// Neither network is started, asked for an ad or shown until the consent service
+// allows ads (Initialization) and the player has answered the consent screen; a
+// decline means non-personalised requests only.
 #include <functional>
 #include <string>
 
@@ -60,7 +65,6 @@ public:
     BannerBoxPos boxbannerpos = BannerBoxPos::Center;
 
     void onCreate() override;
-    void onStart() override;
     void onDestroy() override;
     bool wantsUpdate() const override { return false; }
 
@@ -85,6 +89,13 @@ public:
     void hideBannerBottomCentre();
     void hideBoxBanner();
 
+    // The player's answer on the consent screen ("ConsentValue") changed: no answer
+    // keeps both networks off, a decline or a withdrawal asks only for non-personalised
+    // ads from that moment, an accept for personalised ones.
+    void consentChanged();
+    // Both the consent service and the player have said ads may be requested.
+    bool adsAllowed() const;
+
     // A network's report, on the main thread (tests call it directly).
     void handle(const engine::AdEvent& event);
 
@@ -106,12 +117,22 @@ private:
     void showBanner(engine::BannerPosition position, engine::BannerSize size, const std::string& unit);
     void hideBanner(engine::BannerPosition position, engine::BannerSize size);
     void payReward();
+    void owe(engine::AdId video);
+    void settleOwed();
+    void startSecondary();
+    void tellNetworksTheConsent();
+    void replacePersonalisedAds();
 
     void handlePrimary(const engine::AdEvent& e);
     void handleSecondary(const engine::AdEvent& e);
 
     engine::AdService* service_ = nullptr;
     bool primaryStarting_ = false;
+    bool secondaryStarted_ = false;
+    // The consent service's go (Initialization) and the player's stored answer.
+    static constexpr int kNotAnswered = 0, kAccepted = 2;
+    bool serviceAllows_ = false;
+    int answer_ = kNotAnswered;
 
     // Primary network: the ad being loaded and the loaded one, per kind.
     engine::AdId interLoading_ = 0, inter_ = 0;
@@ -119,10 +140,13 @@ private:
     engine::AdId bannerLoading_ = 0, primaryBanner_ = 0;
     engine::BannerPosition bannerPosition_ = engine::BannerPosition::Bottom;
     engine::BannerSize bannerSize_ = engine::BannerSize::Standard;
+    std::string bannerUnit_;
 
     // Secondary network: the ad of each unit.
     engine::AdId secondaryInter_ = 0, secondaryRewarded_ = 0, secondaryBanner_ = 0;
 
-    // The rewarded video on screen whose reward has not been paid yet (0: none).
+    // The rewarded video shown whose reward has not been paid yet (0: none), and the
+    // primary's video closed before its reward came, kept until it does.
     engine::AdId rewardOwed_ = 0;
+    engine::AdId heldForReward_ = 0;
 };

@@ -180,8 +180,9 @@ void SceneDrawing::drawText(const Text& t, const Affine2& toPixel, float alpha) 
     int px = std::clamp(int(std::lround(t.fontSize * k)), 1, 512);
     int wrap = t.wrap && r.w > 0 ? std::max(1, int(std::lround(r.w * k))) : 0;
     int outline = t.outlineWidth > 0 ? std::max(1, int(std::lround(t.outlineWidth * k))) : 0;
+    int maxHeight = t.overflow == TextOverflow::Ellipsis ? std::max(1, int(std::lround(r.h * k))) : 0;
     Painter::TextPicture image;
-    if (!painter_->text(t, px, wrap, outline, &image) || image.pixelSize <= 0) return;
+    if (!painter_->text(t, px, wrap, maxHeight, outline, &image) || image.pixelSize <= 0) return;
 
     // Local units per texture pixel, as rendered (the texture may stand in for a new size).
     float unit = float(t.fontSize) / float(image.pixelSize);

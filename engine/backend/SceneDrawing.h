@@ -45,8 +45,10 @@ public:
     // when the art is missing or broken.
     virtual Texture sprite(const std::string& name, int pixelW, int pixelH, int* texW, int* texH) = 0;
     // The text rendered at pixelSize, wrapped at wrapWidth pixels (0: only at line
-    // breaks), with an outline of outlinePx; false when there is nothing to draw.
-    virtual bool text(const Text& t, int pixelSize, int wrapWidth, int outlinePx, TextPicture* out) = 0;
+    // breaks), with an outline of outlinePx; false when there is nothing to draw. With
+    // maxHeight (pixels, 0: no limit) only the lines that fit are laid out, the last
+    // ending in "…" when some are left out.
+    virtual bool text(const Text& t, int pixelSize, int wrapWidth, int maxHeight, int outlinePx, TextPicture* out) = 0;
     // A texture (or a plain rectangle) over `local` in the object's space.
     virtual void quad(Texture tex, const Affine2& toPixel, const Rect& local, const Uv& uv, Color tint) = 0;
     // A convex fan of n output-pixel points around the first, with texture fractions (v down).

@@ -67,6 +67,9 @@ public:
     // Loads asked for before it completes wait for it.
     virtual void initialize(const AdNetworkConfig& config) = 0;
     virtual bool isInitialized() const = 0;
+    // Whether the ads requested from now on may be personalised (the player consented);
+    // until said otherwise they may not. Ads already loaded keep what they were asked as.
+    virtual void setPersonalisedAds(bool personalised) = 0;
 
     // Starts loading a full-screen ad; Loaded or FailedToLoad follows with the id returned.
     virtual AdId load(AdKind kind, const std::string& unit) = 0;

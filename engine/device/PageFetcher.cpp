@@ -135,9 +135,11 @@ PageResult PageFetcher::perform(const std::string& address) {
     Transfer transfer{{}, options_.maxBytes, false, &cancelling_};
     auto timeoutMs = long(options_.timeoutSeconds * 1000.0);
     lib.setopt(curl, CURLOPT_URL, address.c_str());
-    // A libcurl too old to be held to http and https could be redirected anywhere.
+    // A libcurl too old to be held to http and https could be redirected anywhere. A page
+    // asked for over https is never taken from plain http, whatever the redirects say.
+    const bool secure = isSecureAddress(address);
     if (lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
-        lib.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK) {
+        lib.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https") != CURLE_OK) {
         lib.cleanup(curl);
         result.error = "this libcurl cannot be limited to http and https; not fetching";
         return result;
@@ -154,6 +156,7 @@ PageResult PageFetcher::perform(const std::string& address) {
     lib.setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     lib.setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     if (!options_.userAgent.empty()) lib.setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    if (!options_.trustedCertificates.empty()) lib.setopt(curl, CURLOPT_CAINFO, options_.trustedCertificates.c_str());
 
     CURLcode rc = lib.perform(curl);
     lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &result.httpStatus);
@@ -167,7 +170,8 @@ PageResult PageFetcher::perform(const std::string& address) {
         result.error = "cancelled";
     } else if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
         // The address itself was checked, so only a redirect can lead here.
-        result.error = "redirected to an address that is not http or https";
+        result.error = secure ? "redirected from https to an address that is not https"
+                              : "redirected to an address that is not http or https";
     } else if (rc == CURLE_TOO_MANY_REDIRECTS) {
         result.error = "too many redirects";
     } else if (rc != CURLE_OK) {

@@ -1,6 +1,7 @@
 #pragma once
 // Fetches a web page as text (the consent message) on a worker thread, so the main
-// thread never waits on the network. Only http and https, a few redirects at most,
+// thread never waits on the network. Only http and https (never from https down to
+// http), a few redirects at most,
 // a time limit and a size limit. The result is delivered on the main thread through
 // a MainThreadQueue; destroying the fetcher cancels what is still running and drops
 // results not yet delivered.
@@ -31,7 +32,12 @@ struct PageFetchOptions {
     size_t maxBytes = 1 << 20;
     int maxRedirects = 3;
     std::string userAgent = AppDescription::current().userAgent;  // empty sends none
+    // A file of certificates to trust in place of the system's (a test's own server); empty: the system's.
+    std::string trustedCertificates;
 };
+
+// An https address: its page must not come from plain http through a redirect.
+bool isSecureAddress(const std::string& address);
 
 class PageFetcher {
 public:

@@ -3,7 +3,17 @@
 // fetcher that asked is alive.
 #include "engine/device/PageFetcher.h"
 
+#include <cctype>
+
 namespace engine {
+
+bool isSecureAddress(const std::string& address) {
+    static constexpr char kScheme[] = "https:";
+    if (address.size() < sizeof kScheme - 1) return false;
+    for (size_t i = 0; i + 1 < sizeof kScheme; ++i)
+        if (std::tolower(static_cast<unsigned char>(address[i])) != kScheme[i]) return false;
+    return true;
+}
 
 void PageFetcher::deliver(Done done, PageResult result) {
     if (!done) return;

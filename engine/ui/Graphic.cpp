@@ -31,6 +31,7 @@ TR_REFLECT(Text, Graphic) {
     t.field("bold", &Text::bold);
     t.field("alignment", &Text::alignment);
     t.field("wrap", &Text::wrap);
+    t.field("overflow", &Text::overflow);
     t.field("outlineWidth", &Text::outlineWidth);
     t.field("outlineColor", &Text::outlineColor);
 }

@@ -47,6 +47,10 @@ public:
     SpriteRenderer() { raycastTarget = false; }
 };
 
+// What becomes of lines that do not fit the rectangle's height: drawn past it, or left
+// out with the last line shown ending in "…" (and then never laid out at all).
+enum class TextOverflow { Overflow, Ellipsis };
+
 enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 class Text : public Graphic {
@@ -57,6 +61,7 @@ public:
     bool bold = true;
     TextAlign alignment = TextAlign::MiddleCenter;
     bool wrap = true;
+    TextOverflow overflow = TextOverflow::Overflow;
     // A dark rim keeps light labels readable on bright buttons.
     float outlineWidth = 0;
     Color outlineColor{0.169f, 0.133f, 0.251f, 1};
@@ -109,5 +114,6 @@ float groupAlpha(const SceneObject& o);
 
 TR_ENUM_NAMES(engine::ImageType, "Simple", "Filled");
 TR_ENUM_NAMES(engine::FillMethod, "Horizontal", "Vertical", "Radial360");
+TR_ENUM_NAMES(engine::TextOverflow, "Overflow", "Ellipsis");
 TR_ENUM_NAMES(engine::TextAlign, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
               "LowerLeft", "LowerCenter", "LowerRight");

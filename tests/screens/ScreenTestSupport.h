@@ -21,6 +21,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "services/AdServices.h"
 #include "services/CustomAnalytics.h"
+#include "engine/storage/Storage.h"
 #include "services/admanager.h"
 #include "services/FakeAdService.h"
 
@@ -130,6 +131,7 @@ public:
     // video to show, so every request shows one.
     admanager& withAds() {
         AdServices::install(ads, std::make_shared<fake_ads::Consent>());
+        engine::Storage::get().setInt("ConsentValue", 2);  // the player accepted on the consent screen
         admanager* a = scene->createObject("AdManager")->addComponent<admanager>();
         a->PrimaryPriorityInter = a->PrimaryPriorityRewarded = true;
         a->Initialization();

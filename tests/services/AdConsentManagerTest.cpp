@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/Storage.h"
 #include "services/AdServices.h"
 #include "services/admanager.h"
 
@@ -46,11 +47,12 @@ protected:
     }
 };
 
-TEST_P(AdConsentManagerTest, StartsThePrimaryNetworkOnlyOnceAdsMayBeRequested) {
+TEST_P(AdConsentManagerTest, StartsBothNetworksOnlyOnceAdsMayBeRequested) {
     const ConsentCase& c = GetParam();
     consent->canRequest = c.canRequestAtStart;
     consent->formAvailable = c.formAvailable;
     AdServices::install(service, consent);
+    engine::Storage::get().setInt("ConsentValue", 2);  // the player has answered the game's own screen
     engine::Scene scene;
     engine::SceneObject* o = scene.createObject("Ads");
     o->addComponent<admanager>();
@@ -70,6 +72,8 @@ TEST_P(AdConsentManagerTest, StartsThePrimaryNetworkOnlyOnceAdsMayBeRequested) {
     }
     EXPECT_TRUE(consent->pending.empty());
     EXPECT_EQ(service->primaryNet.made("initialize").size(), c.primaryStarts ? 1u : 0u);
+    // Without the service's go the secondary network stays off too: a failed form serves nothing.
+    EXPECT_EQ(service->secondaryNet.made("initialize").size(), c.primaryStarts ? 1u : 0u);
     if (*c.logged) {
         EXPECT_TRUE(log.contains(c.logged));
     }

@@ -19,6 +19,7 @@ struct Call {
     engine::AdId ad = 0;
     engine::BannerPosition position = engine::BannerPosition::Bottom;
     engine::BannerSize size = engine::BannerSize::Standard;
+    bool personalised = false;  // what a load was asked as
 };
 
 class Network : public engine::AdNetwork {
@@ -37,16 +38,20 @@ public:
         calls.push_back(c0);
     }
     bool isInitialized() const override { return false; }
+    void setPersonalisedAds(bool p) override {
+        std::lock_guard lock(m_);
+        personalised_ = p;
+    }
     engine::AdId load(engine::AdKind kind, const std::string& unit) override {
         std::lock_guard lock(m_);
         engine::AdId id = next_++;
-        calls.push_back({"load", kind, unit, id});
+        calls.push_back({"load", kind, unit, id, engine::BannerPosition::Bottom, engine::BannerSize::Standard, personalised_});
         return id;
     }
     engine::AdId loadBanner(const std::string& unit, engine::BannerPosition p, engine::BannerSize s) override {
         std::lock_guard lock(m_);
         engine::AdId id = next_++;
-        calls.push_back({"loadBanner", engine::AdKind::Banner, unit, id, p, s});
+        calls.push_back({"loadBanner", engine::AdKind::Banner, unit, id, p, s, personalised_});
         return id;
     }
     bool canShow(engine::AdId ad) const override {
@@ -116,6 +121,7 @@ private:
     mutable std::mutex m_;
     engine::AdEventHandler handler_;
     engine::AdId next_ = 1;
+    bool personalised_ = false;
 };
 
 class Service : public engine::AdService {

@@ -12,6 +12,7 @@
 #include "services/AdServices.h"
 #include "services/LocalAdService.h"
 #include "services/LocalConsentService.h"
+#include "engine/storage/Storage.h"
 #include "services/admanager.h"
 
 namespace {
@@ -38,6 +39,7 @@ struct StandInAdCardTest : ::testing::Test {
         second.fill = secondaryFills;
         AdServices::install(std::make_shared<services::LocalAdService>(s, second),
                             std::make_shared<services::LocalConsentService>());
+        engine::Storage::get().setInt("ConsentValue", 2);  // the player accepted on the consent screen
         scene = std::make_unique<engine::Scene>();
         engine::SceneLoader::loadSceneText(*scene, kScene, "ads.json");
         card = scene->findByName("Cards")->getComponent<StandInAdCard>();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/Storage.h"
 #include "services/AdServices.h"
+#include "services/Consent.h"
+#include "services/LocalAdService.h"
 
 using engine::AdCompletion;
 using engine::AdKind;
@@ -31,6 +35,8 @@ struct AdManagerTest : ::testing::Test {
     void SetUp() override {
         engine::MainThreadQueue::main().drain();
         AdServices::install(service, std::make_shared<fake_ads::Consent>());
+        // The player has accepted; the consent tests below say otherwise.
+        engine::Storage::get().setInt("ConsentValue", 2);
         scene = std::make_unique<engine::Scene>();
         ads = scene->createObject("AdManager")->addComponent<admanager>();
         // Each test sets the priority it is about.
@@ -52,6 +58,7 @@ struct AdManagerTest : ::testing::Test {
     }
     // Brings the secondary network up with its three units loaded.
     void secondaryReady(bool inter = true, bool rewarded = true) {
+        ads->Initialization();  // the consent service's go starts both networks
         report(secondary, Type::InitializationComplete);
         if (inter) report(secondary, Type::Loaded, secondary.lastLoad(AdKind::Interstitial), AdKind::Interstitial);
         if (rewarded) report(secondary, Type::Loaded, secondary.lastLoad(AdKind::Rewarded), AdKind::Rewarded);
@@ -65,11 +72,14 @@ struct AdManagerTest : ::testing::Test {
     }
 };
 
-TEST_F(AdManagerTest, TheSecondaryNetworkStartsAtOnceAndReportsItsUnitsReady) {
+TEST_F(AdManagerTest, TheSecondaryNetworkStartsWithTheConsentServicesGoAndReportsItsUnitsReady) {
+    EXPECT_TRUE(secondary.made("initialize").empty()) << "both networks wait for consent";
+    EXPECT_TRUE(primary.made("initialize").empty());
+    ads->Initialization();
     ASSERT_EQ(secondary.made("initialize").size(), 1u);
     EXPECT_EQ(secondary.config.appId, "tellerrush-secondary-game");
     EXPECT_TRUE(secondary.config.testMode);
-    EXPECT_TRUE(primary.made("initialize").empty()) << "the primary network waits for consent";
+    secondary.clearCalls();
 
     report(secondary, Type::InitializationComplete);
     auto loads = secondary.made("load");
@@ -268,7 +278,7 @@ TEST_F(AdManagerTest, TheRewardRunsOnceOnTheMainThreadWhicheverThreadReportsIt) 
     ASSERT_EQ(paidOn.size(), 1u);
     EXPECT_EQ(paidOn[0], std::this_thread::get_id());
 
-    // Closing the video, and a late reward for it, pay nothing more.
+    // Closing the video, and a second late reward for it, pay nothing more.
     std::thread c([&] {
         primary.emit(Type::Closed, video, AdKind::Rewarded);
         primary.emit(Type::RewardEarned, video, AdKind::Rewarded);
@@ -300,15 +310,35 @@ TEST_F(AdManagerTest, ASkippedFailedOrClosedEarlyVideoPaysNothing) {
     report(secondary, Type::ShowCompleted, second, AdKind::Rewarded);
     EXPECT_EQ(paid, 0);
 
-    // Primary, closed before the reward.
+    // Primary, skipped and closed: nothing, even if a reward is reported after.
     ads->SecondaryPriorityRewarded = false;
     ads->PrimaryPriorityRewarded = true;
     primaryReady(false, true);
     engine::AdId video = primary.lastLoad(AdKind::Rewarded);
     ads->ShowRewardedVideAdGeneric([&] { ++paid; });
+    report(primary, Type::ShowCompleted, video, AdKind::Rewarded, AdCompletion::Skipped);
     report(primary, Type::Closed, video, AdKind::Rewarded);
     report(primary, Type::RewardEarned, video, AdKind::Rewarded);
     EXPECT_EQ(paid, 0);
+}
+
+TEST_F(AdManagerTest, TheRewardIsPaidOnceWhetherItComesBeforeOrAfterTheClose) {
+    ads->PrimaryPriorityRewarded = true;
+    for (bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed first" : "reward first");
+        primaryReady(false, true);
+        engine::AdId video = primary.lastLoad(AdKind::Rewarded);
+        int paid = 0;
+        ads->ShowRewardedVideAdGeneric([&] { ++paid; });
+        ASSERT_EQ(primary.made("show").back().ad, video);
+        if (closedFirst) report(primary, Type::Closed, video, AdKind::Rewarded);
+        report(primary, Type::RewardEarned, video, AdKind::Rewarded);
+        if (!closedFirst) report(primary, Type::Closed, video, AdKind::Rewarded);
+        report(primary, Type::RewardEarned, video, AdKind::Rewarded);
+        EXPECT_EQ(paid, 1);
+        EXPECT_NE(primary.lastLoad(AdKind::Rewarded), video) << "the next video is asked for on close";
+        EXPECT_EQ(primary.made("destroy").back().ad, video) << "the video shown goes once it has paid";
+    }
 }
 
 TEST_F(AdManagerTest, ASecondaryInterstitialLoadsAgainAfterItsShowHoweverItEnded) {
@@ -365,6 +395,7 @@ TEST_F(AdManagerTest, BannersLoadAtTheirPlaceShowWhenLoadedAndHideOnlyWhereTheyA
         // Beyond the table the box stays where the last one was.
         {"ShowBoxBanner", 8, P::TopRight, S::Box, "primary-banner-5", "hideBoxBanner"},
     };
+    ads->Initialization();
     for (const BannerCase& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.boxIndex));
         primary.clearCalls();
@@ -401,7 +432,131 @@ TEST_F(AdManagerTest, ASecondCopyRemovesItselfAndTheFirstStaysTheInstance) {
     scene->step(1 / 60.f);
     EXPECT_FALSE(second) << "the copy is gone";
     EXPECT_EQ(admanager::Instance(), ads);
+    ads->Initialization();
     EXPECT_EQ(secondary.made("initialize").size(), 1u);
+}
+
+// The player's answer against both stand-in networks: with none nothing is asked for or
+// shown; an accept gets personalised ads, a decline non-personalised ones, and a
+// withdrawal (an accept, then "Change your privacy choices?") non-personalised ones
+// from that moment, the ads loaded before it asked for again.
+enum class Answer { None, Accepted, Declined, Withdrawn };
+struct GateCase {
+    const char* name;
+    Answer answer;
+    AdKind kind;
+};
+
+class ConsentGate : public ::testing::TestWithParam<GateCase> {
+protected:
+    game_test::FreshRun run;
+    engine::LogCapture log;
+    std::shared_ptr<services::LocalAdService> service;
+    std::unique_ptr<engine::Scene> scene;
+    admanager* ads = nullptr;
+
+    void SetUp() override {
+        services::LocalAdNetworkSettings quick;
+        quick.latencySeconds = 0.005;
+        quick.showSeconds = 60;  // stays up while the test looks
+        service = std::make_shared<services::LocalAdService>(quick, quick);
+        AdServices::install(service, std::make_shared<fake_ads::Consent>());
+    }
+    void TearDown() override {
+        scene.reset();
+        engine::MainThreadQueue::main().drain();
+        AdServices::install(nullptr, nullptr);
+    }
+    // Lets the stand-ins answer for a while.
+    static void settle() {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+        while (std::chrono::steady_clock::now() < end) {
+            engine::MainThreadQueue::main().drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    services::LocalAdNetwork& net(engine::AdNetworkSlot slot) { return service->local(slot); }
+    // Shows one ad of the case's kind from `slot`; the ad up afterwards (0: none).
+    engine::AdId showFrom(engine::AdNetworkSlot slot, AdKind kind) {
+        bool primaryFirst = slot == engine::AdNetworkSlot::Primary;
+        ads->PrimaryPriorityInter = ads->PrimaryPriorityRewarded = primaryFirst;
+        ads->SecondaryPriorityInter = ads->SecondaryPriorityRewarded = !primaryFirst;
+        if (kind == AdKind::Interstitial) ads->ShowGenericVideoAd();
+        if (kind == AdKind::Rewarded) ads->ShowRewardedVideAdGeneric([] {});
+        if (kind == AdKind::Banner && primaryFirst) ads->showbannerTopLeft();
+        settle();
+        // The secondary's banner goes up by itself once loaded.
+        return kind == AdKind::Banner ? net(slot).visibleBanner() : net(slot).adOnScreen();
+    }
+};
+
+TEST_P(ConsentGate, TheAnswerDecidesWhetherAndHowBothNetworksServe) {
+    const GateCase& c = GetParam();
+    if (c.answer != Answer::None)
+        engine::Storage::get().setInt("ConsentValue", c.answer == Answer::Declined ? 1 : 2);
+    scene = std::make_unique<engine::Scene>();
+    ads = scene->createObject("AdManager")->addComponent<admanager>();
+    scene->step(1 / 60.f);
+    ads->Initialization();  // the consent service says ads may be requested
+    settle();
+    if (c.answer == Answer::Withdrawn) {
+        Consent::AskAgain();
+        settle();
+    }
+
+    for (auto slot : {engine::AdNetworkSlot::Primary, engine::AdNetworkSlot::Secondary}) {
+        SCOPED_TRACE(slot == engine::AdNetworkSlot::Primary ? "primary" : "secondary");
+        engine::AdId shown = showFrom(slot, c.kind);
+        if (c.answer == Answer::None) {
+            EXPECT_EQ(shown, 0u);
+            EXPECT_FALSE(net(slot).isInitialized()) << "a network never hears of a player who has not answered";
+            continue;
+        }
+        ASSERT_NE(shown, 0u);
+        EXPECT_EQ(net(slot).requestedPersonalised(shown), c.answer == Answer::Accepted);
+    }
+    if (c.answer == Answer::None) {
+        EXPECT_FALSE(log.contains("requested,")) << "no ad was asked for";
+    } else {
+        EXPECT_TRUE(log.contains(c.answer == Answer::Accepted ? "requested, personalised" : "requested, non-personalised"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AdManager, ConsentGate,
+    ::testing::Values(GateCase{"NoAnswerInterstitial", Answer::None, AdKind::Interstitial},
+                      GateCase{"NoAnswerRewarded", Answer::None, AdKind::Rewarded},
+                      GateCase{"NoAnswerBanner", Answer::None, AdKind::Banner},
+                      GateCase{"AcceptedInterstitial", Answer::Accepted, AdKind::Interstitial},
+                      GateCase{"AcceptedRewarded", Answer::Accepted, AdKind::Rewarded},
+                      GateCase{"AcceptedBanner", Answer::Accepted, AdKind::Banner},
+                      GateCase{"DeclinedInterstitial", Answer::Declined, AdKind::Interstitial},
+                      GateCase{"DeclinedRewarded", Answer::Declined, AdKind::Rewarded},
+                      GateCase{"DeclinedBanner", Answer::Declined, AdKind::Banner},
+                      GateCase{"WithdrawnInterstitial", Answer::Withdrawn, AdKind::Interstitial},
+                      GateCase{"WithdrawnRewarded", Answer::Withdrawn, AdKind::Rewarded},
+                      GateCase{"WithdrawnBanner", Answer::Withdrawn, AdKind::Banner}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AdManagerConsent, AnAnswerGivenLaterStartsTheNetworksThatWereWaiting) {
+    game_test::FreshRun run;
+    auto service = std::make_shared<fake_ads::Service>();
+    AdServices::install(service, std::make_shared<fake_ads::Consent>());
+    {
+        engine::Scene scene;
+        admanager* ads = scene.createObject("AdManager")->addComponent<admanager>();
+        ads->Initialization();
+        EXPECT_TRUE(service->primaryNet.made("initialize").empty());
+        EXPECT_TRUE(service->secondaryNet.made("initialize").empty());
+        engine::Storage::get().setInt("ConsentValue", 1);
+        ads->consentChanged();
+        EXPECT_EQ(service->primaryNet.made("initialize").size(), 1u);
+        EXPECT_EQ(service->secondaryNet.made("initialize").size(), 1u);
+        ASSERT_FALSE(service->primaryNet.made("load").empty());
+        EXPECT_FALSE(service->primaryNet.made("load").back().personalised);
+    }
+    engine::MainThreadQueue::main().drain();
+    AdServices::install(nullptr, nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ const pages = [
   { name: 'a missing page gives its status', path: 'repo/no/such/page.txt', ok: false, text: 'HTTP status 404', status: 404 },
   { name: 'an address that is no web address is refused before any request', address: 'file:///etc/passwd', ok: false,
     text: 'refused to fetch' },
+  { name: 'a page past the size cap is stopped as it comes', path: 'generated/big', ok: false, text: 'larger than' },
+  { name: 'a page that is not UTF-8 text is refused', path: 'generated/latin1', ok: false, text: 'not UTF-8 text' },
 ];
 
 test('device services in the page', async (t) => {

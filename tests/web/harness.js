@@ -19,6 +19,31 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
+// Bodies no file holds: two megabytes sent in pieces (a page past the fetch size cap),
+// and text that is not UTF-8. True when `rel` named one.
+function generated(rel, res) {
+  if (rel === '/generated/big') {
+    res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', 'Cache-Control': 'no-store' });
+    res.on('error', () => {});
+    let left = 2 << 20;
+    const piece = 'x'.repeat(64 * 1024);
+    (function more() {
+      while (left > 0 && !res.destroyed) {
+        left -= piece.length;
+        if (!res.write(piece)) { res.once('drain', more); return; }
+      }
+      res.end();
+    })();
+    return true;
+  }
+  if (rel === '/generated/latin1') {
+    res.writeHead(200, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' });
+    res.end(Buffer.from([0x43, 0x61, 0x66, 0xe9, 0x20, 0x6f, 0x6b]));
+    return true;
+  }
+  return false;
+}
+
 // Serves SITE (or `root`) at / and the repository at /repo/, only files inside them, on a
 // free port of the loopback address (or `port`). Every response is recorded with its gzipped size.
 function serve({ root: site = SITE, port = 0 } = {}) {
@@ -29,6 +54,7 @@ function serve({ root: site = SITE, port = 0 } = {}) {
     const url = new URL(req.url, 'http://localhost');
     let root = site, rel = decodeURIComponent(url.pathname);
     if (rel.startsWith('/repo/')) { root = REPO; rel = rel.slice(5); }
+    if (generated(rel, res)) return;
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.resolve(root, '.' + rel);
     if (!file.startsWith(root + path.sep)) { res.writeHead(403); res.end(); return; }

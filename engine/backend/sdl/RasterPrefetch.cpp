@@ -41,9 +41,9 @@ public:
         asks.push_back({&art, *texW, *texH});
         return &art;
     }
-    bool text(const Text& t, int pixelSize, int wrapWidth, int outlinePx, TextPicture*) override {
+    bool text(const Text& t, int pixelSize, int wrapWidth, int maxHeight, int outlinePx, TextPicture*) override {
         if (!t.text.empty() && pixelSize > 0)
-            texts.push_back({t.text, pixelSize, wrapWidth, outlinePx, wrappedAlign(t.alignment), t.bold});
+            texts.push_back({t.text, pixelSize, wrapWidth, outlinePx, wrappedAlign(t.alignment), t.bold, maxHeight});
         return false;
     }
     void quad(Texture, const Affine2&, const Rect&, const Uv&, Color) override {}

@@ -159,8 +159,8 @@ Painter::Texture SceneRenderer::sprite(const std::string& name, int pixelW, int 
     return tex;
 }
 
-bool SceneRenderer::text(const Text& t, int pixelSize, int wrapWidth, int outlinePx, TextPicture* out) {
-    const TextImage* image = texts_.image(t, pixelSize, wrapWidth, outlinePx);
+bool SceneRenderer::text(const Text& t, int pixelSize, int wrapWidth, int maxHeight, int outlinePx, TextPicture* out) {
+    const TextImage* image = texts_.image(t, pixelSize, wrapWidth, maxHeight, outlinePx);
     if (!image) return false;
     *out = TextPicture{image->fill,    image->w,        image->h,        image->pixelSize,
                        image->outline, image->outlineW, image->outlineH, image->outlinePx};

@@ -48,7 +48,7 @@ public:
 private:
     bool naturalSize(const std::string& sprite, Vec2* size) override;
     Texture sprite(const std::string& name, int pixelW, int pixelH, int* texW, int* texH) override;
-    bool text(const Text& t, int pixelSize, int wrapWidth, int outlinePx, TextPicture* out) override;
+    bool text(const Text& t, int pixelSize, int wrapWidth, int maxHeight, int outlinePx, TextPicture* out) override;
     void quad(Texture tex, const Affine2& toPixel, const Rect& local, const Uv& uv, Color tint) override;
     void fan(Texture tex, const Vec2* pixels, const Vec2* uvs, int n, Color tint) override;
 

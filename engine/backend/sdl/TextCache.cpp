@@ -38,7 +38,7 @@ SDL_Texture* TextCache::texture(SDL_Surface* s, int* w, int* h) {
 void TextCache::render(Entry& e) {
     release(e);
     ++renders_;
-    const TextKey key{e.text, e.pixelSize, e.wrapWidth, e.outlinePx, e.align, e.bold};
+    const TextKey key{e.text, e.pixelSize, e.wrapWidth, e.outlinePx, e.align, e.bold, e.maxHeight};
     TextSurfaces pixels;
     if (!prefetch_ || !prefetch_->takeText(key, &pixels)) pixels = fonts_.render(key);
     e.image.fill = texture(pixels.fill, &e.image.w, &e.image.h);
@@ -51,14 +51,15 @@ void TextCache::render(Entry& e) {
     if (e.image.outline) e.image.outlinePx = e.outlinePx;
 }
 
-const TextImage* TextCache::image(const Text& text, int pixelSize, int wrapWidth, int outlinePx) {
+const TextImage* TextCache::image(const Text& text, int pixelSize, int wrapWidth, int maxHeight, int outlinePx) {
     Entry& e = entries_[&text];
     auto owner = e.owner.lock();
     bool fresh = !owner || owner.get() != &text;
     int align = wrappedAlign(text.alignment);
     if (fresh) e.owner = text.weak_from_this();
     bool sameWords = !fresh && e.text == text.text && e.bold == text.bold && e.align == align;
-    bool sameSize = e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.outlinePx == outlinePx;
+    bool sameSize = e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.outlinePx == outlinePx &&
+                    e.maxHeight == maxHeight;
     bool render = !sameWords || !sameSize;
     if (sameWords && !sameSize && e.image.fill && e.pixelSize != pixelSize) {
         // The whole text drawn larger or smaller (wrap and outline in proportion): stretch
@@ -79,6 +80,7 @@ const TextImage* TextCache::image(const Text& text, int pixelSize, int wrapWidth
         e.pixelSize = pixelSize;
         e.wrapWidth = wrapWidth;
         e.outlinePx = outlinePx;
+        e.maxHeight = maxHeight;
         e.bold = text.bold;
         e.align = align;
         e.pendingSize = 0;

@@ -41,8 +41,9 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // The rendered text at pixelSize, wrapped at wrapWidth pixels (0: only at line
-    // breaks), with an outline of outlinePx; null when there is nothing to draw.
-    const TextImage* image(const Text& text, int pixelSize, int wrapWidth, int outlinePx);
+    // breaks), cut to maxHeight pixels (0: not cut), with an outline of outlinePx; null
+    // when there is nothing to draw.
+    const TextImage* image(const Text& text, int pixelSize, int wrapWidth, int maxHeight, int outlinePx);
     // Texts made ahead of the first frame are taken from here (null: none).
     void setPrefetch(RasterPrefetch* prefetch) { prefetch_ = prefetch; }
 
@@ -73,7 +74,7 @@ private:
     struct Entry {
         std::weak_ptr<const Component> owner;
         std::string text;
-        int pixelSize = 0, wrapWidth = 0, outlinePx = 0, align = 0;
+        int pixelSize = 0, wrapWidth = 0, outlinePx = 0, align = 0, maxHeight = 0;
         bool bold = false;
         bool empty = true;
         TextImage image;

@@ -7,8 +7,10 @@
 // thread draws.
 #include <SDL_surface.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 typedef struct _TTF_Font TTF_Font;
@@ -23,6 +25,7 @@ struct TextKey {
     std::string text;
     int pixelSize = 0, wrapWidth = 0, outlinePx = 0, align = 0;
     bool bold = false;
+    int maxHeight = 0;  // pixels; 0: every line. Past it lines are left out, the last shown ends in "…"
     bool operator==(const TextKey&) const = default;
 };
 
@@ -35,6 +38,12 @@ struct TextSurfaces {
 
 // The font library's wrapped-text alignment for a text's alignment.
 int wrappedAlign(TextAlign a);
+
+// The first `maxLines` lines of `text` wrapped at `wrapWidth` pixels (0: only at line
+// breaks) as `width` measures them, with explicit line breaks; when more is left, the
+// last line ends in "…". Only what is kept is ever measured, so a huge text costs what
+// fits.
+std::string fitLines(std::string_view text, int wrapWidth, int maxLines, const std::function<int(std::string_view)>& width);
 
 class TextFonts {
 public:

@@ -12,7 +12,7 @@ int trw_art_size(const char* name, int* w, int* h);
 int trw_sprite(const char* name, int w, int h, int* texW, int* texH);
 // The text drawn white at pixelSize with the shipped font. out: fill handle, w, h,
 // outline handle, outline w, outline h. 0 when there is nothing to draw.
-int trw_text(const char* text, int pixelSize, int bold, int wrapWidth, int align, int outlinePx, int* out);
+int trw_text(const char* text, int pixelSize, int bold, int wrapWidth, int maxHeight, int align, int outlinePx, int* out);
 // Runs one frame's drawing commands (see WebRenderer.cpp) inside the canvas area.
 void trw_draw(const float* commands, int floats, float clipX, float clipY, float clipW, float clipH);
 // Drops pictures not drawn for `frames` frames.

@@ -68,9 +68,9 @@ Painter::Texture WebRenderer::sprite(const std::string& name, int pixelW, int pi
     return toTexture(trw_sprite(name.c_str(), pixelW, pixelH, texW, texH));
 }
 
-bool WebRenderer::text(const Text& t, int pixelSize, int wrapWidth, int outlinePx, TextPicture* out) {
+bool WebRenderer::text(const Text& t, int pixelSize, int wrapWidth, int maxHeight, int outlinePx, TextPicture* out) {
     int r[6] = {0, 0, 0, 0, 0, 0};
-    if (!trw_text(t.text.c_str(), pixelSize, t.bold ? 1 : 0, wrapWidth, wrappedAlign(t.alignment), outlinePx, r))
+    if (!trw_text(t.text.c_str(), pixelSize, t.bold ? 1 : 0, wrapWidth, maxHeight, wrappedAlign(t.alignment), outlinePx, r))
         return false;
     *out = TextPicture{toTexture(r[0]), r[1], r[2], pixelSize, toTexture(r[3]), r[4], r[5], r[3] ? outlinePx : 0};
     return r[0] != 0;

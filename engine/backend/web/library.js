@@ -97,23 +97,36 @@ var TrwLibrary = {
       return t;
     },
 
-    textPicture: function(text, px, bold, wrap, align, outline) {
+    textPicture: function(text, px, bold, wrap, maxHeight, align, outline) {
       var m = TRW.measure;
       m.font = (bold ? '700 ' : '400 ') + px + 'px Quicksand';
       var metrics = m.measureText('Hg');
       var ascent = Math.ceil(metrics.fontBoundingBoxAscent), descent = Math.ceil(metrics.fontBoundingBoxDescent);
       var lineHeight = ascent + descent;
-      var lines = [];
-      text.split('\n').forEach(function(paragraph) {
-        if (!(wrap > 0)) { lines.push(paragraph); return; }
-        var words = paragraph.split(' '), line = '';
-        words.forEach(function(word) {
-          var attempt = line ? line + ' ' + word : word;
-          if (line && m.measureText(attempt).width > wrap) { lines.push(line); line = word; }
-          else line = attempt;
-        });
-        lines.push(line);
-      });
+      // With a height to keep to, lines past it are never measured; the last kept ends in "…".
+      var maxLines = maxHeight > 0 ? Math.max(1, Math.floor(maxHeight / lineHeight)) : Infinity;
+      var lines = [], cut = false;
+      var paragraphs = text.split('\n');
+      for (var p = 0; p < paragraphs.length && !cut; ++p) {
+        if (lines.length >= maxLines) { cut = paragraphs.slice(p).join('').trim() !== ''; break; }
+        if (!(wrap > 0)) { lines.push(paragraphs[p]); continue; }
+        var words = paragraphs[p].split(' '), line = '';
+        for (var k = 0; k < words.length; ++k) {
+          var attempt = line ? line + ' ' + words[k] : words[k];
+          if (line && m.measureText(attempt).width > wrap) {
+            lines.push(line);
+            line = words[k];
+            if (lines.length >= maxLines) { cut = true; break; }
+          } else line = attempt;
+        }
+        if (!cut) lines.push(line);
+      }
+      if (lines.length > maxLines) { lines.length = maxLines; cut = true; }
+      if (cut && lines.length) {
+        var last = lines[lines.length - 1].replace(/ +$/, '');
+        while (last && wrap > 0 && m.measureText(last + '\u2026').width > wrap) last = last.slice(0, -1);
+        lines[lines.length - 1] = last + '\u2026';
+      }
       var widths = lines.map(function(l) { return m.measureText(l).width; });
       var w = Math.ceil(Math.max.apply(null, widths));
       if (wrap > 0 && lines.length > 1) w = Math.max(w, wrap);
@@ -299,13 +312,13 @@ var TrwLibrary = {
     return id;
   },
 
-  trw_text: function(textPtr, px, bold, wrap, align, outline, out) {
+  trw_text: function(textPtr, px, bold, wrap, maxHeight, align, outline, out) {
     TRW.context();
     var text = UTF8ToString(textPtr);
-    var key = text + '\u0000' + px + '|' + bold + '|' + wrap + '|' + align + '|' + outline;
+    var key = text + '\u0000' + px + '|' + bold + '|' + wrap + '|' + maxHeight + '|' + align + '|' + outline;
     var t = TRW.texts.get(key);
     if (t === undefined) {
-      t = TRW.textPicture(text, px, bold, wrap, align, outline);
+      t = TRW.textPicture(text, px, bold, wrap, maxHeight, align, outline);
       if (t) t.key = key;
       TRW.texts.set(key, t);
     }
@@ -509,29 +522,73 @@ var TrwLibrary = {
 
   trw_fetch: function(id, urlPtr, timeoutSeconds, maxBytes) {
     var url = UTF8ToString(urlPtr);
+    var secure = /^https:/i.test(url);
     var abort = typeof AbortController === 'function' ? new AbortController() : null;
-    var timer = setTimeout(function() { if (abort) abort.abort(); }, timeoutSeconds * 1000);
-    var status = 0;
+    var timedOut = false;
+    var timer = setTimeout(function() { timedOut = true; if (abort) abort.abort(); }, timeoutSeconds * 1000);
+    var status = 0, finished = false;
     function done(ok, text) {
+      if (finished) return;
+      finished = true;
       clearTimeout(timer);
       var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
       stringToUTF8(text, p, size);
       _tr_page_done(id, ok ? 1 : 0, status, p);
       _free(p);
     }
+    function fail(e) {
+      done(false, timedOut || (e && e.name === 'AbortError') ? 'timed out' : (e && e.message) || 'the page could not be fetched');
+    }
     fetch(url, {signal: abort ? abort.signal : undefined, credentials: 'omit', redirect: 'follow'})
       .then(function(r) {
         status = r.status;
-        if (!/^https?:/.test(r.url || url)) throw new Error('redirected to an address that is not http or https');
+        var landed = r.url || url;
+        if (!/^https?:/i.test(landed)) throw new Error('redirected to an address that is not http or https');
+        // A page asked for over https is never taken from plain http.
+        if (secure && !/^https:/i.test(landed)) throw new Error('redirected from https to an address that is not https');
         if (status >= 300) throw new Error('HTTP status ' + status);
-        return r.text();
+        var tooLarge = 'the page is larger than ' + maxBytes + ' bytes';
+        var length = Number(r.headers.get('Content-Length'));
+        if (length > maxBytes) throw new Error(tooLarge);
+        if (!r.body || !r.body.getReader) {
+          return r.arrayBuffer().then(function(buffer) {
+            if (buffer.byteLength > maxBytes) throw new Error(tooLarge);
+            return new Uint8Array(buffer);
+          });
+        }
+        // Read as it comes and stop at the cap, so a huge page is never held whole.
+        var reader = r.body.getReader(), parts = [], total = 0;
+        function next() {
+          return reader.read().then(function(step) {
+            if (step.done) {
+              var all = new Uint8Array(total), at = 0;
+              parts.forEach(function(part) { all.set(part, at); at += part.length; });
+              return all;
+            }
+            total += step.value.length;
+            if (total > maxBytes) {
+              reader.cancel();
+              if (abort) abort.abort();
+              throw new Error(tooLarge);
+            }
+            parts.push(step.value);
+            return next();
+          });
+        }
+        return next();
       })
-      .then(function(text) {
-        if (lengthBytesUTF8(text) > maxBytes) done(false, 'the page is larger than ' + maxBytes + ' bytes');
-        else done(true, text);
-      }, function(e) {
-        done(false, e && e.name === 'AbortError' ? 'timed out' : (e && e.message) || 'the page could not be fetched');
-      });
+      .then(function(bytes) {
+        var text;
+        try {
+          text = new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+        } catch (e) {
+          throw new Error('the page is not UTF-8 text');
+        }
+        // A NUL would end the text on its way in; such a page is not text anyway.
+        if (text.indexOf('\u0000') >= 0) throw new Error('the page is not text');
+        done(true, text);
+      })
+      .catch(fail);
   },
 
   trw_open_tab: function(urlPtr) {

@@ -4,8 +4,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <atomic>
 #include <chrono>
@@ -137,6 +143,74 @@ private:
     std::atomic<int> requests_{0};
     std::vector<int> held_;
     std::thread thread_;
+};
+
+// An https server on 127.0.0.1 with a certificate of its own (trust certificateFile()):
+// `openssl s_server` answering each path with the whole response stored for it. It
+// needs the openssl program; ready() is false without it.
+class LoopbackTlsServer {
+public:
+    // path (without the leading "/") -> the full HTTP response, headers and all
+    explicit LoopbackTlsServer(const std::map<std::string, std::string>& responses) {
+        dir_ = std::filesystem::temp_directory_path() / ("tr-tls-" + std::to_string(::getpid()) + "-" +
+                                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(dir_);
+        for (const auto& [path, response] : responses) std::ofstream(dir_ / path, std::ios::binary) << response;
+        std::string make = "cd '" + dir_.string() +
+                           "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+                           "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout key.pem -out cert.pem "
+                           ">/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) return;
+        port_ = freePort();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+            std::string accept = "127.0.0.1:" + std::to_string(port_);
+            ::execlp("openssl", "openssl", "s_server", "-quiet", "-HTTP", "-accept", accept.c_str(), "-cert",
+                     "cert.pem", "-key", "key.pem", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ready_ = pid_ > 0 && waitUntil([this] { return listening(); }, std::chrono::milliseconds(5000));
+    }
+    ~LoopbackTlsServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    bool ready() const { return ready_; }
+    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string certificateFile() const { return (dir_ / "cert.pem").string(); }
+
+private:
+    static int freePort() {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        ::close(fd);
+        return ntohs(a.sin_port);
+    }
+    bool listening() const {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port_));
+        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        return ok;
+    }
+
+    std::filesystem::path dir_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+    bool ready_ = false;
 };
 
 }  // namespace devicetest

@@ -346,6 +346,22 @@ TEST_F(RenderTest, TextIsAlignedAndWrappedInItsRect) {
     EXPECT_GT(wrapped.maxY - wrapped.minY, 80) << "the sentence should take two lines or more";
 }
 
+TEST_F(RenderTest, ALongTextCutToItsRectDrawsNothingPastIt) {
+    useGameContent();
+    std::string page;
+    while (page.size() < 128 * 1024) page += "Every customer counts, and so does every word. ";
+    auto* t = object({0, 0}, {600, 200})->addComponent<Text>();
+    t->text = page;
+    t->fontSize = 26;
+    t->overflow = TextOverflow::Ellipsis;
+    draw();
+    // The rect spans rows 260..460; a text drawn past it would spill far beyond.
+    Ink inside = inkIn(*canvas, 300, 250, 980, 470);
+    EXPECT_GT(inside.count, 0);
+    EXPECT_EQ(inkIn(*canvas, 0, 0, 1280, 250).count, 0);
+    EXPECT_EQ(inkIn(*canvas, 0, 470, 1280, 720).count, 0);
+}
+
 TEST_F(RenderTest, TextColourOutlineAndCache) {
     useGameContent();
     image({0, 0}, {1280, 720}, "", Color{0.5f, 0.5f, 0.5f, 1});
@@ -422,7 +438,7 @@ TEST_F(RenderTest, ScaledTextIsRenderedAtItsDrawnSizeOnceItRests) {
     draw();
     auto& texts = canvas->renderer().texts();
     size_t renders = texts.renders();
-    const sdl::TextImage* image = texts.image(*t, 20, 300, 0);
+    const sdl::TextImage* image = texts.image(*t, 20, 300, 0, 0);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixelSize, 20);
     EXPECT_EQ(texts.renders(), renders);
@@ -438,7 +454,7 @@ TEST_F(RenderTest, ScaledTextIsRenderedAtItsDrawnSizeOnceItRests) {
     EXPECT_EQ(texts.renders(), moving + 1);
     draw();
     EXPECT_EQ(texts.renders(), moving + 1);
-    EXPECT_EQ(texts.image(*t, 36, 540, 0)->pixelSize, 36);
+    EXPECT_EQ(texts.image(*t, 36, 540, 0, 0)->pixelSize, 36);
 }
 
 TEST_F(RenderTest, PngArtIsScaledToItsRect) {
