@@ -42,7 +42,7 @@ PointerInput::PointerInput(Scene& scene) : scene_(scene) {}
 
 std::vector<SceneObject*> PointerInput::hitAll(Vec2 p) const { return engine::hitAll(scene_.root(), p); }
 
-SceneObject* PointerInput::hitTest(Vec2 p) const { return engine::hitTest(scene_.root(), p); }
+SceneObject* PointerInput::hitTest(Vec2 p) const { return engine::fingerHit(scene_.root(), p, fingerWidth); }
 
 PointerEvent PointerInput::event(Vec2 p, SceneObject* hit) const {
     PointerEvent e;
