@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/device/Display.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Base64.h"
 #include "engine/storage/Storage.h"
@@ -150,6 +151,16 @@ void GameManager::startSoundAsSaved() {
     }
     if (!isSoundOn)
         if (SoundManager* sound = SoundManager::Instance()) sound->MuteSounds();
+    // The levels and the window as the player left them (each read says what it had to mend).
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->SetMusicVolume(float(stats().MusicVolume()) / 100.0f);
+        sound->SetEffectsVolume(float(stats().EffectsVolume()) / 100.0f);
+    }
+    try {
+        engine::Display::setFullScreen(stats().FullScreen());
+    } catch (const engine::FormatError& e) {
+        engine::logError(std::string(e.what()) + "; the game starts in a window");
+    }
 }
 
 void GameManager::onDestroy() {

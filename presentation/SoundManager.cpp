@@ -128,3 +128,19 @@ void SoundManager::RaiseVolume() {
     if (auto* s = channel(oneshot2, "oneshot2")) s->setVolume(1.0f);
     if (auto* s = channel(loop, "loop")) s->setVolume(1.0f);
 }
+
+namespace {
+float level01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+}  // namespace
+
+void SoundManager::SetMusicVolume(float level) {
+    musicVolume_ = level01(level);
+    if (auto* s = channel(bgm, "bgm")) s->setGain(musicVolume_);
+}
+
+void SoundManager::SetEffectsVolume(float level) {
+    effectsVolume_ = level01(level);
+    if (auto* s = channel(oneshot, "oneshot")) s->setGain(effectsVolume_);
+    if (auto* s = channel(oneshot2, "oneshot2")) s->setGain(effectsVolume_);
+    if (auto* s = channel(loop, "loop")) s->setGain(effectsVolume_);
+}

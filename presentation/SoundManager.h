@@ -62,6 +62,13 @@ public:
     void LowerVolume();
     void RaiseVolume();
 
+    // The player's music and effects levels, 0 to 1, over whatever the game's own
+    // volume calls set; the mute stays the master switch above both.
+    void SetMusicVolume(float level);
+    void SetEffectsVolume(float level);
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
+
     void onStart() override;
     bool wantsUpdate() const override { return false; }
 
@@ -69,4 +76,6 @@ private:
     // The channel, or nullptr (logged) when the scene left it out.
     engine::AudioSource* channel(const engine::Ref<engine::AudioSource>& ref, const char* name) const;
     static engine::InstanceCache<SoundManager> instance_;
+    float musicVolume_ = 1;
+    float effectsVolume_ = 1;
 };

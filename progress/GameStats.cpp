@@ -43,6 +43,7 @@ constexpr Range kAtmProgress{0, tables::kFirstBankLevel};
 constexpr Range kBankProgress{tables::kFirstBankLevel, tables::kLevelCount};
 constexpr Range kCategories{1, 2};
 constexpr Range kCounts{0, GameStats::kMostOfACount};
+constexpr Range kPercent{0, 100};
 constexpr Range kTotalStars{0, GameStats::kMaxStars * GameStats::kLevelStarSlots};
 
 // A stored text as a log line can show it: short, and without control bytes.
@@ -148,12 +149,13 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool readFlag(const char* key, bool& field) {
+bool readFlag(const char* key, bool& field, bool defaultValue = true) {
     auto& s = store();
     engine::StoredValue found = s.inspect(key);
+    const char* defaultText = defaultValue ? "True" : "False";
     // A failed read says nothing of what is stored: play the default, overwrite nothing.
-    if (found.kind == engine::StoredValue::Kind::Unreadable) return field = true;
-    if (found.kind == engine::StoredValue::Kind::Missing && !s.setString(key, "True"))
+    if (found.kind == engine::StoredValue::Kind::Unreadable) return field = defaultValue;
+    if (found.kind == engine::StoredValue::Kind::Missing && !s.setString(key, defaultText))
         engine::logError(std::string("could not save the default of \"") + key + "\"");
     // A number (or any other kind) is no more a flag than other text is.
     if (found.kind == engine::StoredValue::Kind::Integer)
@@ -161,7 +163,7 @@ bool readFlag(const char* key, bool& field) {
                                   ", which is not True or False");
     if (found.kind == engine::StoredValue::Kind::Other)
         throw engine::FormatError(std::string("\"") + key + "\" holds " + found.text + ", which is not True or False");
-    std::string text = s.getString(key, "True");
+    std::string text = s.getString(key, defaultText);
     bool value;
     if (equalsIgnoringCase(text, "True")) value = true;
     else if (equalsIgnoringCase(text, "False")) value = false;
@@ -226,6 +228,12 @@ bool GameStats::IsSoundOn() { return readFlag("IsSoundOn", isSoundOn); }
 void GameStats::IsSoundOn(bool value) { writeFlag("IsSoundOn", value, isSoundOn); }
 bool GameStats::IsMusicOn() { return readFlag("IsMusicOn", isMusicOn); }
 void GameStats::IsMusicOn(bool value) { writeFlag("IsMusicOn", value, isMusicOn); }
+int GameStats::MusicVolume() { return readInt("MusicVolume", 100, kPercent, musicVolume); }
+void GameStats::MusicVolume(int value) { writeInt("MusicVolume", value, musicVolume); }
+int GameStats::EffectsVolume() { return readInt("EffectsVolume", 100, kPercent, effectsVolume); }
+void GameStats::EffectsVolume(int value) { writeInt("EffectsVolume", value, effectsVolume); }
+bool GameStats::FullScreen() { return readFlag("FullScreen", fullScreen, false); }
+void GameStats::FullScreen(bool value) { writeFlag("FullScreen", value, fullScreen); }
 
 std::vector<int> GameStats::LevelStars() {
     // After a failed read the stored stars may well be there: they are not overwritten.

@@ -33,6 +33,9 @@ public:
     int candies = 0;
     bool isSoundOn = false;
     bool isMusicOn = false;
+    int musicVolume = 100;
+    int effectsVolume = 100;
+    bool fullScreen = false;
 
     // Stars (0 to 3) per level slot.
     inline static std::vector<int> levelStars = std::vector<int>(kLevelStarSlots, 0);
@@ -97,6 +100,16 @@ public:
     void IsSoundOn(bool value);
     bool IsMusicOn();
     void IsMusicOn(bool value);
+
+    // The player's levels in percent, "MusicVolume" and "EffectsVolume" (100; 0 to
+    // 100), read as the integers above are.
+    int MusicVolume();
+    void MusicVolume(int value);
+    int EffectsVolume();
+    void EffectsVolume(int value);
+    // "FullScreen", a flag as above but "False" by default: a window until asked.
+    bool FullScreen();
+    void FullScreen(bool value);
 
     // The star array packed under "LevelStars". The getter stores the in-memory array
     // when the stored one reads back empty (missing, corrupt or mistyped), then reads

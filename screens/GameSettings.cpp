@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "engine/base/AppDescription.h"
 #include "core/MenuManager.h"
+#include "engine/device/Display.h"
 #include "presentation/SoundManager.h"
 #include "screens/ScreenActions.h"
 
@@ -15,6 +16,12 @@ TR_REFLECT(GameSettings, BaseMenu) {
     t.op("ToggleSoundOFFClicked", &GameSettings::ToggleSoundOFFClicked);
     t.op("CloseSettingsClicked", &GameSettings::CloseSettingsClicked);
     t.op("RateUsClicked", &GameSettings::RateUsClicked);
+    t.field("musicSlider", &GameSettings::musicSlider);
+    t.field("effectsSlider", &GameSettings::effectsSlider);
+    t.field("fullScreenTick", &GameSettings::fullScreenTick);
+    t.op("MusicVolumeChanged", &GameSettings::MusicVolumeChanged);
+    t.op("EffectsVolumeChanged", &GameSettings::EffectsVolumeChanged);
+    t.op("ToggleFullScreenClicked", &GameSettings::ToggleFullScreenClicked);
 }
 
 namespace {
@@ -32,6 +39,37 @@ void GameSettings::onStart() {
     screens::setTimeScale(0);
     showIcons(GameManager::require().isSoundOn);
     if (engine::Text* t = VersionText.get()) t->text = "Version " + engine::AppDescription::current().version;
+    // The sliders show the levels in force (the saved ones since the start).
+    if (SoundManager* s = SoundManager::Instance()) {
+        if (engine::Slider* m = musicSlider.get()) m->setValueWithoutNotify(s->musicVolume());
+        if (engine::Slider* e = effectsSlider.get()) e->setValueWithoutNotify(s->effectsVolume());
+    }
+    if (engine::SceneObject* tick = fullScreenTick.get()) tick->setActive(engine::Display::fullScreenWanted());
+}
+
+namespace {
+int percent(float level) { return int(level * 100.0f + 0.5f); }
+}  // namespace
+
+void GameSettings::MusicVolumeChanged() {
+    engine::Slider* slider = musicSlider.get();
+    if (!slider) return;
+    if (SoundManager* s = SoundManager::Instance()) s->SetMusicVolume(slider->value);
+    if (GameStats* stats = GameManager::require().gamestats.get()) stats->MusicVolume(percent(slider->value));
+}
+
+void GameSettings::EffectsVolumeChanged() {
+    engine::Slider* slider = effectsSlider.get();
+    if (!slider) return;
+    if (SoundManager* s = SoundManager::Instance()) s->SetEffectsVolume(slider->value);
+    if (GameStats* stats = GameManager::require().gamestats.get()) stats->EffectsVolume(percent(slider->value));
+}
+
+void GameSettings::ToggleFullScreenClicked() {
+    bool on = !engine::Display::fullScreenWanted();
+    engine::Display::setFullScreen(on);
+    if (engine::SceneObject* tick = fullScreenTick.get()) tick->setActive(on);
+    if (GameStats* stats = GameManager::require().gamestats.get()) stats->FullScreen(on);
 }
 
 void GameSettings::showIcons(bool soundOn) {

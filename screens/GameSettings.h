@@ -4,6 +4,7 @@
 // muted, and the icons show the real state when the dialog opens.
 #include "core/BaseMenu.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
 
 class GameSettings : public BaseMenu {
     TR_COMPONENT(GameSettings)
@@ -11,6 +12,12 @@ public:
     engine::Ref<engine::SceneObject> SoundOn;
     engine::Ref<engine::SceneObject> SoundOFF;
     engine::Ref<engine::Text> VersionText;
+    // The player's music and effects levels (saved as "MusicVolume" and
+    // "EffectsVolume"), under the sound switch, which stays the master mute.
+    engine::Ref<engine::Slider> musicSlider;
+    engine::Ref<engine::Slider> effectsSlider;
+    // The tick on the full-screen box (saved as "FullScreen").
+    engine::Ref<engine::SceneObject> fullScreenTick;
 
     void onStart() override;
     bool wantsUpdate() const override { return false; }
@@ -20,6 +27,9 @@ public:
     void ToggleSoundOFFClicked();
     void CloseSettingsClicked();
     void RateUsClicked();
+    void MusicVolumeChanged();
+    void EffectsVolumeChanged();
+    void ToggleFullScreenClicked();
 
 private:
     void showIcons(bool soundOn);

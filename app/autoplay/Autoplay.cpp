@@ -142,7 +142,8 @@ std::string usageText() {
     return "  --autoplay LEVELS  headless: play the levels (an index 0-59, a range such as 20-25, or all)\n"
            "                     from the main menu, one line each; non-zero when one is lost\n"
            "  --speed human|fast with --autoplay: a casual player's pace (the default) or no waiting\n"
-           "  --powerups         with --autoplay: use the candies and ice creams when a customer is leaving\n";
+           "  --powerups         with --autoplay: use the candies and ice creams when a customer is leaving\n"
+           "  --input pointer|gamepad  with --autoplay: a finger and keys (the default) or a controller alone\n";
 }
 
 std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* problem) {
@@ -155,7 +156,7 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (i > 0 && (a == "--autoplay" || a == "--speed")) {
+        if (i > 0 && (a == "--autoplay" || a == "--speed" || a == "--input")) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--autoplay") {
@@ -163,6 +164,10 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
                 if (!levels) return fail("--autoplay needs a level from 0 to 59, a range such as 20-25, or all; got \"" + v + "\"");
                 o.levels = *levels;
                 wanted = true;
+            } else if (a == "--input") {
+                if (v != "pointer" && v != "gamepad") return fail("--input is pointer or gamepad, not \"" + v + "\"");
+                o.input = v == "gamepad" ? Input::Gamepad : Input::Pointer;
+                other = true;
             } else {
                 if (v != "human" && v != "fast") return fail("--speed is human or fast, not \"" + v + "\"");
                 o.speed = v == "human" ? Speed::Human : Speed::Fast;
@@ -175,7 +180,7 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
             rest.push_back(a);
         }
     }
-    if (!wanted) return fail(other ? "--speed and --powerups go with --autoplay" : "");
+    if (!wanted) return fail(other ? "--speed, --powerups and --input go with --autoplay" : "");
     if (std::find(rest.begin(), rest.end(), "--headless") == rest.end()) return fail("--autoplay needs --headless");
     for (const char* clash : {"--script", "--frames"})
         if (std::find(rest.begin(), rest.end(), clash) != rest.end())
@@ -185,7 +190,11 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
 }
 
 int run(const Options& options, engine::Runtime& runtime, std::ostream& out) {
-    Player p(runtime, options.speed);
+    Player p(runtime, options.speed, options.input);
+    if (!p.problem().empty()) {
+        out << p.problem() << "\n" << std::flush;
+        return 1;
+    }
     // The first frame shows the game as a player first sees it.
     p.step();
     bool allWon = true;

@@ -1,9 +1,14 @@
 #include "app/autoplay/Player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
+#ifndef __EMSCRIPTEN__
+#include "engine/backend/sdl/VirtualPad.h"
+#endif
 #include "engine/base/Ref.h"
+#include "engine/ui/OnScreenKey.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Raycast.h"
 
@@ -11,10 +16,46 @@ namespace app::autoplay {
 namespace {
 
 std::ostringstream g_quiet;  // the finder's dump stream; the player never dumps
+// A thumb on a d-pad or a face button, glancing at where the focus went: quicker than a
+// choice, slower than a bare reaction.
+constexpr float kPadPress = 0.2f;
 
 }  // namespace
 
-Player::Player(engine::Runtime& runtime, Speed speed) : rt_(runtime), speed_(speed), finder_(runtime, g_quiet) {}
+// Natively SDL's virtual joystick, heard as a plugged-in controller; the browser build
+// has no SDL, and its page's controllers reach the game through the Gamepad calls.
+class Player::Pad {
+public:
+#ifndef __EMSCRIPTEN__
+    explicit Pad(engine::Runtime& rt) : virtual_(rt) {}
+    bool ready() const { return virtual_.ready(); }
+    std::string problem() const { return virtual_.problem(); }
+    void set(engine::PadButton b, bool down) { virtual_.set(b, down); }
+
+private:
+    engine::sdl::VirtualPad virtual_;
+#else
+    explicit Pad(engine::Runtime& rt) : rt_(rt) {}
+    bool ready() const { return true; }
+    std::string problem() const { return {}; }
+    void set(engine::PadButton b, bool down) {
+        if (down) rt_.gamepad().buttonDown(b);
+        else rt_.gamepad().buttonUp(b);
+    }
+
+private:
+    engine::Runtime& rt_;
+#endif
+};
+
+Player::Player(engine::Runtime& runtime, Speed speed, Input input)
+    : rt_(runtime), speed_(speed), finder_(runtime, g_quiet), input_(input) {
+    if (input_ != Input::Gamepad) return;
+    pad_ = std::make_unique<Pad>(runtime);
+    if (!pad_->ready()) problem_ = "no controller to play with: " + pad_->problem();
+}
+
+Player::~Player() = default;
 
 engine::SceneObject* Player::shown(std::string_view path) const {
     std::string reason;
@@ -98,6 +139,7 @@ bool Player::tap(engine::SceneObject& target) {
     // What was tappable may have moved on, or gone, while the player decided.
     engine::SceneObject* o = held.get();
     if (!o || o->isPendingDestroy() || !tappable(*o)) return false;
+    if (pad_) return padTap(*o);
     engine::Vec2 p = engine::rectCentre(*o);
     rt_.pointer().pointerDown(p);
     if (speed_ == Speed::Human) wait(model_.pressHold);
@@ -112,6 +154,7 @@ bool Player::drag(engine::SceneObject& fromObject, engine::SceneObject& toObject
     think();
     engine::SceneObject *from = heldFrom.get(), *to = heldTo.get();
     if (!from || !to || from->isPendingDestroy() || !tappable(*from) || !to->activeInHierarchy()) return false;
+    if (pad_) return padDrag(*from, *to);
     engine::Vec2 a = engine::rectCentre(*from), b = engine::rectCentre(*to);
     engine::Vec2 d = b - a;
     float distance = std::sqrt(d.x * d.x + d.y * d.y);
@@ -138,6 +181,10 @@ bool Player::type(std::string_view text) {
     for (size_t i = 0; i < text.size() && !quit(); ++i) {
         std::string key = engine::Keys::keyForCharacter(text.substr(i, 1));
         if (!rt_.keys().findOnScreenKey(key)) return false;
+        if (pad_) {
+            if (!padKey(key)) return false;
+            continue;
+        }
         rt_.keys().press(key);
         if (speed_ == Speed::Human) wait(model_.perKey);
         else step();
@@ -149,8 +196,127 @@ bool Player::key(std::string_view name) {
     think();
     auto k = engine::Keys::canonicalName(name);
     if (!k) return false;
+    if (pad_) return padKey(*k);
     rt_.keys().press(*k);
     step();
+    return true;
+}
+
+// ---- the controller's way: the focus walked to the thing, A to press it ----
+
+void Player::pad(engine::PadButton button) {
+    pad_->set(button, true);
+    step();
+    pad_->set(button, false);
+    // A player looks where the focus went before the next press.
+    if (speed_ == Speed::Human) wait(kPadPress);
+}
+
+namespace {
+float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+bool related(const engine::SceneObject* a, const engine::SceneObject* b) {
+    return a == b || a->isDescendantOf(b) || b->isDescendantOf(a);
+}
+}  // namespace
+
+bool Player::focusOn(engine::SceneObject& goal) {
+    engine::FocusNavigator& focus = rt_.gamepad().focus();
+    engine::Ref<engine::SceneObject> held(&goal);
+    // Along the longer way first; the other when nothing lies that way, or the walk circles.
+    std::vector<engine::SceneObject*> seen;
+    for (int steps = 0; steps < 80 && !quit(); ++steps) {
+        engine::SceneObject* g = held.get();
+        if (!g || !g->activeInHierarchy()) return false;
+        engine::SceneObject* at = focus.focused();
+        if (at == g) return true;
+        if (!at) {
+            pad(engine::PadButton::Up);
+            if (!focus.focused()) return false;
+            continue;
+        }
+        engine::Vec2 d = engine::rectCentre(*g) - engine::rectCentre(*at);
+        engine::PadButton horizontal = d.x > 0 ? engine::PadButton::Right : engine::PadButton::Left;
+        engine::PadButton vertical = d.y > 0 ? engine::PadButton::Up : engine::PadButton::Down;
+        bool wide = std::fabs(d.x) >= std::fabs(d.y);
+        int visits = int(std::count(seen.begin(), seen.end(), at));
+        seen.push_back(at);
+        if (visits >= 2) wide = !wide;
+        engine::PadButton ways[2] = {wide ? horizontal : vertical, wide ? vertical : horizontal};
+        bool moved = false;
+        for (engine::PadButton way : ways) {
+            if ((way == horizontal && std::fabs(d.x) < 1) || (way == vertical && std::fabs(d.y) < 1)) continue;
+            pad(way);
+            if (focus.focused() != at) {
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) return false;
+    }
+    return focus.focused() == held.get();
+}
+
+bool Player::padTap(engine::SceneObject& o) {
+    // The thing a finger would tap at its centre is what the focus can stand on.
+    engine::SceneObject* goal = engine::tapTarget(rt_.pointer().hitTest(engine::rectCentre(o)));
+    if (!goal) goal = engine::dragTarget(rt_.pointer().hitTest(engine::rectCentre(o)));
+    if (!goal || !focusOn(*goal)) return false;
+    pad(engine::PadButton::A);
+    if (speed_ == Speed::Fast) step();
+    return true;
+}
+
+bool Player::padDrag(engine::SceneObject& fromObject, engine::SceneObject& toObject) {
+    engine::Ref<engine::SceneObject> to(&toObject);
+    engine::SceneObject* item = engine::dragTarget(rt_.pointer().hitTest(engine::rectCentre(fromObject)));
+    engine::FocusNavigator& focus = rt_.gamepad().focus();
+    if (!item || !focusOn(*item)) return false;
+    pad(engine::PadButton::A);
+    if (!focus.holding()) return false;
+    // The drop target standing for the place: the place itself, inside it or around
+    // it, else the one nearest its centre.
+    engine::SceneObject* place = to.get();
+    if (!place) {
+        pad(engine::PadButton::B);
+        return false;
+    }
+    engine::SceneObject* target = nullptr;
+    for (engine::SceneObject* c : focus.candidates())
+        if (related(c, place)) {
+            target = c;
+            break;
+        }
+    if (!target) {
+        float best = 0;
+        for (engine::SceneObject* c : focus.candidates()) {
+            float dd = distance(engine::rectCentre(*c), engine::rectCentre(*place));
+            if (!target || dd < best) {
+                target = c;
+                best = dd;
+            }
+        }
+    }
+    if (!target || !focusOn(*target)) {
+        pad(engine::PadButton::B);
+        return false;
+    }
+    pad(engine::PadButton::A);
+    // The drop glides along the path a finger takes; it lands some frames on.
+    for (int i = 0; i < 120 && rt_.gamepad().focus().busy() && !quit(); ++i) step();
+    step();
+    return true;
+}
+
+bool Player::padKey(const std::string& canonical) {
+    if (canonical == "Escape") {
+        pad(engine::PadButton::B);
+        return true;
+    }
+    engine::OnScreenKey* k = rt_.keys().findOnScreenKey(canonical);
+    if (!k) return false;
+    if (!focusOn(k->object())) return false;
+    pad(engine::PadButton::A);
+    if (speed_ == Speed::Fast) step();
     return true;
 }
 

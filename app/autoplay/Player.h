@@ -3,6 +3,7 @@
 // texts and bars) and acts only through the pointer and the keys, as a player does.
 // At `human` speed every action costs the time a casual player takes; at `fast` it
 // costs only the frames the game needs to see it.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,15 +11,23 @@
 
 #include "engine/backend/Runtime.h"
 #include "engine/backend/headless/Script.h"
+#include "engine/ui/Gamepad.h"
 #include "progress/ContentRules.h"
 
 namespace app::autoplay {
 
 enum class Speed { Human, Fast };
+// The hands: a finger and a keyboard, or a controller alone (a virtual one, through the
+// same controller events a window hears), which walks the focus to what it would tap.
+enum class Input { Pointer, Gamepad };
+
 
 class Player {
 public:
-    Player(engine::Runtime& runtime, Speed speed);
+    Player(engine::Runtime& runtime, Speed speed, Input input = Input::Pointer);
+    ~Player();
+    // Empty when the hands can play; else why not (no controller to be had).
+    const std::string& problem() const { return problem_; }
 
     // ---- eyes ----
     // The one object on screen at PATH (the script's path rules), or nullptr.
@@ -50,6 +59,13 @@ public:
 private:
     void think();
     void waitFrames(long n);
+    // ---- the controller's way ----
+    void pad(engine::PadButton button);
+    // Walks the focus onto goal (what a finger would tap there); false when it cannot.
+    bool focusOn(engine::SceneObject& goal);
+    bool padTap(engine::SceneObject& o);
+    bool padDrag(engine::SceneObject& from, engine::SceneObject& to);
+    bool padKey(const std::string& canonical);
 
     engine::Runtime& rt_;
     Speed speed_;
@@ -58,6 +74,11 @@ private:
     const tables::CasualPace& model_ = tables::kCasualPace;
     engine::ScriptRunner finder_;
     long frames_ = 0;
+    Input input_;
+    // The controller in the hands (Player.cpp).
+    class Pad;
+    std::unique_ptr<Pad> pad_;
+    std::string problem_;
 };
 
 }  // namespace app::autoplay

@@ -78,7 +78,7 @@ TR_REFLECT(AudioSource, Component) {
 void AudioSource::onCreate() {
     mixer_ = current();
     channel_ = mixer_->openChannel();
-    mixer_->setVolume(channel_, volume);
+    mixer_->setVolume(channel_, volume * gain_);
     mixer_->setMuted(channel_, mute);
     if (playOnAwake && !clip.empty()) play();
 }
@@ -113,7 +113,12 @@ bool AudioSource::isPlaying() const { return channel_ >= 0 && mixer_->isPlaying(
 
 void AudioSource::setVolume(float v) {
     volume = v;
-    if (channel_ >= 0) mixer_->setVolume(channel_, v);
+    if (channel_ >= 0) mixer_->setVolume(channel_, volume * gain_);
+}
+
+void AudioSource::setGain(float g) {
+    gain_ = g < 0 ? 0 : g > 1 ? 1 : g;
+    if (channel_ >= 0) mixer_->setVolume(channel_, volume * gain_);
 }
 
 void AudioSource::setMute(bool m) {

@@ -79,6 +79,10 @@ public:
     void playLooping(const AudioClip& c);
     bool isPlaying() const;
     void setVolume(float v);
+    // A player's level for the channel (the music or effects slider), 0 to 1: the
+    // mixer hears volume times gain, so the game's own fades keep their values.
+    void setGain(float g);
+    float gain() const { return gain_; }
     void setMute(bool m);
     int channel() const { return channel_; }
 
@@ -90,6 +94,7 @@ private:
     void playClip(const AudioClip& c, bool looping);
 
     int channel_ = -1;
+    float gain_ = 1;
     std::shared_ptr<Mixer> mixer_;
 };
 

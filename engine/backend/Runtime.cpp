@@ -14,7 +14,8 @@ Runtime::Runtime()
       scene_(std::make_unique<Scene>()),
       triggers_(std::make_unique<TriggerSystem>(*scene_)),
       pointer_(std::make_unique<PointerInput>(*scene_)),
-      keys_(std::make_unique<Keys>(*scene_)) {
+      keys_(std::make_unique<Keys>(*scene_)),
+      gamepad_(std::make_unique<Gamepad>(*scene_, *pointer_, *keys_)) {
     // Contacts start while the finger is still down, not only on the next frame.
     pointer_->afterEvent = [t = triggers_.get()] { t->check(); };
     // Work from other threads runs before the frame's steps.
@@ -28,6 +29,7 @@ Runtime::~Runtime() {
     scene_->removeHook(drainHook_);
     pointer_->afterEvent = nullptr;
     // The systems let go of the scene's hooks before the scene goes.
+    gamepad_.reset();
     keys_.reset();
     pointer_.reset();
     triggers_.reset();
@@ -47,7 +49,7 @@ bool Runtime::record(const std::filesystem::path& file, uint64_t seed, std::stri
 }
 
 double Runtime::secondsUntilWork() const {
-    if (MainThreadQueue::main().pending() > 0 || scene_->needsEveryFrame()) return 0;
+    if (MainThreadQueue::main().pending() > 0 || scene_->needsEveryFrame() || gamepad_->busy()) return 0;
     if (const TweenSystem* tweens = TweenSystem::find(*scene_); tweens && tweens->anyMoving()) return 0;
     const Clock& clock = scene_->clock();
     double due = scene_->nextDueTime();

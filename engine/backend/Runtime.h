@@ -21,6 +21,7 @@
 #include "engine/device/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/Gamepad.h"
 #include "engine/ui/Keys.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/TriggerSystem.h"
@@ -41,6 +42,8 @@ public:
     PointerInput& pointer() { return *pointer_; }
     TriggerSystem& triggers() { return *triggers_; }
     Keys& keys() { return *keys_; }
+    // Controllers, which work the game through the pointer and the keys above.
+    Gamepad& gamepad() { return *gamepad_; }
 
     // One frame: work posted from other threads, then the scene's step (trigger
     // contacts are checked after the frame steps, this frame's keys are let go at its end).
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<TriggerSystem> triggers_;
     std::unique_ptr<PointerInput> pointer_;
     std::unique_ptr<Keys> keys_;
+    std::unique_ptr<Gamepad> gamepad_;
     int drainHook_ = 0;
     long frames_ = 0;
     SessionRecorder recorder_;

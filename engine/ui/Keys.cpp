@@ -21,7 +21,7 @@ constexpr Named kNamed[] = {
     {"Space", "Space"},   {"Enter", "Enter"},   {"Return", "Enter"}, {"Backspace", "Backspace"},
     {"Escape", "Escape"}, {"Esc", "Escape"},    {"Back", "Escape"},  {"Tab", "Tab"},
     {"Delete", "Delete"}, {"Up", "Up"},         {"Down", "Down"},    {"Left", "Left"},
-    {"Right", "Right"},
+    {"Right", "Right"},   {"Pause", "Pause"},
 };
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {

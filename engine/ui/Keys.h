@@ -5,7 +5,8 @@
 // physical keyboard, a script's `type` and `key`, and a finger all go the same way.
 //
 // Key names: "A".."Z", "0".."9", "Space", "Enter", "Backspace", "Escape", "Tab",
-// "Delete", "Up", "Down", "Left", "Right", or one printable character ("-", "."...).
+// "Delete", "Up", "Down", "Left", "Right", "Pause" (a controller's Start), or one
+// printable character ("-", "."...).
 // Names are read without regard to case; "Return" is "Enter", "Back" and "Esc" are "Escape".
 #include <functional>
 #include <optional>

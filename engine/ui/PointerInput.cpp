@@ -47,7 +47,7 @@ PointerInput* PointerInput::current() { return InForce<PointerInput>::newest(); 
 
 std::vector<SceneObject*> PointerInput::hitAll(Vec2 p) const { return engine::hitAll(scene_.root(), p); }
 
-SceneObject* PointerInput::hitTest(Vec2 p) const { return engine::hitTest(scene_.root(), p); }
+SceneObject* PointerInput::hitTest(Vec2 p) const { return engine::fingerHit(scene_.root(), p, fingerWidth); }
 
 PointerEvent PointerInput::event(Vec2 p, SceneObject* hit) const {
     PointerEvent e;

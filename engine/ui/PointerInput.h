@@ -29,6 +29,9 @@ public:
 
     // How far (canvas units) the pointer moves before a press becomes a drag.
     float dragThreshold = 10;
+    // A finger's width in canvas units, set by a front end on a touch screen: small
+    // buttons take presses that land near them (fingerHit in Raycast.h). 0: exact hits.
+    float fingerWidth = 0;
     // Runs after every pointer event once its handlers ran (trigger contacts hook in here).
     std::function<void()> afterEvent;
     // Hears every event as the front end gave it, before it is handled (recording hooks in here).

@@ -1,11 +1,13 @@
 #include "engine/ui/Raycast.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/scene/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -71,6 +73,53 @@ SceneObject* hitTest(const SceneObject& root, Vec2 p) {
         return true;
     });
     return top;
+}
+
+namespace {
+bool takesPointer(const SceneObject& o) { return takesTaps(o) || takesPresses(o) || hasHandler<DragHandler>(o); }
+
+// The object's rectangle as drawn, widened about its centre to at least `width` each way.
+bool widenedContains(const SceneObject& o, Vec2 p, float width) {
+    bool anyGraphic = false, targetGraphic = false;
+    for (const Graphic* g : o.getComponents<Graphic>()) {
+        anyGraphic = true;
+        if (g->raycastTarget && g->isActiveAndEnabled()) targetGraphic = true;
+    }
+    if (anyGraphic && !targetGraphic) return false;
+    Rect r = o.rect().worldRect();
+    if (r.w <= 0 || r.h <= 0) return false;
+    Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    float hw = std::max(r.w, width) * 0.5f, hh = std::max(r.h, width) * 0.5f;
+    return std::fabs(p.x - c.x) <= hw && std::fabs(p.y - c.y) <= hh;
+}
+}  // namespace
+
+SceneObject* fingerHit(const SceneObject& root, Vec2 p, float width) {
+    SceneObject* top = hitTest(root, p);
+    if (width <= 0) return top;
+    for (SceneObject* o = top; o && o->parent(); o = o->parent())
+        if (takesPointer(*o)) return top;
+    // Only what is drawn after the object hit: nothing behind a backdrop or a popup.
+    bool inFront = top == nullptr;
+    SceneObject* best = nullptr;
+    float bestDistance = 0;
+    forEachInDrawOrder(root, [&](SceneObject& o) {
+        if (groupBlocksInput(o)) return false;
+        if (&o == top) {
+            inFront = true;
+            return true;
+        }
+        if (inFront && takesPointer(o) && widenedContains(o, p, width)) {
+            Vec2 c = rectCentre(o);
+            float d = std::hypot(c.x - p.x, c.y - p.y);
+            if (!best || d < bestDistance) {
+                best = &o;
+                bestDistance = d;
+            }
+        }
+        return true;
+    });
+    return best ? best : top;
 }
 
 SceneObject* tapTarget(SceneObject* hit) { return nearestUp(hit, takesTaps); }

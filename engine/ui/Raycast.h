@@ -20,6 +20,14 @@ SceneObject* hitTest(const SceneObject& root, Vec2 canvasPoint);
 // Every object hit at the point, topmost first.
 std::vector<SceneObject*> hitAll(const SceneObject& root, Vec2 canvasPoint);
 
+// What a finger `width` canvas units wide presses at the point: the object hit there
+// when it takes the pointer (a button, a tap, press or drag handler); else the nearest
+// such object in front of what was hit whose rectangle, widened to the finger on each
+// axis where it is narrower, holds the point. A small button is so as easy to touch
+// as a large one, without taking a press from a neighbour it touches or reaching under
+// a popup. A width of 0 is the plain hit test.
+SceneObject* fingerHit(const SceneObject& root, Vec2 canvasPoint, float width);
+
 // A CanvasGroup on the object keeps input from its subtree.
 bool groupBlocksInput(const SceneObject& o);
 // The object or one of its parents keeps input from its subtree: a screen covered by an

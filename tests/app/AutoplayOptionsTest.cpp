@@ -4,6 +4,7 @@
 
 namespace {
 
+using app::autoplay::Input;
 using app::autoplay::Speed;
 using app::autoplay::takeOptions;
 
@@ -12,12 +13,13 @@ std::vector<std::string> argv(std::vector<std::string> rest) {
     return rest;
 }
 
-TEST(AutoplayOptionsTest, LevelsSpeedAndPowerUpsAreTakenAndTheRestLeftForTheEngine) {
+TEST(AutoplayOptionsTest, LevelsSpeedPowerUpsAndInputAreTakenAndTheRestLeftForTheEngine) {
     struct Case {
         std::vector<std::string> args;
         std::vector<int> levels;
         Speed speed;
         bool powerups;
+        Input input = Input::Pointer;
     };
     std::vector<int> all;
     for (int i = 0; i < 60; ++i) all.push_back(i);
@@ -26,6 +28,7 @@ TEST(AutoplayOptionsTest, LevelsSpeedAndPowerUpsAreTakenAndTheRestLeftForTheEngi
         {{"--headless", "--autoplay", "18-21", "--speed", "fast"}, {18, 19, 20, 21}, Speed::Fast, false},
         {{"--autoplay", "all", "--powerups", "--headless", "--speed", "human"}, all, Speed::Human, true},
         {{"--headless", "--autoplay", "59-59"}, {59}, Speed::Human, false},
+        {{"--headless", "--autoplay", "0", "--input", "gamepad"}, {0}, Speed::Human, false, Input::Gamepad},
     };
     for (const auto& c : cases) {
         auto args = argv(c.args);
@@ -37,6 +40,7 @@ TEST(AutoplayOptionsTest, LevelsSpeedAndPowerUpsAreTakenAndTheRestLeftForTheEngi
         EXPECT_EQ(o->levels, c.levels);
         EXPECT_EQ(o->speed, c.speed);
         EXPECT_EQ(o->powerups, c.powerups);
+        EXPECT_EQ(o->input, c.input);
         EXPECT_EQ(args, (std::vector<std::string>{"teller-rush", "--headless", "--seed", "3"}));
     }
 }
@@ -55,7 +59,9 @@ TEST(AutoplayOptionsTest, ABadOrMisplacedOptionIsRefusedWithTheReason) {
         {{"--headless", "--autoplay", "3", "--speed", "slow"}, "--speed is human or fast, not \"slow\""},
         {{"--autoplay", "3"}, "--autoplay needs --headless"},
         {{"--headless", "--autoplay", "3", "--script", "x.txt"}, "leave out --script"},
-        {{"--headless", "--speed", "fast"}, "--speed and --powerups go with --autoplay"},
+        {{"--headless", "--speed", "fast"}, "--speed, --powerups and --input go with --autoplay"},
+        {{"--headless", "--input", "gamepad"}, "--speed, --powerups and --input go with --autoplay"},
+        {{"--headless", "--autoplay", "3", "--input", "joystick"}, "--input is pointer or gamepad, not \"joystick\""},
     };
     for (const auto& c : cases) {
         auto args = argv(c.args);

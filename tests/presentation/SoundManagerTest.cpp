@@ -177,6 +177,27 @@ TEST_F(SoundManagerTest, VolumeTable) {
     }
 }
 
+TEST_F(SoundManagerTest, ThePlayersLevelsScaleTheGamesOwnVolumesAndOutlastThem) {
+    sound->SetMusicVolume(0.5f);
+    sound->SetEffectsVolume(0.25f);
+    EXPECT_FLOAT_EQ(mixer->volume(ch(sound->bgm)), 0.4f) << "the scene's 0.8 at half";
+    sound->LowerVolume();
+    EXPECT_FLOAT_EQ(mixer->volume(ch(sound->bgm)), 0.15f);
+    EXPECT_FLOAT_EQ(mixer->volume(ch(sound->loop)), 0.05f);
+    EXPECT_FLOAT_EQ(sound->bgm->volume, 0.3f) << "the channel keeps the game's own value";
+    sound->RaiseVolume();
+    EXPECT_FLOAT_EQ(mixer->volume(ch(sound->bgm)), 0.05f);
+    for (auto* s : {&sound->oneshot, &sound->oneshot2, &sound->loop}) EXPECT_FLOAT_EQ(mixer->volume(ch(*s)), 0.25f);
+    // Muting is the master switch over both; the levels come back with the sound.
+    sound->MuteSounds();
+    sound->SetMusicVolume(1.5f);
+    EXPECT_TRUE(mixer->muted(ch(sound->bgm)));
+    sound->UnMuteSounds();
+    EXPECT_FLOAT_EQ(sound->musicVolume(), 1.0f) << "a level is held to 0..1";
+    EXPECT_FLOAT_EQ(mixer->volume(ch(sound->bgm)), 0.1f);
+    EXPECT_FLOAT_EQ(mixer->volume(ch(sound->oneshot)), 0.25f);
+}
+
 TEST_F(SoundManagerTest, OneManagerSurvivesAndInstanceFindsIt) {
     EXPECT_EQ(SoundManager::Instance(), sound);
     EXPECT_TRUE(sound->object().persistent()) << "kept across scene loads";

@@ -52,6 +52,10 @@ const IntProperty kIntProperties[] = {
      [](GameStats& s, int v) { s.Lollipop(v); }, &GameStats::lollipop},
     {"TotalStars", 0, 0, 183, [](GameStats& s) { return s.TotalStars(); },
      [](GameStats& s, int v) { s.TotalStars(v); }, &GameStats::totalStars},
+    {"MusicVolume", 100, 0, 100, [](GameStats& s) { return s.MusicVolume(); },
+     [](GameStats& s, int v) { s.MusicVolume(v); }, &GameStats::musicVolume},
+    {"EffectsVolume", 100, 0, 100, [](GameStats& s) { return s.EffectsVolume(); },
+     [](GameStats& s, int v) { s.EffectsVolume(v); }, &GameStats::effectsVolume},
 };
 
 const IntProperty& property(const std::string& key) {
@@ -88,6 +92,12 @@ TEST_F(GameStatsTest, FlagsAreStoredAsTrueOrFalseText) {
     EXPECT_TRUE(stats.IsSoundOn());
     EXPECT_EQ(store.getString("IsSoundOn"), "True");
     EXPECT_TRUE(stats.IsMusicOn());
+
+    // Full screen is the one flag off by default: a window until the player asks.
+    EXPECT_FALSE(stats.FullScreen());
+    EXPECT_EQ(store.getString("FullScreen"), "False");
+    stats.FullScreen(true);
+    EXPECT_TRUE(stats.FullScreen());
 
     stats.IsMusicOn(false);
     EXPECT_EQ(store.getString("IsMusicOn"), "False");
@@ -278,6 +288,7 @@ TEST_F(TamperedSaveTest, EachValueIsReadWithinItsRangeAndTheFileIsLeftAlone) {
         {"CategoryNumber", "0", 1, "\"CategoryNumber\" holds 0, outside 1 to 2; using 1"},
         {"CategoryNumber", "3", 2, "\"CategoryNumber\" holds 3"},
         {"TotalStars", "184", 183, "\"TotalStars\" holds 184, outside 0 to 183; using 183"},
+        {"MusicVolume", "250", 100, "\"MusicVolume\" holds 250, outside 0 to 100; using 100"},
         {"Cash", "2.5", 50, "\"Cash\" holds the fractional number 2.5 instead of a whole number; using the default 50"},
         {"Cash", "x'0102'", 50, "\"Cash\" holds a block of 2 bytes"},
         {"Cash", "'" + std::string(500, '7') + "'", kMost, "(500 bytes, cut)"},

@@ -87,8 +87,9 @@ async function launch(options = {}) {
     args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
     viewport: options.viewport || { width: 1280, height: 720 },
-    deviceScaleFactor: 1,
+    deviceScaleFactor: options.scale || 1,
     hasTouch: !!options.touch,
+    isMobile: !!options.mobile,
   });
   const close = async () => {
     await context.close();

@@ -374,7 +374,8 @@ def hud_tree():
                [pill("Coins", -530, "ui/coin", "CashText"), pill("Customers", -310, "hud/customers", "CustomerText"), timer,
                 round_button("SettingsButton", 470, 300, "blue", "settings", [call("@/", "SettingsButtonCallBack")], size=84),
                 round_button("PauseButton", 570, 300, "blue", "pause", [call("@/", "PauseButtonCallBack")],
-                             [{"type": "OnScreenKey", "key": "Escape"}], size=84),
+                             # Escape, or a controller's Start, pauses the level.
+                             [{"type": "OnScreenKey", "key": "Escape"}, {"type": "OnScreenKey", "key": "Pause"}], size=84),
                 power("CandyButton", -570, "ui/candy", "Candy", "CandyText"),
                 power("IcecreamButton", -455, "ui/ice_cream", "Icecream", "LollipopText"),
                 obj("CandyHint", rect(-570, -200, 64, 64), [image("hud/hint", raycastTarget=False)], active=False),

@@ -15,6 +15,7 @@
 #include "engine/backend/Screenshot.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/OnScreenKey.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Raycast.h"
 #include "engine/ui/TriggerArea.h"
 
@@ -187,6 +188,11 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
             if (!k) return fail("no key named \"" + arg(1) + "\" (Enter, Backspace, Escape, Back, Space, Tab, a letter, a digit)");
             c.verb = ScriptVerb::Key;
             c.args = {*k};
+        } else if (verb == "pad") {
+            if (n != 1) return fail("pad takes one button: pad A|B|X|Y|Start|Back|Up|Down|Left|Right");
+            if (!padButtonFromName(arg(1))) return fail("no controller button \"" + arg(1) + "\" (A, B, X, Y, Start, Back, Up, Down, Left, Right)");
+            c.verb = ScriptVerb::Pad;
+            c.args = {arg(1)};
         } else if (verb == "wait") {
             if (n != 1) return fail("wait takes a number of seconds: wait SECONDS");
             auto s = parseFloat(arg(1));
@@ -389,6 +395,15 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string* reason) {
             rt_.keys().press(c.args[0]);
             step();
             return true;
+        case ScriptVerb::Pad: {
+            PadButton b = *padButtonFromName(c.args[0]);
+            rt_.gamepad().buttonDown(b);
+            rt_.gamepad().buttonUp(b);
+            step();
+            // A drop glides on for some frames; the next command sees where it landed.
+            for (int i = 0; i < 120 && rt_.gamepad().focus().busy() && !quit_; ++i) step();
+            return true;
+        }
         case ScriptVerb::Wait: {
             long n = std::lround(double(c.seconds) / double(Runtime::kFixedStep));
             for (long i = 0; i < n && !quit_; ++i) step();
@@ -505,6 +520,15 @@ std::string describe(const Component& c) {
         if (!a->clip.empty()) s += " " + a->clip.name;
         if (a->isPlaying()) s += " (playing)";
         if (a->mute) s += " (muted)";
+        if (a->gain() != 1) {
+            char level[24];
+            std::snprintf(level, sizeof level, " level %.2f", double(a->gain()));
+            s += level;
+        }
+    } else if (auto* sl = dynamic_cast<const Slider*>(&c)) {
+        char value[24];
+        std::snprintf(value, sizeof value, " value %.2f", double(sl->value));
+        s += value;
     } else if (auto* an = dynamic_cast<const Animator*>(&c)) {
         if (an->currentLook()) s += " look " + inQuotes(an->currentLookName());
     } else if (auto* k = dynamic_cast<const OnScreenKey*>(&c)) s += " " + k->key.name;

@@ -5,6 +5,8 @@
 //                             while the pointer is down), release on the second
 //   type TEXT                 each character through its on-screen key
 //   key NAME                  Enter, Backspace, Escape (Back), Space, a letter or a digit
+//   pad BUTTON                a controller's button pressed and let go: A, B, X, Y, Start,
+//                             Back, Up, Down, Left, Right (Gamepad.h says what each does)
 //   wait SECONDS              simulated time, stepped at the fixed frame
 //   expect state NAME         the game's current state (Scene::stateName)
 //   expect text PATH VALUE    the Text on that object, exactly (the rest of the line)
@@ -34,7 +36,7 @@ class Runtime;
 class Scene;
 class SceneObject;
 
-enum class ScriptVerb { Tap, Drag, Type, Key, Wait, ExpectState, ExpectText, ExpectActive, Screenshot, Dump, Seed, Pointer, Press };
+enum class ScriptVerb { Tap, Drag, Type, Key, Pad, Wait, ExpectState, ExpectText, ExpectActive, Screenshot, Dump, Seed, Pointer, Press };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::Dump;

@@ -16,6 +16,7 @@ const char* DesktopInput::keyName(SDL_Keycode key) {
         case SDLK_DOWN: return "Down";
         case SDLK_LEFT: return "Left";
         case SDLK_RIGHT: return "Right";
+        case SDLK_PAUSE: return "Pause";
         default: return nullptr;
     }
 }

@@ -19,6 +19,7 @@
 #include "engine/backend/FramePacer.h"
 #include "engine/backend/Runtime.h"
 #include "engine/backend/sdl/DesktopInput.h"
+#include "engine/backend/sdl/SdlGamepads.h"
 #include "engine/backend/sdl/RasterDiskCache.h"
 #include "engine/backend/sdl/RasterPrefetch.h"
 #include "engine/backend/sdl/RendererChoice.h"
@@ -29,6 +30,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/StartGate.h"
+#include "engine/device/Display.h"
 #include "engine/storage/Storage.h"
 
 namespace engine {
@@ -251,6 +253,11 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             renderer->sprites().setPrefetch(prefetch.get());
             renderer->texts().setPrefetch(prefetch.get());
             sdl::DesktopInput input;
+            // Controllers plugged in now or later; SDL announces both as plug-ins.
+            sdl::SdlGamepads gamepads;
+            // The game's full-screen wish (the saved one from its start, then the settings').
+            SDL_Window* window = sdl.window;
+            Display::attach([window](bool on) { SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); });
             SDL_StartTextInput();
             prefetch->hold(false);
             // Setting the window up took real time the game did not see: the first frame
@@ -284,14 +291,16 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                     int ww = 0, wh = 0;
                     SDL_GetWindowSize(sdl.window, &ww, &wh);
                     if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MOVED) pacer->inputArrived();
-                    switch (input.handle(e, *runtime, {float(ww), float(wh)})) {
-                        case sdl::DesktopInput::Action::Quit: running = false; break;
-                        case sdl::DesktopInput::Action::ToggleFullscreen: {
-                            bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                            SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                            break;
+                    if (!gamepads.handle(e, runtime->gamepad())) {
+                        switch (input.handle(e, *runtime, {float(ww), float(wh)})) {
+                            case sdl::DesktopInput::Action::Quit: running = false; break;
+                            case sdl::DesktopInput::Action::ToggleFullscreen: {
+                                bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                                SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                                break;
+                            }
+                            case sdl::DesktopInput::Action::None: break;
                         }
-                        case sdl::DesktopInput::Action::None: break;
                     }
                     have = SDL_PollEvent(&e) != 0;
                 }
@@ -345,6 +354,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                 have = waitForEvent(&e, pacer->nextWake());
             }
             MainThreadQueue::main().setWakeUp(nullptr);
+            Display::attach(nullptr);
             SDL_StopTextInput();
             // The writer reads the formats of rasters the renderer made: it ends first.
             if (rasterCache) rasterCache->stop();

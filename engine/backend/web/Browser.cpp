@@ -20,6 +20,7 @@
 #include "engine/device/PageFetcher.h"
 #include "engine/device/WebOpener.h"
 #include "engine/device/Application.h"
+#include "engine/device/Display.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Storage.h"
@@ -33,6 +34,7 @@ constexpr const char* kClipList = "/web/clips.json";
 constexpr double kMaxStepSeconds = 0.1;
 
 enum class Source { None, Pointer };
+constexpr float kFingerPagePixels = 44;
 
 struct Game {
     BootOptions options;
@@ -119,6 +121,7 @@ int runBrowser(const BootOptions& options, const BootFunction& boot) {
     setClipLocator([mixer](const std::string& name) { return mixer->clipAddress(name); });
     setScreenshotFunction(&canvasScreenshot);
     game.renderer = std::make_unique<web::WebRenderer>();
+    Display::attach([](bool on) { trw_full_screen(on ? 1 : 0); });
 
     if (!start(game)) return 1;
     if (!options.script.empty()) {
@@ -162,6 +165,9 @@ void tr_pointer(int kind, float x, float y) {
     const engine::Letterbox& box = game.renderer->pageBox();
     engine::Vec2 page{x, y};
     auto& pointer = game.runtime->pointer();
+    // A fingertip is some 44 page pixels wide, whatever the screen: on a phone a small
+    // button is widened to that (page pixels are CSS pixels, the page box's unit).
+    pointer.fingerWidth = box.scale > 0 ? engine::kFingerPagePixels / box.scale : 0;
     switch (kind) {
         case 0:
             if (game.source == engine::Source::None && box.onCanvas(page)) {
@@ -189,6 +195,23 @@ void tr_pointer(int kind, float x, float y) {
 
 void tr_key(const char* name) {
     if (g_game && g_game->runtime && name) g_game->runtime->keys().press(name);
+}
+
+void tr_pad(int kind, int id, const char* button, float x, float y) {
+    if (!g_game || !g_game->runtime) return;
+    engine::Gamepad& pad = g_game->runtime->gamepad();
+    switch (kind) {
+        case 0: pad.connected(id, button ? button : "a controller"); break;
+        case 1: pad.disconnected(id); break;
+        case 2: case 3:
+            if (auto b = engine::padButtonFromName(button ? button : "")) {
+                if (kind == 2) pad.buttonDown(*b);
+                else pad.buttonUp(*b);
+            }
+            break;
+        case 4: pad.stick({x, y}); break;
+        default: break;
+    }
 }
 
 void tr_text(const char* utf8) {

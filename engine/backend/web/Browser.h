@@ -25,6 +25,10 @@ void tr_frame(double nowMs);
 // A pointer in the canvas element's own pixels: 0 down, 1 move, 2 up, 3 cancel.
 void tr_pointer(int kind, float x, float y);
 void tr_key(const char* name);
+// A controller through the page's Gamepad API (standard layout): 0 connected, 1 gone,
+// 2 button down, 3 button up (`button` by its name: "A", "Start", "Up"...), 4 the left
+// stick at (x, y), y up.
+void tr_pad(int kind, int id, const char* button, float x, float y);
 void tr_text(const char* utf8);
 // The tab was hidden (0) or shown again (1).
 void tr_visible(int visible);

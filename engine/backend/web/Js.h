@@ -44,6 +44,8 @@ int trw_online();
 void trw_script_done(int ok, const char* report);
 void trw_console(int level, const char* text);
 void trw_set_title(const char* title);
+// The game's full-screen wish: applied at once inside a player's gesture, else on the next tap.
+void trw_full_screen(int on);
 // What tr_fetch_page got: the body, or why not.
 void trw_page_report(int token, int ok, int status, const char* text);
 }

@@ -620,6 +620,11 @@ var TrwLibrary = {
     if (t) document.title = t;
   },
 
+  trw_full_screen: function(on) {
+    var page = Module['page'];
+    if (page && page.fullScreen) page.fullScreen(!!on);
+  },
+
   trw_console: function(level, textPtr) {
     var t = UTF8ToString(textPtr);
     (level >= 2 ? console.error : level === 1 ? console.warn : console.log)(t);

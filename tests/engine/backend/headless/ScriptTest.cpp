@@ -26,6 +26,8 @@ TEST(ScriptParseTest, ALineThatIsNoCommandFailsNamingItsLine) {
         {"drag Token", "drag takes two object paths"},
         {"type", "type needs the text"},
         {"key Entr", "no key named \"Entr\""},
+        {"pad Z", "no controller button \"Z\""},
+        {"pad", "pad takes one button"},
         {"wait soon", "wait needs seconds from 0 to 3600, got \"soon\""},
         {"wait -1", "wait needs seconds"},
         {"wait 1e9", "wait needs seconds"},
