@@ -8,6 +8,7 @@
 #include "presentation/SoundManager.h"
 #include "screens/HUD.h"
 #include "screens/OutcomeNavigation.h"
+#include "screens/ScreenNavigation.h"
 #include "services/AdRequests.h"
 #include "services/CustomAnalytics.h"
 
@@ -40,7 +41,7 @@ void LevelFailed::onStart() {
 void LevelFailed::HomeButtonClicked() {
     sounds::oneShot(&SoundManager::buttonclick);
     CustomAnalytics::logDesignEvent("LevelFail_Home");
-    MenuManager::require().PopMenuToState(GameState::LevelSelection);
+    homeToLevelMap();
     ads::ShowGenericVideoAd();
 }
 

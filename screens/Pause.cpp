@@ -1,9 +1,12 @@
 #include "screens/Pause.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "presentation/SoundManager.h"
 #include "screens/ScreenActions.h"
+#include "screens/ScreenNavigation.h"
 #include "services/CustomAnalytics.h"
 
 TR_REFLECT(Pause, BaseMenu) {
@@ -44,7 +47,7 @@ void Pause::HomeClicked() {
     GameManager::require().customers.clear();
     if (SoundManager* s = SoundManager::Instance()) s->RaiseVolume();
     screens::playClick();
-    MenuManager::require().PopMenuToState(GameState::MainMenu);
+    homeToLevelMap();
     screens::requestInterstitial();
 }
 
@@ -57,6 +60,10 @@ void Pause::RestartClicked() {
     screens::playClick();
     MenuManager& menus = MenuManager::require();
     menus.PopMenu();  // this dialog
+    // The computer screen may lie over the HUD (paused from its own button): it goes too.
+    const NavigationStack& stack = menus.navigationStack;
+    if (std::find(stack.begin(), stack.end(), GameState::HUD) != stack.end())
+        while (!stack.empty() && stack.back() != GameState::HUD) menus.PopMenu();
     menus.PopMenu();  // the HUD
     for (GameState g : restartScreens(gm.previousState2)) menus.PushMenu(g);
     screens::requestInterstitial();
