@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "presentation/SoundCalls.h"
+#include "presentation/TransitionMove.h"
 #include "presentation/SoundManager.h"
 #include "shop/Shopping.h"
 
@@ -24,6 +25,7 @@ TR_REFLECT(HUD, BaseMenu) {
     t.field("tutorial", &HUD::tutorial);
     t.field("candyScale", &HUD::candyScale);
     t.field("lollipopScale", &HUD::lollipopScale);
+    t.field("servedBeat", &HUD::servedBeat);
     // Set by the playing screens as they run; a scene may give the starting values.
     t.field("customers", &HUD::customers);
     t.field("customerTime", &HUD::customerTime);
@@ -36,6 +38,7 @@ TR_REFLECT(HUD, BaseMenu) {
     t.op("GetCustomersServed", &HUD::GetCustomersServed);
     t.op("PauseButtonCallBack", &HUD::PauseButtonCallBack);
     t.op("SettingsButtonCallBack", &HUD::SettingsButtonCallBack);
+    t.op("HideServedBeat", &HUD::HideServedBeat);
     t.sequence("Timer", &HUD::Timer);
 }
 
@@ -119,7 +122,20 @@ void HUD::StopTimer() {
     GameManager::require().SetScore(timeTaken);
     setActive(timer, false);
     stopSequences("Timer");
+    playServedBeat();
 }
+
+void HUD::playServedBeat() {
+    engine::SceneObject* beat = servedBeat.get();
+    if (!beat) return;
+    sounds::oneShotTwo(&SoundManager::sparkles);
+    beat->setActive(true);
+    if (auto* rise = beat->getComponent<TransitionMove>()) rise->playForward();
+    if (auto* pop = beat->getComponent<TransitionScale>()) pop->playForward();
+    if (!isCallPending("HideServedBeat")) callLater("HideServedBeat", kServedBeatSeconds);
+}
+
+void HUD::HideServedBeat() { setActive(servedBeat, false); }
 
 void HUD::UpdateHUD(int customerCount, int seconds) {
     customers = customerCount;
@@ -135,10 +151,20 @@ void HUD::UpdateHUD() {
     setText(uiLollipopCountText, gm.lollipop);
 }
 
+bool HUD::barIsFull() const { return fill() >= 1.0f; }
+
+bool HUD::refuseOnFullBar() {
+    if (!barIsFull()) return false;
+    // Nothing to refill: the power-up is kept.
+    sounds::oneShot(&SoundManager::wrongInput);
+    return true;
+}
+
 void HUD::Candy() {
     GameManager& gm = GameManager::require();
     engine::SceneObject* bar = timer.get();
     if (gm.candies < 1 || !bar || !bar->activeSelf()) return;
+    if (refuseOnFullBar()) return;
     sounds::stopLoop();
     sounds::oneShot(&SoundManager::candy);
     enableTween(candyScale, false);
@@ -154,6 +180,7 @@ void HUD::Icecream() {
     GameManager& gm = GameManager::require();
     engine::SceneObject* bar = timer.get();
     if (gm.lollipop < 1 || !bar || !bar->activeSelf()) return;
+    if (refuseOnFullBar()) return;
     sounds::stopLoop();
     sounds::oneShot(&SoundManager::candy);
     enableTween(lollipopScale, false);

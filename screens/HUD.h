@@ -28,6 +28,8 @@ public:
     engine::Ref<TransitionScale> lollipopScale;
     // The computer screen's own timer image; that screen sets it while it is open.
     engine::Ref<engine::Image> computerTimer;
+    // A coin that pops up by the customer count each time a customer is served.
+    engine::Ref<engine::SceneObject> servedBeat;
 
     // Run time.
     bool isPlaying = false;
@@ -49,6 +51,7 @@ public:
     int GetCustomersServed();
     void PauseButtonCallBack();
     void SettingsButtonCallBack();
+    void HideServedBeat();
 
     engine::Sequence Timer();
 
@@ -56,10 +59,15 @@ public:
     float fill() const;
     // Writes the fill held within 0..1.
     void setFill(float value);
+    // A full bar has nothing for a power-up to add: one tapped then is not spent.
+    bool barIsFull() const;
 
 private:
     // Starts the one run of "Timer": a run already going is replaced, never doubled.
     void runTimer();
     void showLowTimeHints();
+    void playServedBeat();
+    static constexpr float kServedBeatSeconds = 0.8f;
+    bool refuseOnFullBar();
     static engine::InstanceCache<HUD> instance_;
 };
