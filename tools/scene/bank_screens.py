@@ -367,8 +367,8 @@ def hud_tree():
                      {"component": "TransitionScale", "runOnStart": False, "from": [0.4, 0.4, 1], "to": [1.15, 1.15, 1],
                       "duration": 0.3, "easing": "EaseOutQuad"}],
                     [obj("Sparkle", rect(26, 24, 34, 34), [image("ui/star_gold", raycastTarget=False)])], active=False),
-                obj("CandyHint", rect(-155, 205, 64, 64, rotation=[0, 0, 180]), [image("hud/hint", raycastTarget=False)], active=False),
-                obj("IcecreamHint", rect(-55, 205, 64, 64, rotation=[0, 0, 180]), [image("hud/hint", raycastTarget=False)], active=False)])
+                obj("CandyHint", rect(-155, 190, 64, 64, rotation=[0, 0, 180]), [image("hud/hint", raycastTarget=False)], active=False),
+                obj("IcecreamHint", rect(-55, 190, 64, 64, rotation=[0, 0, 180]), [image("hud/hint", raycastTarget=False)], active=False)])
     return tree
 
 
