@@ -170,8 +170,8 @@ def level_selection():
                backdrop() + [ribbon("Choose a level"),
                              obj("List", rect(0, 0, 1280, 500), [scroll], buttons + [
                                  obj("Focus", rect(0, 0, 170, 170), [image("ui/focus_ring", raycastTarget=False)], active=False)]),
-                             round_button("PreviousPage", -575, -30, "blue", "arrow_left", [call("@/", "ScrollPage", -1)]),
-                             round_button("NextPage", 575, -30, "blue", "arrow_right", [call("@/", "ScrollPage", 1)]),
+                             round_button("PreviousPage", -575, -30, "orange", "arrow_left", [call("@/", "ScrollPage", -1)]),
+                             round_button("NextPage", 575, -30, "orange", "arrow_right", [call("@/", "ScrollPage", 1)]),
                              obj("PageDots", rect(0, -262, 300, 40), None,
                                  [obj(f"Dot{p}", rect(-60 + 40 * p, 0, 22, 22), [image("ui/button_round_blue", raycastTarget=False)])
                                   for p in range(40 // per_page)]),
