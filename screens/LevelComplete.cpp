@@ -1,5 +1,6 @@
 #include "screens/LevelComplete.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/GameManager.h"
@@ -57,7 +58,8 @@ void storeStars(int slot, int stars) {
 int LevelComplete::starsFor(int score) { return score >= 70 ? 3 : score >= 40 ? 2 : 1; }
 
 std::string LevelComplete::starsLine(int score) {
-    const std::string left = std::to_string(score < 0 ? 0 : score) + "% of the time left: ";
+    // A cash-machine level adds up its two halves' scores, which can pass 100.
+    const std::string left = std::to_string(std::clamp(score, 0, 100)) + "% of the time left: ";
     switch (starsFor(score)) {
         case 3: return left + "70% earns 3 stars";
         case 2: return left + "70% earns the third star";

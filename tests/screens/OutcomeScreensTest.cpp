@@ -117,6 +117,7 @@ TEST_F(OutcomeTest, StarsComeFromTheScore) {
 
 TEST_F(OutcomeTest, TheStarsLineSaysWhatEarnedThemAndWhatTheNextTakes) {
     const struct { int score; const char* line; } cases[] = {
+        {145, "100% of the time left: 70% earns 3 stars"},  // the cash machine's two halves add up
         {94, "94% of the time left: 70% earns 3 stars"},
         {69, "69% of the time left: 70% earns the third star"},
         {40, "40% of the time left: 70% earns the third star"},
