@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bank/Gameplay.h"
+#include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"
 #include "engine/anim/Animator.h"
@@ -98,7 +99,9 @@ engine::Sequence GetToken::PrintToken() {
         engine::Image* slip = token.get();
         if (slip) slip->fillAmount = std::clamp(slip->fillAmount + kPrintStep, 0.0f, 1.0f);
         if (!slip || slip->fillAmount >= 1) {
-            if (engine::Text* t = tokenText.get()) t->text = std::to_string(engine::Random::range(0, 99));
+            const int number = engine::Random::range(0, 99);
+            if (engine::Text* t = tokenText.get()) t->text = std::to_string(number);
+            GameManager::require().run.tokenPrinted(number);
             if (engine::Button* b = slipButton(tokenSlip)) b->interactable = true;
             stopSequences("PrintToken");
             co_return;

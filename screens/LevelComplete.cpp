@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/LevelRun.h"
 #include "core/MenuManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/OnScreenKey.h"
@@ -46,11 +47,12 @@ void stopMusic() {
     if (SoundManager* sm = SoundManager::Instance())
         if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
 }
-// Stars go to the slot one above the completed level; the last levels of the bank
-// family lie past the table, and theirs are not kept.
-void storeStars(int slot, int stars) {
+// Stars go to the slot one above the completed level, and a slot keeps the best stars
+// the level was ever completed with; the last levels of the bank family lie past the
+// table, and theirs are not kept.
+void storeBestStars(int slot, int stars) {
     std::vector<int>& all = GameStats::levelStars;
-    if (slot >= 0 && size_t(slot) < all.size()) all[size_t(slot)] = stars;
+    if (slot >= 0 && size_t(slot) < all.size()) all[size_t(slot)] = std::max(all[size_t(slot)], stars);
     else engine::logInfo("level stars for slot " + std::to_string(slot) + " lie past the star table; not kept");
 }
 }  // namespace
@@ -58,7 +60,7 @@ void storeStars(int slot, int stars) {
 int LevelComplete::starsFor(int score) { return score >= 70 ? 3 : score >= 40 ? 2 : 1; }
 
 std::string LevelComplete::starsLine(int score) {
-    // A cash-machine level adds up its two halves' scores, which can pass 100.
+    // Held to what a player can read as a share of the time.
     const std::string left = std::to_string(std::clamp(score, 0, 100)) + "% of the time left: ";
     switch (starsFor(score)) {
         case 3: return left + "70% earns 3 stars";
@@ -73,7 +75,9 @@ void LevelComplete::onStart() {
     rect().setLocalPosition({0, 0, -1200});
     stopMusic();
     sounds::oneShot(&SoundManager::levelComplete);
-    gm.customers.clear();
+    endLevelRun(RunEnd::Completed);
+    // Every customer of the level counts, both halves of a cash-machine level alike.
+    gm.SetScore(float(gm.run.record().score));
     CalculateScore();
     for (size_t i = 0; i < goldStars.size(); ++i)
         if (engine::SceneObject* star = goldStars[i].get()) star->setActive(int(i) < starsCount);
@@ -83,13 +87,10 @@ void LevelComplete::onStart() {
     show(cashText, 0);
     gm.cash += reward;
     show(customersText, cell(GameStats::customerCount, gm.currentLevel));
-    if (gm.previousState2 == GameState::ATM && gm.currentLevel == gm.level) {
-        gm.level += 1;
-        storeStars(gm.level, starsCount);
-    } else if (gm.previousState2 == GameState::Gameplay && gm.currentLevel == gm.levelTwo) {
-        gm.levelTwo += 1;
-        storeStars(gm.levelTwo, starsCount);
-    }
+    if (gm.previousState2 == GameState::ATM && gm.currentLevel == gm.level) gm.level += 1;
+    else if (gm.previousState2 == GameState::Gameplay && gm.currentLevel == gm.levelTwo) gm.levelTwo += 1;
+    if (gm.previousState2 == GameState::ATM || gm.previousState2 == GameState::Gameplay)
+        storeBestStars(gm.currentLevel + 1, starsCount);
     gm.SaveLevelEnd();
     // The HUD under the panel shows the coins with the reward in them.
     if (HUD* hud = HUD::Instance()) hud->UpdateHUD();
