@@ -1,7 +1,7 @@
 # Front door: `make run` plays the game, `make test` builds from scratch and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz soak build debug web setup clean
+.PHONY: run test bench fuzz soak build debug web package setup clean
 
 setup:
 	@tools/setup
@@ -22,6 +22,15 @@ web: setup
 	@[ -f build/web/build.ninja ] || cmake --preset web >/dev/null
 	@cmake --build --preset web -j $(JOBS)
 	@echo "make web: open build/web/index.html through a local server, e.g. python3 -m http.server -d build/web 8080"
+
+# The packages of a release build, in build/package: the Debian package (and lintian's
+# findings on it), the same tree as a .tar.gz, and the web bundle as a .zip.
+package: build web
+	@rm -rf build/package
+	@tools/package/package deb build/release build/package
+	@tools/package/package tar build/release build/package
+	@tools/package/package web build/web build/package build/release
+	@echo "lintian:"; sed 's/^/  /' build/package/lintian.txt
 
 test: debug web
 	@ctest --preset debug -j $(JOBS)

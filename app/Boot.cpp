@@ -12,6 +12,7 @@
 #include "engine/base/AppDescription.h"
 #include "engine/base/Random.h"
 #include "engine/device/Reachability.h"
+#include "engine/storage/SaveVersion.h"
 #include "engine/storage/Storage.h"
 #include "services/DeploymentSettings.h"
 
@@ -23,10 +24,15 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
         return nullptr;
     };
     std::error_code ec;
+    const auto& description = engine::AppDescription::current();
+    engine::logInfo(description.title + " " + description.version);
 
     if (!options.contentDir.empty()) {
         if (!std::filesystem::is_directory(options.contentDir, ec)) return fail("--content " + options.contentDir.string() + ": no such folder");
         engine::Resources::setContentDir(options.contentDir);
+        // Every file of the game comes from there, its settings too (read again should
+        // anything have asked for them before).
+        services::DeploymentSettings::setCurrent(services::DeploymentSettings::load(services::DeploymentSettings::defaultPath()));
     }
 
     // The runtime holds the store, the generator and the mixer set up below.
@@ -39,6 +45,7 @@ std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::s
     } else {
         engine::Storage::open(dataDir);  // says why in one line when it falls back to memory
     }
+    engine::checkSaveVersion(description.version);
 
     // Scripted runs repeat themselves unless told otherwise; play is different every time.
     // A recorded session names the seed it ran with.

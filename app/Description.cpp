@@ -1,5 +1,7 @@
 #include "app/Description.h"
 
+#include "TrVersion.h"
+
 namespace app {
 
 const engine::AppDescription& description() {
@@ -9,6 +11,7 @@ const engine::AppDescription& description() {
         .saveFolder = "teller-rush",
         .userAgent = "TellerRush",
         .canvasSize = {1280, 720},
+        .version = TR_VERSION,
     };
     return d;
 }

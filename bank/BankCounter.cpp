@@ -71,8 +71,8 @@ engine::InstanceCache<BankCounter> BankCounter::instance_;
 BankCounter* BankCounter::Instance() { return instance_.get(); }
 
 namespace {
-constexpr int kTutorialLast = 24;
-constexpr int kRows = 60;
+constexpr int kTutorialLast = tables::kBankTutorialEnd - 1;
+constexpr int kRows = tables::kCustomerRowCount;
 
 using scenelookups::setActive;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/Links.h"
+#include "core/Links.h"
 #include "core/PlayingScreen.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Instance.h"
@@ -62,22 +62,22 @@ public:
 
     void SelectCustomer();
     void CustomerStandOnCounter();
-    void TransactionStart();
-    void ChequeTransactionStart();
+    void TransactionStart() override;
+    void ChequeTransactionStart() override;
     void DetailsEntered() override;
     void CardSpawn();
-    void CardToCustomer();
+    void CardToCustomer() override;
     void OpenSafe();
     void CloseSafe();
-    void CashInSafe();
-    void UpdateRemainingDeposit(int value);
-    void UpdateRemainingCash(int value);
-    void PlayCardMachineAnimation();
+    void CashInSafe() override;
+    void UpdateRemainingDeposit(int value) override;
+    void UpdateRemainingCash(int value) override;
+    void PlayCardMachineAnimation() override;
     void BillPaid();
     void GiveChequebook();
     void MoveToCustomer();
     void PrintReceipt();
-    void ReceiptToCustomer();
+    void ReceiptToCustomer() override;
     void TransactionComplete();
     void NextCustomerAppear();
     void GameOver();
@@ -85,6 +85,11 @@ public:
     void destroyCopies() override { CleanClones(); }
     int hudCustomers() const override { return noOfCustomers - customerCounter; }
     int hudCustomerTime() const override { return customerTime; }
+
+    // The cash tray's notes: bill and depositInFlight one way, customerCash and payoutInFlight the other.
+    int leftToMove(Tray way) const override { return way == Tray::toRegister ? bill : customerCash; }
+    int& inFlight(Tray way) override { return way == Tray::toRegister ? depositInFlight : payoutInFlight; }
+    void keepCopy(engine::Ref<engine::SceneObject> copy) override { clones.push_back(std::move(copy)); }
 
     // The customer details of row customerPreset, with a name and numbers drawn afresh.
     void CustomerDetails();

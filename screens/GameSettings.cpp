@@ -1,6 +1,7 @@
 #include "screens/GameSettings.h"
 
 #include "core/GameManager.h"
+#include "engine/base/AppDescription.h"
 #include "core/MenuManager.h"
 #include "presentation/SoundManager.h"
 #include "screens/ScreenActions.h"
@@ -8,6 +9,7 @@
 TR_REFLECT(GameSettings, BaseMenu) {
     t.field("SoundOn", &GameSettings::SoundOn);
     t.field("SoundOFF", &GameSettings::SoundOFF);
+    t.field("VersionText", &GameSettings::VersionText);
     t.op("ToggleSoundClicked", &GameSettings::ToggleSoundClicked);
     t.op("ToggleSoundONClicked", &GameSettings::ToggleSoundONClicked);
     t.op("ToggleSoundOFFClicked", &GameSettings::ToggleSoundOFFClicked);
@@ -29,6 +31,7 @@ void GameSettings::onStart() {
     if (SoundManager* s = SoundManager::Instance()) s->LowerVolume();
     screens::setTimeScale(0);
     showIcons(GameManager::require().isSoundOn);
+    if (engine::Text* t = VersionText.get()) t->text = "Version " + engine::AppDescription::current().version;
 }
 
 void GameSettings::showIcons(bool soundOn) {

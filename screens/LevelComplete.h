@@ -42,7 +42,7 @@ public:
     void CloseFreeCoinsClicked();
     void Reward();
 
-    // Stars for a level score: 3 from 70, 2 from 40, else 1.
+    // Stars for a level score: 3, 2 or 1 (progress/Economy.h says from which scores).
     static int starsFor(int score);
     // What earned them: the time left and what the next star takes.
     static std::string starsLine(int score);

@@ -13,12 +13,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/JsonText.h"
+#include "engine/content/Resources.h"
 #include "engine/device/Reachability.h"
 #include "engine/device/WebAddress.h"
-
-#ifndef TR_CONTENT_DIR
-#define TR_CONTENT_DIR "content"
-#endif
 
 namespace services {
 using namespace engine;
@@ -242,7 +239,7 @@ DeploymentSettings DeploymentSettings::load(const std::string& path) {
     return parse(text.str(), path);
 }
 
-std::string DeploymentSettings::defaultPath() { return std::string(TR_CONTENT_DIR) + "/settings.json"; }
+std::string DeploymentSettings::defaultPath() { return Resources::path("settings.json").string(); }
 
 DeploymentSettings DeploymentSettings::current() {
     std::lock_guard lock(g_currentMutex);

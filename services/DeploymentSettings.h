@@ -93,7 +93,7 @@ struct DeploymentSettings {
     static DeploymentSettings load(const std::string& path);
     // Same, from text already read; `fileName` names it in reports.
     static DeploymentSettings parse(std::string_view text, const std::string& fileName);
-    // content/settings.json of this build.
+    // settings.json of the content in use (Resources: --content or the program's own).
     static std::string defaultPath();
 
     // The settings in force: loaded from defaultPath() on first use unless set before.

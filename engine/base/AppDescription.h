@@ -17,6 +17,7 @@ struct AppDescription {
     std::string saveFolder;  // the folder of its saves under the user's data directory
     std::string userAgent;   // sent with every page fetched
     Vec2 canvasSize;         // the canvas the scene is laid out on, in canvas units
+    std::string version;     // "1.2.0", or "1.2.0+g<commit>" for a build that is not a release
 
     // The description in force, and the program's way to give its own.
     static const AppDescription& current();

@@ -1,22 +1,52 @@
 #include "engine/content/Resources.h"
 
 #include <fstream>
+#include <vector>
 #include <sstream>
 
+#include "engine/base/AppDescription.h"
 #include "engine/base/Log.h"
 #include "engine/content/JsonText.h"
 
 namespace engine {
 namespace {
+
+#ifndef TR_CONTENT_DIR
+// The program's own file, with links followed, so that an installed tree moved elsewhere
+// still finds its content beside it.
+std::filesystem::path programFile() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : p;
+}
+#endif
+
 std::filesystem::path& dirRef() {
 #ifdef TR_CONTENT_DIR
+    // The browser's content is packed into its own file system at one place.
     static std::filesystem::path d = TR_CONTENT_DIR;
 #else
-    static std::filesystem::path d = "content";
+    static std::filesystem::path d = Resources::findContentDir(programFile(), AppDescription::current().name);
 #endif
     return d;
 }
 }  // namespace
+
+std::filesystem::path Resources::findContentDir(const std::filesystem::path& program, const std::string& name) {
+    std::error_code ec;
+    if (!program.empty()) {
+        const auto bin = program.parent_path();
+        std::vector<std::filesystem::path> candidates{bin / "content"};
+        if (!name.empty()) {
+            // PREFIX/games/NAME and PREFIX/bin/NAME alike: the data of an installed prefix.
+            candidates.push_back(bin.parent_path() / "share" / "games" / name);
+            candidates.push_back(bin.parent_path() / "share" / name);
+        }
+        for (const auto& c : candidates)
+            if (std::filesystem::is_regular_file(c / "scene" / "main.json", ec)) return c;
+    }
+    return "content";
+}
 
 void Resources::setContentDir(const std::filesystem::path& dir) { dirRef() = dir; }
 

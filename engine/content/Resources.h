@@ -11,10 +11,14 @@ namespace engine {
 
 class Resources {
 public:
-    // The folder content is read from: --content, else the build's content folder.
+    // The folder content is read from: --content, else the first of these beside the
+    // program that holds a scene: content/ (a build folder), ../share/games/NAME or
+    // ../share/NAME (an installed prefix); else ./content.
     static void setContentDir(const std::filesystem::path& dir);
     static const std::filesystem::path& contentDir();
     static std::filesystem::path path(std::string_view relative);
+    // That lookup for the program at `program` named `name` (AppDescription's).
+    static std::filesystem::path findContentDir(const std::filesystem::path& program, const std::string& name);
 
     // The text of resource `name`: content/<name>.json or content/<name>.txt.
     // Empty when there is none (the reason is logged).

@@ -16,17 +16,18 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.mp3': 'audio/mpeg', '.json': 'application/json',
   '.txt': 'text/plain; charset=utf-8', '.png': 'image/png', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves SITE at / and the repository at /repo/, only files inside them, on a free
-// port of the loopback address. Every response is recorded with its gzipped size.
-function serve() {
-  if (!fs.existsSync(path.join(SITE, 'index.html')) || !fs.existsSync(path.join(SITE, 'teller-rush.wasm')))
-    throw new Error(`no browser build in ${SITE}: run make web first`);
+// Serves SITE (or `root`) at / and the repository at /repo/, only files inside them, on a
+// free port of the loopback address (or `port`). Every response is recorded with its gzipped size.
+function serve({ root: site = SITE, port = 0 } = {}) {
+  if (!fs.existsSync(path.join(site, 'index.html')) || !fs.existsSync(path.join(site, 'teller-rush.wasm')))
+    throw new Error(`no browser build in ${site}: run make web first`);
   const served = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
-    let root = SITE, rel = decodeURIComponent(url.pathname);
+    let root = site, rel = decodeURIComponent(url.pathname);
     if (rel.startsWith('/repo/')) { root = REPO; rel = rel.slice(5); }
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.resolve(root, '.' + rel);
@@ -38,8 +39,10 @@ function serve() {
       res.end(body);
     });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
-    resolve({ url: `http://127.0.0.1:${server.address().port}/`, served, close: () => new Promise((r) => server.close(r)) });
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => {
+    resolve({ url: `http://127.0.0.1:${server.address().port}/`, served, 
+              // Stopped at once: kept-alive connections of the browser go too.
+              close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }) });
   }));
 }
 
