@@ -33,6 +33,7 @@ TR_REFLECT(ATM, PlayingScreen) {
     t.field("poof", &ATM::poof);
     t.field("starBurst", &ATM::starBurst);
     t.field("insertedCard", &ATM::insertedCard);
+    t.field("readingCard", &ATM::readingCard);
     t.field("cardDrag", &ATM::cardDrag);
     t.field("cashDrag", &ATM::cashDrag);
     t.field("receiptDrag", &ATM::receiptDrag);
@@ -222,10 +223,12 @@ void ATM::InsertCard() {
         if (auto* area = bag->getComponent<engine::TriggerArea>()) area->setEnabled(true);
     setActive(cardSlot, false);
     setActive(insertedCard, true);
+    setActive(readingCard, true);
     callLater("ShowKeypad", 1.5f);
 }
 
 void ATM::ShowKeypad() {
+    setActive(readingCard, false);
     setActive(calculator, true);
     if (tutorial) setActive(numberTut, true);
 }

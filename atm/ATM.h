@@ -39,6 +39,8 @@ public:
     engine::Ref<engine::SceneObject> poof;
     engine::Ref<engine::SceneObject> starBurst;
     engine::Ref<engine::SceneObject> insertedCard;
+    // "Reading card…" on the machine's screen between the card going in and the keypad.
+    engine::Ref<engine::SceneObject> readingCard;
     bool printReceipt = false;
     bool pinEntered = false;
     bool cashCollected = false;

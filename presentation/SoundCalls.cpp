@@ -8,6 +8,10 @@ void oneShot(Clip clip) {
     if (SoundManager* sm = SoundManager::Instance()) sm->Play_OneShot(sm->*clip);
 }
 
+void oneShotTwo(Clip clip) {
+    if (SoundManager* sm = SoundManager::Instance()) sm->Play_OneShotTwo(sm->*clip);
+}
+
 void loop(Clip clip) {
     if (SoundManager* sm = SoundManager::Instance()) sm->Play_Loop(sm->*clip);
 }

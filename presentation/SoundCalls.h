@@ -11,6 +11,8 @@ using Clip = engine::AudioClip SoundManager::*;
 
 // Once, on the one-shot channel (stopping what it played).
 void oneShot(Clip clip);
+// Once, on the second one-shot channel, so that it does not cut the first one short.
+void oneShotTwo(Clip clip);
 // Looping on the loop channel.
 void loop(Clip clip);
 void stopLoop();

@@ -36,6 +36,10 @@ void send(Clone& note, CounterLink::Tray way) {
     inFlight += note.value;
     note.CloneAndMove();
 }
+void passTapsThrough(engine::SceneObject& o) {
+    for (engine::Graphic* g : o.getComponents<engine::Graphic>()) g->raycastTarget = false;
+    for (const auto& child : o.children()) passTapsThrough(*child);
+}
 }  // namespace
 
 void Clone::ToRegister() { send(*this, CounterLink::Tray::toRegister); }
@@ -47,6 +51,9 @@ void Clone::CloneAndMove() {
     clone = engine::Ref<engine::SceneObject>(copy);
     if (CounterLink* c = CounterLink::Instance()) c->keepCopy(clone);
     if (auto* b = copy->getComponent<engine::Button>()) b->interactable = false;
+    // The copy leaves from on top of the note: were it to catch taps, a quick second
+    // tap on the note would land on the copy and be lost.
+    passTapsThrough(*copy);
     if (auto* move = copy->getComponent<TransitionMove>()) move->playForward();
     sounds::oneShot(&SoundManager::cashDrag);
 }

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "presentation/SoundCalls.h"
+#include "presentation/TransitionMove.h"
 #include "presentation/SoundManager.h"
 
 TR_REFLECT(HUD, BaseMenu) {
@@ -22,6 +23,7 @@ TR_REFLECT(HUD, BaseMenu) {
     t.field("tutorial", &HUD::tutorial);
     t.field("candyScale", &HUD::candyScale);
     t.field("lollipopScale", &HUD::lollipopScale);
+    t.field("servedBeat", &HUD::servedBeat);
     // Set by the playing screens as they run; a scene may give the starting values.
     t.field("customers", &HUD::customers);
     t.field("customerTime", &HUD::customerTime);
@@ -34,6 +36,7 @@ TR_REFLECT(HUD, BaseMenu) {
     t.op("GetCustomersServed", &HUD::GetCustomersServed);
     t.op("PauseButtonCallBack", &HUD::PauseButtonCallBack);
     t.op("SettingsButtonCallBack", &HUD::SettingsButtonCallBack);
+    t.op("HideServedBeat", &HUD::HideServedBeat);
     t.sequence("Timer", &HUD::Timer);
 }
 
@@ -121,7 +124,8 @@ void HUD::StopTimer() {
     GameManager& gm = GameManager::require();
     engine::SceneObject* bar = timer.get();
     // Once per customer: a second stop, or one with no bar running, scores nothing.
-    if (bar && bar->activeSelf() && gm.run.active()) {
+    const bool served = bar && bar->activeSelf() && gm.run.active();
+    if (served) {
         gm.run.customerServed(fill());
         timeTaken = float(gm.run.score());
         gm.SetScore(timeTaken);
@@ -129,7 +133,20 @@ void HUD::StopTimer() {
     setActive(timer, false);
     stopSequences("Timer");
     hideLowTimeHints();
+    if (served) playServedBeat();
 }
+
+void HUD::playServedBeat() {
+    engine::SceneObject* beat = servedBeat.get();
+    if (!beat) return;
+    sounds::oneShotTwo(&SoundManager::sparkles);
+    beat->setActive(true);
+    if (auto* rise = beat->getComponent<TransitionMove>()) rise->playForward();
+    if (auto* pop = beat->getComponent<TransitionScale>()) pop->playForward();
+    if (!isCallPending("HideServedBeat")) callLater("HideServedBeat", kServedBeatSeconds);
+}
+
+void HUD::HideServedBeat() { setActive(servedBeat, false); }
 
 void HUD::UpdateHUD(int customerCount, int seconds) {
     customers = customerCount;
@@ -145,10 +162,20 @@ void HUD::UpdateHUD() {
     setText(uiLollipopCountText, gm.lollipop);
 }
 
+bool HUD::barIsFull() const { return fill() >= 1.0f; }
+
+bool HUD::refuseOnFullBar() {
+    if (!barIsFull()) return false;
+    // Nothing to refill: the power-up is kept.
+    sounds::oneShot(&SoundManager::wrongInput);
+    return true;
+}
+
 void HUD::Candy() {
     GameManager& gm = GameManager::require();
     engine::SceneObject* bar = timer.get();
     if (gm.candies < 1 || !bar || !timing()) return;
+    if (refuseOnFullBar()) return;
     sounds::stopLoop();
     sounds::oneShot(&SoundManager::candy);
     enableTween(candyScale, false);
@@ -164,6 +191,7 @@ void HUD::Icecream() {
     GameManager& gm = GameManager::require();
     engine::SceneObject* bar = timer.get();
     if (gm.lollipop < 1 || !bar || !timing()) return;
+    if (refuseOnFullBar()) return;
     sounds::stopLoop();
     sounds::oneShot(&SoundManager::candy);
     enableTween(lollipopScale, false);

@@ -28,6 +28,8 @@ public:
     engine::Ref<TransitionScale> lollipopScale;
     // The computer screen's own timer image; that screen sets it while it is open.
     engine::Ref<engine::Image> computerTimer;
+    // A coin that pops up by the customer count each time a customer is served.
+    engine::Ref<engine::SceneObject> servedBeat;
 
     // Run time.
     bool isPlaying = false;
@@ -53,6 +55,7 @@ public:
     int GetCustomersServed();
     void PauseButtonCallBack();
     void SettingsButtonCallBack();
+    void HideServedBeat();
 
     engine::Sequence Timer();
 
@@ -60,6 +63,8 @@ public:
     float fill() const;
     // Writes the fill held within 0..1.
     void setFill(float value);
+    // A full bar has nothing for a power-up to add: one tapped then is not spent.
+    bool barIsFull() const;
 
 private:
     // Starts the one run of "Timer": a run already going is replaced, never doubled.
@@ -70,5 +75,8 @@ private:
     // A save-me, level-complete or level-failed screen is on the stack.
     static bool outcomeShowing();
     void showLowTimeHints();
+    void playServedBeat();
+    static constexpr float kServedBeatSeconds = 0.8f;
+    bool refuseOnFullBar();
     static engine::InstanceCache<HUD> instance_;
 };

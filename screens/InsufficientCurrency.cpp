@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "screens/CoinsToast.h"
 #include "screens/ScreenActions.h"
 #include "services/AdRequests.h"
 
@@ -53,7 +54,7 @@ void InsufficientCurrency::WatchVideoClicked() {
     // The screen may be gone by the time the video pays; the coins are paid anyway.
     engine::Ref<engine::SceneObject> popup = rewardedPopup;
     ads::ShowRewardedVideAdGeneric([popup] {
-        if (GameManager* gm = GameManager::Instance()) gm->Reward();
+        payVideoReward();
         if (engine::SceneObject* p = popup.get()) p->setActive(false);
     });
 }

@@ -10,12 +10,14 @@
 #include "core/SceneLookups.h"
 #include "core/ScreenDepths.h"
 #include "engine/base/Log.h"
+#include "engine/ui/OnScreenKey.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "progress/Economy.h"
 #include "progress/GameStats.h"
 #include "screens/HUD.h"
 #include "screens/OutcomeNavigation.h"
+#include "screens/ScreenNavigation.h"
 #include "services/AdRequests.h"
 #include "services/CustomAnalytics.h"
 
@@ -24,10 +26,15 @@ TR_REFLECT(LevelComplete, BaseMenu) {
     t.field("cashText", &LevelComplete::cashText);
     t.field("customersText", &LevelComplete::customersText);
     t.field("rewardedPopup", &LevelComplete::rewardedPopup);
+    t.field("starsText", &LevelComplete::starsText);
+    t.field("nextButton", &LevelComplete::nextButton);
+    t.field("restartButton", &LevelComplete::restartButton);
     t.op("CalculateScore", &LevelComplete::CalculateScore);
     t.op("Starfall", &LevelComplete::Starfall);
     t.op("HomeButtonClicked", &LevelComplete::HomeButtonClicked);
     t.op("RestartButtonClicked", &LevelComplete::RestartButtonClicked);
+    t.op("NextButtonClicked", &LevelComplete::NextButtonClicked);
+    t.sequence("CountUp", &LevelComplete::CountUp);
     t.op("FreeCoinsButtonCallBack", &LevelComplete::FreeCoinsButtonCallBack);
     t.op("CloseFreeCoinsClicked", &LevelComplete::CloseFreeCoinsClicked);
     t.op("Reward", &LevelComplete::Reward);
@@ -56,6 +63,16 @@ int LevelComplete::starsFor(int score) {
     return score >= economy::kThreeStarScore ? 3 : score >= economy::kTwoStarScore ? 2 : 1;
 }
 
+std::string LevelComplete::starsLine(int score) {
+    // Held to what a player can read as a share of the time.
+    const std::string left = std::to_string(std::clamp(score, 0, 100)) + "% of the time left: ";
+    switch (starsFor(score)) {
+        case 3: return left + "70% earns 3 stars";
+        case 2: return left + "70% earns the third star";
+        default: return left + "40% earns a second star";
+    }
+}
+
 void LevelComplete::onStart() {
     GameManager& gm = GameManager::require();
     CustomAnalytics::logLevelCompleted("Level_" + std::to_string(gm.currentLevel + 1) + "_Completed");
@@ -68,8 +85,10 @@ void LevelComplete::onStart() {
     CalculateScore();
     for (size_t i = 0; i < goldStars.size(); ++i)
         if (engine::SceneObject* star = goldStars[i].get()) star->setActive(int(i) < starsCount);
+    if (engine::Text* line = starsText.get()) line->text = starsLine(gm.score);
     const int reward = cell(GameStats::levelReward, gm.currentLevel);
-    show(cashText, reward);
+    reward_ = reward;
+    show(cashText, 0);
     // Summed wide: a table's reward must not wrap the coins round.
     const long long coins = static_cast<long long>(gm.cash) + reward;
     gm.cash = coins > INT_MAX ? INT_MAX : coins < INT_MIN ? INT_MIN : static_cast<int>(coins);
@@ -81,8 +100,24 @@ void LevelComplete::onStart() {
     gm.SaveLevelEnd();
     // The HUD under the panel shows the coins with the reward in them.
     if (HUD* hud = HUD::Instance()) hud->UpdateHUD();
+    next_ = nextLevel(gm.previousState2, gm.currentLevel);
+    if (engine::SceneObject* next = nextButton.get()) next->setActive(next_ >= 0);
+    // Without a next level, Enter plays this one again.
+    if (engine::SceneObject* again = restartButton.get())
+        if (auto* key = again->getComponent<engine::OnScreenKey>()) key->setEnabled(next_ < 0);
     ads::ShowGenericVideoAd();
     callLater("Starfall", kStarfallDelay);
+    startSequence("CountUp");
+}
+
+engine::Sequence LevelComplete::CountUp() {
+    co_await engine::wait(kCountUpDelay);
+    if (reward_ > 0) sounds::oneShot(&SoundManager::walletOpen);
+    constexpr int kSteps = 14;
+    for (int i = 1; i <= kSteps; ++i) {
+        show(cashText, reward_ * i / kSteps);
+        co_await engine::wait(kCountUpSeconds / kSteps);
+    }
 }
 
 void LevelComplete::CalculateScore() { starsCount = starsFor(GameManager::require().score); }
@@ -93,7 +128,7 @@ void LevelComplete::HomeButtonClicked() {
     cancelDelayedCalls();
     sounds::oneShot(&SoundManager::buttonclick);
     CustomAnalytics::logDesignEvent("LevelComplete_Home");
-    MenuManager::require().PopMenuToState(GameState::LevelSelection);
+    homeToLevelMap();
 }
 
 void LevelComplete::RestartButtonClicked() {
@@ -101,6 +136,16 @@ void LevelComplete::RestartButtonClicked() {
     sounds::oneShot(&SoundManager::buttonclick);
     CustomAnalytics::logDesignEvent("LevelComplete_Restart");
     restartLevel(GameManager::require().previousState2);
+}
+
+void LevelComplete::NextButtonClicked() {
+    if (next_ < 0) return;
+    cancelDelayedCalls();
+    sounds::oneShot(&SoundManager::buttonclick);
+    CustomAnalytics::logDesignEvent("LevelComplete_Next");
+    GameManager& gm = GameManager::require();
+    gm.currentLevel = next_;
+    restartLevel(gm.previousState2);
 }
 
 void LevelComplete::FreeCoinsButtonCallBack() { showRewardedOffer(rewardedPopup, true); }

@@ -10,6 +10,7 @@
 #include "presentation/SoundManager.h"
 #include "screens/HUD.h"
 #include "screens/OutcomeNavigation.h"
+#include "screens/ScreenNavigation.h"
 #include "services/AdRequests.h"
 #include "services/CustomAnalytics.h"
 
@@ -39,7 +40,7 @@ void LevelFailed::onStart() {
 void LevelFailed::HomeButtonClicked() {
     sounds::oneShot(&SoundManager::buttonclick);
     CustomAnalytics::logDesignEvent("LevelFail_Home");
-    MenuManager::require().PopMenuToState(GameState::LevelSelection);
+    homeToLevelMap();
     ads::ShowGenericVideoAd();
 }
 

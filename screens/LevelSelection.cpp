@@ -22,6 +22,9 @@ TR_REFLECT(LevelSelection, BaseMenu) {
     t.field("loadingMenu", &LevelSelection::loadingMenu);
     t.field("scroll", &LevelSelection::scroll);
     t.field("focusFrame", &LevelSelection::focusFrame);
+    t.field("previousPage", &LevelSelection::previousPage);
+    t.field("nextPage", &LevelSelection::nextPage);
+    t.field("pageDots", &LevelSelection::pageDots);
     t.field("buttonsPerPage", &LevelSelection::buttonsPerPage);
     t.field("columns", &LevelSelection::columns);
     t.field("pageWidth", &LevelSelection::pageWidth);
@@ -37,6 +40,17 @@ constexpr int kBankButtons = tables::kLevelCount - tables::kFirstBankLevel;
 
 // Only the first level index of each family is offset.
 int levelIndex(int category, int button) { return category == 2 ? button + tables::kFirstBankLevel : button; }
+
+// An arrow with nowhere to go is greyed out and takes no tap.
+void enableArrow(const engine::Ref<engine::Button>& arrow, bool on) {
+    engine::Button* b = arrow.get();
+    if (!b) return;
+    b->interactable = on;
+    const engine::Color look = on ? engine::Color{1, 1, 1, 1} : engine::Color{0.75f, 0.75f, 0.8f, 0.45f};
+    if (auto* img = b->getComponent<engine::Image>()) img->color = look;
+    for (const auto& child : b->object().children())
+        if (auto* img = child->getComponent<engine::Image>()) img->color = look;
+}
 }  // namespace
 
 int LevelSelection::buttonsShown() const {
@@ -65,6 +79,7 @@ void LevelSelection::onStart() {
                 if (auto* t = label->getComponent<engine::Text>()) t->text = std::to_string(levelIndex(category, i) + 1);
 
     if (focusFrame) focusFrame->setActive(false);
+    showPage();
     if (levelNumber < 0) return;
 
     if (levelNumber >= int(levelButtons.size()))
@@ -79,12 +94,14 @@ void LevelSelection::onStart() {
             if (engine::SceneObject* lock = holder->lockImage.get()) lock->setActive(false);
         showStars(i);
     }
-    if (levelNumber > 10) {
+    // Opens on the page of the newest unlocked level, so that it is in view.
+    if (levelNumber >= buttonsPerPage) {
         engine::SceneObject* list = scroll.get();
         if (auto* move = list ? list->getComponent<TransitionMove>() : nullptr) {
             page_ = std::clamp(levelNumber / std::max(buttonsPerPage, 1), 0, std::max(pages() - 1, 0));
             move->to = {-float(page_) * pageWidth, move->to.y};
             move->setEnabled(true);
+            showPage();
         }
     }
     // On the page the list opens at; the focus shows once that page is in view.
@@ -146,7 +163,24 @@ void LevelSelection::scrollTo(int to) {
     move->to = {-float(to) * pageWidth, move->from.y};
     move->setEnabled(true);
     move->playForward();
+    showPage();
     if (engine::SceneObject* ring = focusFrame.get()) ring->setActive(focus_ / std::max(buttonsPerPage, 1) == page_);
+}
+
+void LevelSelection::showPage() {
+    const int count = pages();
+    for (size_t i = 0; i < pageDots.size(); ++i) {
+        engine::Image* dot = pageDots[i].get();
+        if (!dot) continue;
+        dot->object().setActive(int(i) < count && count > 1);
+        const bool here = int(i) == page_;
+        dot->sprite = here ? "ui/button_round_orange" : "ui/button_round_blue";
+        dot->color = here ? engine::Color{1, 1, 1, 1} : engine::Color{1, 1, 1, 0.6f};
+        const float size = here ? 32.0f : 22.0f;
+        dot->object().rect().sizeDelta = {size, size};
+    }
+    enableArrow(previousPage, page_ > 0);
+    enableArrow(nextPage, page_ < count - 1);
 }
 
 void LevelSelection::ScrollPage(int direction) {
@@ -188,5 +222,5 @@ void LevelSelection::GameStart() {
 
 void LevelSelection::BackButtonCallBack() {
     sounds::oneShot(&SoundManager::buttonclick);
-    backToMainMenu();
+    backToModeSelection();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The level map of one family: a button per level, unlocked up to the saved progress,
-// each showing the stars saved for its level. A pressed button shows the loading
+// each showing the stars saved for its level and every one its number. Page dots say
+// which page is in view; an arrow with no page beyond it is greyed and takes no tap. A
+// pressed button shows the loading
 // overlay for a second, then starts the level with its playing screen, the HUD and the
 // level target. The arrow keys move a visible focus over the unlocked buttons and
 // Enter presses the focused one.
@@ -20,6 +22,10 @@ public:
 
     // The focus ring, moved onto the focused button.
     engine::Ref<engine::SceneObject> focusFrame;
+    engine::Ref<engine::Button> previousPage;
+    engine::Ref<engine::Button> nextPage;
+    // One dot a page, in order; those past the family's pages are hidden.
+    std::vector<engine::Ref<engine::Image>> pageDots;
     // The list is laid out in pages of buttonsPerPage, columns to a row, pageWidth apart.
     int buttonsPerPage = 10;
     int columns = 5;
@@ -46,6 +52,7 @@ private:
     void showStars(int button);
     void moveFocus(int to, bool scrollToIt);
     void scrollTo(int page);
+    void showPage();
     int focus_ = 0;
     int page_ = 0;
 };

@@ -11,6 +11,8 @@
 #include "presentation/SoundManager.h"
 #include "progress/GameStats.h"
 #include "screens/HUD.h"
+#include "screens/CoinsToast.h"
+#include "screens/ScreenNavigation.h"
 #include "services/AdRequests.h"
 
 TR_REFLECT(LevelTarget, BaseMenu) {
@@ -77,7 +79,7 @@ void LevelTarget::HomeButtonClicked() {
     sounds::oneShot(&SoundManager::buttonclick);
     // Leaving before play: the level's queued customers go with it.
     endLevelRun(RunEnd::Left);
-    MenuManager::require().PopMenuToState(GameState::LevelSelection);
+    homeToLevelMap();
 }
 
 void LevelTarget::BuyPowerUpButtonCallBack(int powerUp) {
@@ -127,6 +129,7 @@ void LevelTarget::grantFreeCoins() {
     // Saved at once: coins earned by watching must survive closing the game.
     gm.SetStoreStats();
     refreshHud();
+    announceVideoReward(gm.scene(), kFreeCoins);
 }
 
 void LevelTarget::freeCoins() {

@@ -6,6 +6,9 @@
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
 #include "presentation/SoundCalls.h"
+#include "progress/ContentRules.h"
+#include "progress/GameStats.h"
+#include "screens/CoinsToast.h"
 #include "presentation/SoundManager.h"
 #include "services/AdRequests.h"
 
@@ -41,6 +44,18 @@ void restartLevel(GameState family) {
     menus.PushMenu(GameState::LevelTarget);
 }
 
+int nextLevel(GameState family, int current) {
+    const GameManager& gm = GameManager::require();
+    const int next = current + 1;
+    GameState first;
+    if (!firstPlayingScreen(family, first)) return -1;
+    const bool bank = first == GameState::Gameplay;
+    const int end = bank ? tables::kLevelCount : tables::kFirstBankLevel;
+    const int unlocked = bank ? gm.levelTwo : gm.level;
+    if (next >= end || next > unlocked || size_t(next) >= GameStats::customerCount.size()) return -1;
+    return next;
+}
+
 void showRewardedOffer(const engine::Ref<engine::SceneObject>& popup, bool show) {
     sounds::oneShot(&SoundManager::buttonclick);
     if (engine::SceneObject* p = popup.get()) p->setActive(show);
@@ -50,7 +65,7 @@ void watchVideoForCoins(const engine::Ref<engine::SceneObject>& popup) {
     engine::Ref<engine::SceneObject> offer = popup;
     ads::ShowRewardedVideAdGeneric([offer] {
         // Paid even when the screen closed while the video ran.
-        if (GameManager* gm = GameManager::Instance()) gm->Reward();
+        payVideoReward();
         if (engine::SceneObject* p = offer.get()) p->setActive(false);
     });
 }

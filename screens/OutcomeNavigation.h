@@ -15,6 +15,11 @@ bool firstPlayingScreen(GameState family, GameState& screen);
 // stops on the level map.
 void restartLevel(GameState family);
 
+// The level after `current` in its family when it is unlocked and has a record in the
+// level table; -1 after the family's last level (19 for the cash machine, the table's
+// last for the bank) or with no family.
+int nextLevel(GameState family, int current);
+
 // The free-coins offer of an outcome screen: shown and hidden with a click, and a
 // watched video paying the game manager's reward. The popup hides once paid, if it is
 // still there.

@@ -1,11 +1,14 @@
 #include "screens/Pause.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
 #include "presentation/SoundManager.h"
 #include "screens/OutcomeNavigation.h"
 #include "screens/ScreenActions.h"
+#include "screens/ScreenNavigation.h"
 #include "services/CustomAnalytics.h"
 
 TR_REFLECT(Pause, BaseMenu) {
@@ -35,7 +38,7 @@ void Pause::HomeClicked() {
     endLevelRun(RunEnd::Left);
     if (SoundManager* s = SoundManager::Instance()) s->RaiseVolume();
     screens::playClick();
-    MenuManager::require().PopMenuToState(GameState::MainMenu);
+    homeToLevelMap();
     screens::requestInterstitial();
 }
 

@@ -4,9 +4,24 @@
 
 #include "core/MenuManager.h"
 
-void backToMainMenu() {
+namespace {
+bool onStack(GameState state) {
+    const NavigationStack& stack = MenuManager::require().navigationStack;
+    return std::find(stack.begin(), stack.end(), state) != stack.end();
+}
+}  // namespace
+
+void backTo(GameState state) {
     MenuManager& menus = MenuManager::require();
-    const NavigationStack& stack = menus.navigationStack;
-    if (std::find(stack.begin(), stack.end(), GameState::MainMenu) != stack.end()) menus.PopMenuToState(GameState::MainMenu);
-    else menus.PushMenu(GameState::MainMenu);
+    if (onStack(state)) menus.PopMenuToState(state);
+    else menus.PushMenu(state);
+}
+
+void backToMainMenu() { backTo(GameState::MainMenu); }
+
+void backToModeSelection() { backTo(GameState::ModeSelection); }
+
+void homeToLevelMap() {
+    if (onStack(GameState::LevelSelection)) MenuManager::require().PopMenuToState(GameState::LevelSelection);
+    else backToMainMenu();
 }

@@ -13,6 +13,7 @@ TR_REFLECT(Store, BaseMenu) {
     t.field("uiCandyCountText", &Store::uiCandyCountText);
     t.field("uiIcecreamCountText", &Store::uiIcecreamCountText);
     t.field("uiCoinsCountText", &Store::uiCoinsCountText);
+    t.field("tabButtons", &Store::tabButtons);
     t.op("TabSwitch", &Store::TabSwitch);
     t.op("BuyPowerUpButtonCallBack", &Store::BuyPowerUpButtonCallBack);
     t.op("CloseStore", &Store::CloseStore);
@@ -40,6 +41,14 @@ void Store::TabSwitch(int number) {
     for (const auto& tab : storeTabs)
         if (engine::SceneObject* o = tab.get()) o->setActive(false);
     if (engine::SceneObject* o = storeTabs[size_t(number)].get()) o->setActive(true);
+    for (size_t i = 0; i < tabButtons.size(); ++i) {
+        engine::Image* tab = tabButtons[i].get();
+        if (!tab) continue;
+        const bool chosen = int(i) == number;
+        tab->sprite = chosen ? "ui/button_orange" : "ui/button_blue";
+        tab->color = chosen ? engine::Color{1, 1, 1, 1} : engine::Color{0.8f, 0.85f, 0.95f, 0.8f};
+        tab->object().rect().localScale = chosen ? engine::Vec3{1.08f, 1.08f, 1} : engine::Vec3{1, 1, 1};
+    }
     UpdateStore();
 }
 

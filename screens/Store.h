@@ -18,6 +18,8 @@ public:
     engine::Ref<engine::Text> uiCandyCountText;
     engine::Ref<engine::Text> uiIcecreamCountText;
     engine::Ref<engine::Text> uiCoinsCountText;
+    // The panel buttons, in the order of storeTabs: the chosen one stands out.
+    std::vector<engine::Ref<engine::Image>> tabButtons;
 
     void onStart() override;
     bool wantsUpdate() const override { return false; }

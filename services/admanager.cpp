@@ -358,7 +358,10 @@ void admanager::handlePrimary(const AdEvent& e) {
                                " failed to show: " + e.error);
             break;
         case AdEvent::Type::RewardEarned:
-            engine::logInfo("reward earned: " + std::to_string(e.rewardAmount) + " " + e.rewardType);
+            // The network's own figure is not what the player gets: the game pays its reward
+            // itself, and says how much once it has.
+            engine::logInfo("reward earned (the ad network reports " + std::to_string(e.rewardAmount) + " " + e.rewardType +
+                            "; the game pays its own amount)");
             if (e.ad != 0 && e.ad == rewardOwed_) payReward();
             break;
         case AdEvent::Type::Closed:

@@ -7,6 +7,7 @@
 #include "props/Clone.h"
 #include "props/Keypad.h"
 #include "desk/OpenAccount.h"
+#include "engine/ui/Raycast.h"
 #include "engine/ui/TriggerArea.h"
 #include "screens/HUD.h"
 
@@ -113,6 +114,26 @@ TEST_F(BankCounterTest, ServicesRunInTheFixedOrderWithOneReceiptPrintedAgain) {
     handReceipt();
     EXPECT_TRUE(c.customers[0]->getComponent<engine::Animator>()->getBool("isWalk")) << "all three done: the customer leaves";
     EXPECT_FALSE(errorLogged());
+}
+
+// A finger tapping one note twice in quick succession: the first copy is still leaving
+// from on top of the note, and the second tap must reach the note all the same.
+TEST_F(BankCounterTest, QuickRepeatedTapsOnOneNoteAllCount) {
+    fillCustomers({{3}});
+    BankCounter& c = open(30, {0, 0, 0});
+    c.TransactionStart();
+    step();
+    keyIn();
+    const engine::Vec2 note = engine::rectCentre(*at("CashTray/UserCash/Note20"));
+    for (int tap = 0; tap < 2; ++tap) {
+        input->pointerDown(note);
+        step();
+        input->pointerUp(note);
+        step();
+    }
+    EXPECT_EQ(c.clones.size(), 2u) << "both taps sent a note";
+    run(0.7f);
+    EXPECT_EQ(c.bill, 10);
 }
 
 TEST_F(BankCounterTest, ANoteThatNoLongerFitsWhatIsLeftLessTheNotesInFlightIsRefused) {

@@ -87,7 +87,8 @@ const Moment kMoments[] = {
 
 // Ways out that every moment offers (save-me takes the pause's place there).
 const Exit kExits[] = {
-    {"pause, home", "key Escape\nwait 0.3\ntap Pause/Panel/HomeButton\nwait 0.5\n", "MainMenu"},
+    // home is the level map, as on the outcome screens
+    {"pause, home", "key Escape\nwait 0.3\ntap Pause/Panel/HomeButton\nwait 0.5\n", "LevelSelection"},
     {"pause, restart", "key Escape\nwait 0.3\ntap Pause/Panel/RestartButton\nwait 0.5\n", "LevelTarget"},
     {"time out, level failed, home", "wait 70\nexpect state LevelFailed\ntap LevelFailed/HomeButton\nwait 0.5\n",
      "LevelSelection"},

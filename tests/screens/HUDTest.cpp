@@ -106,6 +106,22 @@ TEST_F(HUDTest, PowerUpsWithoutStockOrBetweenCustomersChangeNothing) {
     EXPECT_FALSE(barShown());
 }
 
+TEST_F(HUDTest, APowerUpTappedOnAFullBarIsKept) {
+    gm().candies = 1;
+    gm().lollipop = 1;
+    HUD& h = startCustomer(1, 10);
+    h.Candy();
+    h.Icecream();
+    EXPECT_EQ(gm().candies, 1);
+    EXPECT_EQ(gm().lollipop, 1);
+    run(1.55f);  // one tick below full: the candy is taken now
+    h.Candy();
+    EXPECT_EQ(gm().candies, 0);
+    EXPECT_FLOAT_EQ(h.fill(), 1);
+    h.Icecream();
+    EXPECT_EQ(gm().lollipop, 1) << "the candy filled it again";
+}
+
 TEST_F(HUDTest, AfterAPowerUpTheBarStillDrainsOneStepASecond) {
     gm().candies = 1;
     gm().lollipop = 1;

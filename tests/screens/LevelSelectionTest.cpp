@@ -39,7 +39,8 @@ TEST_F(LevelSelectionTest, SavedProgressUnlocksButtonsAndScrollsLongLists) {
         int shown;
     } cases[] = {
         {1, 0, 20, 0, false, 20},  {1, 25, 20, 19, true, 20}, {2, 0, 20, 0, false, 40},
-        {2, 0, 30, 10, false, 40}, {2, 0, 31, 11, true, 40},  {2, 0, 75, 39, true, 40},
+        // a level past the first page opens the list on its page: the eleventh already
+        {2, 0, 29, 9, false, 40}, {2, 0, 30, 10, true, 40},  {2, 0, 75, 39, true, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + ", level " + std::to_string(c.level) + ", levelTwo " +

@@ -22,7 +22,8 @@ TEST_F(ModeSelectionTest, AModeSetsTheFamilyAndOpensItsLevels) {
     EXPECT_EQ(interstitials, 1);
 }
 
-// Back and forth between the menu and the level map, then back: one main menu, showing.
+// Back and forth between the menu and the level map, then back: the level map's back goes
+// to the mode screen and the mode screen's to the one main menu, showing.
 TEST_F(ModeSelectionTest, BackButtonsReturnToTheOneMainMenu) {
     for (bool fromLevels : {false, true}) {
         SCOPED_TRACE(fromLevels ? "from the levels" : "from the modes");
@@ -33,6 +34,9 @@ TEST_F(ModeSelectionTest, BackButtonsReturnToTheOneMainMenu) {
                 live<ModeSelection>(GS::ModeSelection)->ModeButtonClicked(1);
                 step();
                 live<LevelSelection>(GS::LevelSelection)->BackButtonCallBack();
+                step();
+                EXPECT_EQ(mm().navigationStack, (NavigationStack{GS::MainMenu, GS::ModeSelection}));
+                live<ModeSelection>(GS::ModeSelection)->BackButtonCallBack();
             } else {
                 live<ModeSelection>(GS::ModeSelection)->BackButtonCallBack();
             }

@@ -118,6 +118,18 @@ TEST_F(OutcomeTest, StarsComeFromTheScore) {
     for (const auto& c : cases) EXPECT_EQ(LevelComplete::starsFor(c.score), c.stars) << c.score;
 }
 
+TEST_F(OutcomeTest, TheStarsLineSaysWhatEarnedThemAndWhatTheNextTakes) {
+    const struct { int score; const char* line; } cases[] = {
+        {145, "100% of the time left: 70% earns 3 stars"},  // never more than all of it
+        {94, "94% of the time left: 70% earns 3 stars"},
+        {69, "69% of the time left: 70% earns the third star"},
+        {40, "40% of the time left: 70% earns the third star"},
+        {39, "39% of the time left: 40% earns a second star"},
+        {-5, "0% of the time left: 40% earns a second star"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LevelComplete::starsLine(c.score), c.line);
+}
+
 TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksEveryCompletionPaysAndSlotsKeepTheBestStars) {
     const struct {
         GS family;
@@ -150,6 +162,8 @@ TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksEveryCompletionPaysAndSlotsKeepThe
             EXPECT_EQ(GameStats::levelStars[size_t(c.slot)], c.starsInSlot);
         }
         EXPECT_EQ(gm().cash, 10 + 100 + c.level);
+        EXPECT_EQ(text(GS::LevelComplete, "Cash"), "0") << "the reward counts up once the stars are in";
+        run(LevelComplete::kCountUpDelay + LevelComplete::kCountUpSeconds + 0.1f);
         EXPECT_EQ(text(GS::LevelComplete, "Cash"), std::to_string(100 + c.level));
         EXPECT_EQ(text(GS::LevelComplete, "Customers"), std::to_string(2 + c.level % 5));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(lc.goldStars[size_t(i)]->activeSelf(), i < lc.starsCount);
@@ -178,6 +192,36 @@ TEST_F(OutcomeTest, AHugeRewardFromTheTableDoesNotWrapTheCoins) {
     EXPECT_EQ(engine::Storage::get().getInt("Cash"), GameStats::kMostOfACount) << "saved at the most a save holds";
     mm().PopMenuToState(GS::MainMenu);
     step();
+}
+
+TEST_F(OutcomeTest, NextStartsTheFollowingLevelOfTheFamilyWhereThereIsOne) {
+    const struct { GS family; std::vector<GS> screens; int level, highest, next; } cases[] = {
+        {GS::ATM, {GS::ATM, GS::Shopping}, 4, 4, 5},      // the highest: unlocked by this win
+        {GS::Gameplay, {GS::Gameplay, GS::BankCounter}, 22, 30, 23},  // a replay
+        {GS::ATM, {GS::ATM, GS::Shopping}, 19, 19, -1},  // the cash machine's last: the bank's levels are another family
+        {GS::Gameplay, {GS::Gameplay, GS::BankCounter}, 59, 59, -1},  // the last level of all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const bool atm = c.family == GS::ATM;
+        (atm ? gm().level : gm().levelTwo) = c.highest;
+        playing(c.family, c.screens, c.level);
+        mm().PushMenu(GS::LevelComplete);
+        step();
+        const NavigationStack before = stack();
+        live<LevelComplete>(GS::LevelComplete)->NextButtonClicked();
+        step();
+        if (c.next < 0) {
+            EXPECT_EQ(stack(), before) << "no next level: the button does nothing";
+            EXPECT_EQ(gm().currentLevel, c.level);
+        } else {
+            EXPECT_EQ(stack(), (NavigationStack{GS::MainMenu, GS::LevelSelection, atm ? GS::ATM : GS::Gameplay, GS::HUD,
+                                                GS::LevelTarget}));
+            EXPECT_EQ(gm().currentLevel, c.next);
+        }
+        mm().PopMenuToState(GS::MainMenu);
+        step();
+    }
 }
 
 TEST_F(OutcomeTest, TheStarfallSoundsOnlyIfTheScreenStaysUp) {

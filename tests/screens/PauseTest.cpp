@@ -39,7 +39,15 @@ TEST(Pause, FreezesTheLevelUntilResumeWhichLeavesTheSoundLowered) {
     EXPECT_EQ(game.gm().customers, (std::vector<int>{3, 4})) << "resume keeps the queue";
 }
 
-TEST(Pause, HomeEmptiesTheQueueGoesToTheMainMenuAndAsksForAnInterstitial) {
+// Home means the level map, as on the outcome screens; the main menu when there is none.
+TEST(Pause, HomeEmptiesTheQueueGoesToTheLevelMapAndAsksForAnInterstitial) {
+    {
+        Game game;
+        for (GS g : {GS::ModeSelection, GS::LevelSelection}) game.push(g);
+        pauseIn(game, GS::Gameplay);
+        game.press(GS::Pause, "HomeClicked");
+        EXPECT_EQ(game.stack(), (NavigationStack{GS::MainMenu, GS::ModeSelection, GS::LevelSelection}));
+    }
     Game game;
     game.withAds();
     pauseIn(game, GS::ATM);
@@ -81,6 +89,7 @@ TEST(Pause, RestartStartsTheLevelOfTheFamilyAgain) {
         NavigationStack want = {GS::MainMenu};
         want.insert(want.end(), c.pushed.begin(), c.pushed.end());
         EXPECT_EQ(game.stack(), want);
+
         EXPECT_EQ(engine::Time::timeScale(), 1);
         EXPECT_TRUE(game.gm().customers.empty());
         EXPECT_EQ(game.gm().currentLevel, 23);
@@ -88,6 +97,17 @@ TEST(Pause, RestartStartsTheLevelOfTheFamilyAgain) {
         EXPECT_FLOAT_EQ(game.mixer->volume(game.sound().bgm->channel()), 0.1f);
         EXPECT_EQ(game.analytics.events().back(), "Pause_Restart");
     }
+}
+
+// Paused from the computer screen's own button: that screen goes with the HUD.
+TEST(Pause, RestartFromOverTheComputerScreenLeavesItBehindToo) {
+    Game game;
+    game.gm().previousState2 = GS::Gameplay;
+    for (GS g : {GS::BankCounter, GS::HUD, GS::ComputerScreen}) game.push(g);
+    engine::Time::setTimeScale(0);
+    game.push(GS::Pause);
+    game.press(GS::Pause, "RestartClicked");
+    EXPECT_EQ(game.stack(), (NavigationStack{GS::MainMenu, GS::Gameplay, GS::HUD, GS::LevelTarget}));
 }
 
 }  // namespace

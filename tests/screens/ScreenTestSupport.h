@@ -73,16 +73,16 @@ inline std::string templateFor(const std::string& state) {
     } else if (state == "HUD") {
         components = R"({ "type": "CountingHUD", "state": "HUD", "isPopup": true })";
     } else {
-        bool popup = state == "LevelTarget" || state == "SaveMe";
+        bool popup = state == "LevelTarget" || state == "SaveMe" || state == "ComputerScreen";
         components = R"({ "type": "BaseMenu", "state": ")" + state + R"(", "isPopup": )" + (popup ? "true" : "false") + " }";
     }
     return R"({ "name": ")" + state + R"(", "rect": { "stretch": true }, "components": [ )" + components +
            R"( ], "children": [ )" + children + " ] }";
 }
 
-inline const char* const kStates[] = {"MainMenu", "ModeSelection", "Store", "InsufficientCurrency", "Settings",
-                                      "Pause", "Quit", "RateUs", "HUD", "ATM", "Gameplay", "LevelTarget", "SaveMe",
-                                      "Shopping", "BankCounter"};
+inline const char* const kStates[] = {"MainMenu", "ModeSelection", "LevelSelection", "Store", "InsufficientCurrency",
+                                      "Settings", "Pause", "Quit", "RateUs", "HUD", "ATM", "Gameplay", "LevelTarget",
+                                      "SaveMe", "Shopping", "BankCounter", "ComputerScreen"};
 
 class Game {
 public:

@@ -102,7 +102,12 @@ def atm():
          "customerText": "@Bubble/Text", "customerPopup": "@Bubble"}], [
         obj("Screen", rect(SCREEN[0], SCREEN[1], 392, 176), None, [
             obj("Prompt", rect(0, 44, 370, 60), [text("Enter Your PIN", 28, color="#FFFFFF", outline=0)]),
-            obj("Entry", rect(0, -30, 360, 70), [text("", 48, color="#8EEA5C", outline=0)])]),
+            obj("Entry", rect(0, -30, 360, 70), [text("", 48, color="#8EEA5C", outline=0)]),
+            # while the machine reads the card, before the keypad opens
+            obj("Reading", rect(0, -30, 360, 60), [text("Reading card…", 34, color="#8EEA5C", outline=0),
+                                                   {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.08, 1.08, 1],
+                                                    "duration": 0.35, "type": "PingPong", "oneTime": False}],
+                active=False)]),
         obj("CardSlot", rect(CARD_SLOT[0], CARD_SLOT[1], 136, 40), [image("atm/card_slot"), {"type": "TriggerArea"}],
             tag="Card Slot"),
         obj("InsertedCard", rect(CARD_SLOT[0], CARD_SLOT[1] - 4, 108, 36), [image("atm/inserted_card", raycastTarget=False)],
@@ -123,7 +128,7 @@ def atm():
                  "calculator": "@Machine/Calculator", "keypad": "@Machine", "receipt": "@Items/Receipt*", "card": "@Items/Card*",
                  "cash": "@Items/Cash*", "bags": "@Items/Bag*", "cardSlot": "@Machine/CardSlot",
                  "customer": "@Figures/Figure*", "customerAnimator": "@Figures/Figure*", "poof": "@Poof",
-                 "starBurst": "@StarBurst", "insertedCard": "@Machine/InsertedCard",
+                 "starBurst": "@StarBurst", "insertedCard": "@Machine/InsertedCard", "readingCard": "@Machine/Screen/Reading",
                  "cardDrag": "@Hints/CardDrag", "cashDrag": "@Hints/CashDrag", "receiptDrag": "@Hints/ReceiptDrag",
                  "bagDrag": "@Hints/BagDrag", "numberTut": "@Hints/NumberTut", "enterTut": "@Hints/EnterTut",
                  "cancelTut": "@Hints/CancelTut", "yesTut": "@Hints/YesTut"}],

@@ -176,9 +176,11 @@ def level_selection():
                              "onClick": [call("@/", "SelectLevelButtonCallBack", i)]},
                             {"type": "ItemPlaceHolder", "level": i, "lockImage": at + "/Locked", "lockedScreen": at + "/Locked",
                              "stars": at + "/Star*"}],
-                           [obj("Number", rect(0, 20, 120, 70), [text(str(i + 1), 54)])] + stars +
+                           stars +
                            [obj("Locked", rect(0, 0, 140, 140), [image("ui/level_button_locked", raycastTarget=False)],
-                                [obj("Lock", rect(0, 4, 72, 72), [image("ui/lock", raycastTarget=False)])])]))
+                                [obj("Lock", rect(0, -38, 44, 44), [image("ui/lock", raycastTarget=False)])]),
+                            # over the lock too: a locked level still says which it is
+                            obj("Number", rect(0, 20, 120, 70), [text(str(i + 1), 54)])]))
     scroll = {"component": "TransitionMove", "enabled": False, "from": [0, 0], "to": [-page_w, 0],
               "duration": 0.6, "easing": "EaseOutQuad", "oneTime": False}
     loading = obj("Loading", {"stretch": True}, [image(color=DIM)],
@@ -189,12 +191,16 @@ def level_selection():
     tree = obj("LevelSelection", {"stretch": True},
                [{"type": "LevelSelection", "state": "LevelSelection", "isPopup": False,
                  "levelButtons": "@List/Level*", "loadingMenu": "@Loading", "scroll": "@List", "focusFrame": "@List/Focus",
+                 "previousPage": "@PreviousPage", "nextPage": "@NextPage", "pageDots": "@PageDots/Dot*",
                  "buttonsPerPage": per_page, "columns": columns, "pageWidth": page_w}],
                backdrop() + [ribbon("Choose a level"),
                              obj("List", rect(0, 0, 1280, 500), [scroll], buttons + [
                                  obj("Focus", rect(0, 0, 170, 170), [image("ui/focus_ring", raycastTarget=False)], active=False)]),
-                             round_button("PreviousPage", -575, -30, "blue", "arrow_left", [call("@/", "ScrollPage", -1)]),
-                             round_button("NextPage", 575, -30, "blue", "arrow_right", [call("@/", "ScrollPage", 1)]),
+                             round_button("PreviousPage", -575, -30, "orange", "arrow_left", [call("@/", "ScrollPage", -1)]),
+                             round_button("NextPage", 575, -30, "orange", "arrow_right", [call("@/", "ScrollPage", 1)]),
+                             obj("PageDots", rect(0, -262, 300, 40), None,
+                                 [obj(f"Dot{p}", rect(-60 + 40 * p, 0, 22, 22), [image("ui/button_round_blue", raycastTarget=False)])
+                                  for p in range(40 // per_page)]),
                              back_button(), loading])
     save("level_selection", ["The level map of one family: pages of ten level buttons with their locks and stars,",
                              "the page arrows, the keyboard focus ring and the loading overlay."], tree)
@@ -229,7 +235,7 @@ def level_target():
     # over the HUD's own coin count, which the dim darkens
     coins = obj("Coins", rect(-530, 310, 200, 64), [image("hud/pill")],
                 [obj("Coin", rect(-70, 0, 56, 56), [image("ui/coin", raycastTarget=False)]),
-                 obj("CashCount", rect(20, 0, 120, 52), [text("0", 34, color=INK, outline=0)])])
+                 obj("CashCount", rect(20, 0, 120, 52), [text("0", 34, color=INK, outline=0), {"type": "CoinBalance"}])])
     popup = obj("RewardedPopup", {"stretch": True}, [image(color=DIM)], [
         obj("Card", rect(0, 0, 480, 320), [image("ui/panel_small")], [
             obj("Coin", rect(0, 80, 96, 96), [image("ui/coin", raycastTarget=False)]),
@@ -347,39 +353,49 @@ def token_selection():
 
 # ---------------------------------------------------------------- HUD
 def hud_tree():
-    def pill(name, x, icon, field_name):
+    def pill(name, x, icon, field_name, more=None):
         return obj(name, rect(x, 310, 200, 64), [image("hud/pill")],
                    [obj("Icon", rect(-70, 0, 56, 56), [image(icon, raycastTarget=False)]),
-                    obj(field_name, rect(20, 0, 120, 52), [text("0", 34, color=INK, outline=0)])])
+                    obj(field_name, rect(20, 0, 120, 52), [text("0", 34, color=INK, outline=0)] + (more or []))])
 
+    # In the top bar beside the counts: lower down they covered the safe, its cash and the
+    # customers' legs.
     def power(name, x, icon, op, count_name):
-        return obj(name, rect(x, -292, 96, 96),
+        return obj(name, rect(x, 300, 88, 88),
                    [image("ui/button_round_orange"), {"type": "Button", "onClick": [call("@/", op)]},
                     {"component": "TransitionScale", "enabled": False, "from": [1, 1, 1], "to": [1.15, 1.15, 1],
                      "duration": 0.35, "type": "PingPong", "oneTime": False}],
-                   [obj("Icon", rect(0, 6, 64, 64), [image(icon, raycastTarget=False)]),
-                    obj("Badge", rect(34, -34, 44, 44), [image("ui/button_round_blue", raycastTarget=False)],
-                        [obj(count_name, rect(0, 3, 44, 40), [text("0", 24, outline=2)])])])
+                   [obj("Icon", rect(0, 6, 60, 60), [image(icon, raycastTarget=False)]),
+                    obj("Badge", rect(32, -32, 42, 42), [image("ui/button_round_blue", raycastTarget=False)],
+                        [obj(count_name, rect(0, 3, 42, 38), [text("0", 23, outline=2)])])])
 
-    timer = obj("Timer", rect(110, 310, 460, 56), [image("hud/timer_frame")], [
-        obj("Bar", rect(0, 0, 436, 32), [image("hud/timer_fill", imageType="Filled", fillMethod="Horizontal", fillOrigin=0,
+    timer = obj("Timer", rect(232, 310, 380, 56), [image("hud/timer_frame")], [
+        obj("Bar", rect(0, 0, 356, 32), [image("hud/timer_fill", imageType="Filled", fillMethod="Horizontal", fillOrigin=0,
                                                raycastTarget=False)]),
-        obj("Clock", rect(-240, 0, 64, 64), [image("hud/clock", raycastTarget=False)])], active=False)
+        obj("Clock", rect(-200, 0, 64, 64), [image("hud/clock", raycastTarget=False)])], active=False)
     tree = obj("HUD", {"stretch": True},
                [{"type": "HUD", "state": "HUD", "isPopup": True,
                  "uiCashText": "@Coins/CashText", "uiCustomerCountText": "@Customers/CustomerText",
                  "uiCandyCountText": "@CandyButton/Badge/CandyText", "uiLollipopCountText": "@IcecreamButton/Badge/LollipopText",
                  "timer": "@Timer", "timerBar": "@Timer/Bar", "tutCandy": "@CandyHint", "tutIcecream": "@IcecreamHint",
-                 "tutorial": 1, "candyScale": "@CandyButton", "lollipopScale": "@IcecreamButton"}],
-               [pill("Coins", -530, "ui/coin", "CashText"), pill("Customers", -310, "hud/customers", "CustomerText"), timer,
+                 "tutorial": 1, "candyScale": "@CandyButton", "lollipopScale": "@IcecreamButton", "servedBeat": "@ServedBeat"}],
+               [pill("Coins", -530, "ui/coin", "CashText", [{"type": "CoinBalance"}]), pill("Customers", -310, "hud/customers", "CustomerText"), timer,
                 round_button("SettingsButton", 470, 300, "blue", "settings", [call("@/", "SettingsButtonCallBack")], size=84),
                 round_button("PauseButton", 570, 300, "blue", "pause", [call("@/", "PauseButtonCallBack")],
                              # Escape, or a controller's Start, pauses the level.
                              [{"type": "OnScreenKey", "key": "Escape"}, {"type": "OnScreenKey", "key": "Pause"}], size=84),
-                power("CandyButton", -570, "ui/candy", "Candy", "CandyText"),
-                power("IcecreamButton", -455, "ui/ice_cream", "Icecream", "LollipopText"),
-                obj("CandyHint", rect(-570, -200, 64, 64), [image("hud/hint", raycastTarget=False)], active=False),
-                obj("IcecreamHint", rect(-455, -200, 64, 64), [image("hud/hint", raycastTarget=False)], active=False)])
+                power("CandyButton", -155, "ui/candy", "Candy", "CandyText"),
+                power("IcecreamButton", -55, "ui/ice_cream", "Icecream", "LollipopText"),
+                # a coin rising to the customer count as each customer is served
+                obj("ServedBeat", rect(-250, 262, 60, 60),
+                    [image("ui/coin", raycastTarget=False),
+                     {"component": "TransitionMove", "runOnStart": False, "from": [-310, 180], "to": [-250, 262],
+                      "duration": 0.45, "easing": "EaseOutQuad"},
+                     {"component": "TransitionScale", "runOnStart": False, "from": [0.4, 0.4, 1], "to": [1.15, 1.15, 1],
+                      "duration": 0.3, "easing": "EaseOutQuad"}],
+                    [obj("Sparkle", rect(26, 24, 34, 34), [image("ui/star_gold", raycastTarget=False)])], active=False),
+                obj("CandyHint", rect(-155, 190, 64, 64, rotation=[0, 0, 180]), [image("hud/hint", raycastTarget=False)], active=False),
+                obj("IcecreamHint", rect(-55, 190, 64, 64, rotation=[0, 0, 180]), [image("hud/hint", raycastTarget=False)], active=False)])
     return tree
 
 

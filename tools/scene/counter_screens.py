@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bank_screens import FIGURES, INK, LOOKS, call, figure_looks, image, obj, rect, save, text  # noqa: E402
+from bank_screens import FIGURES, INK, LOOKS, call, figure_looks, image, obj, rect, round_button, save, text  # noqa: E402
 
 NOTES = [10, 20, 50, 100]
 ENTRY = (760, 30)
@@ -204,6 +204,9 @@ def computer_screen():
                  "chequeName": "@Screen/Cheque/Name", "chequeNumber": "@Screen/Cheque/Amount"}],
                [obj("Dim", {"stretch": True}, [image(color="#2B22408C")]),
                 obj("Screen", rect(0, 0, 1180, 680), [image("desk/screen")], papers + entry),
+                # where the HUD's pause button lies under the screen, and Escape, as there
+                round_button("PauseButton", 570, 300, "blue", "pause", [call("@PauseButton", "PauseClicked", component="PauseShortcut")],
+                             [{"type": "PauseShortcut"}, {"type": "OnScreenKey", "key": "Escape"}], size=84),
                 obj("Keyboard", rect(0, 0, 1180, 680), [{"type": "Keypad"}],
                     keys + [obj("KeypadTut", rect(-40, -20, 64, 64), [image("hud/hint", raycastTarget=False),
                                                                         {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.2, 1.2, 1],

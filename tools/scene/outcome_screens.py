@@ -36,7 +36,8 @@ def free_coins_button(y):
 
 
 def home_and_restart(y):
-    # Escape goes home, Enter plays the level again.
+    # Escape goes home (the level map), Enter plays the level again (on level complete only
+    # where no Next button takes the key).
     return [round_button("HomeButton", -300, y, "blue", "home", [call("@/", "HomeButtonClicked")], [ESCAPE]),
             obj("RestartButton", rect(0, y, 286, 104),
                 [image("ui/button_green"), {"type": "Button", "onClick": [call("@/", "RestartButtonClicked")]}, ENTER],
@@ -114,17 +115,35 @@ def level_complete():
         obj("Sockets", rect(0, 0, 600, 300), None, [socket(i) for i in range(3)]),
         obj("Stars", rect(0, 0, 600, 300), None, [star(i) for i in range(3)]),
         row("CustomersRow", -20, "Customers", "CustomersCount", "hud/customers"),
-        row("RewardRow", -90, "Reward", "RewardCoins", "ui/coin"),
+        row("RewardRow", -80, "Reward", "RewardCoins", "ui/coin"),
+        # what the stars were given for, and what the next one takes
+        obj("StarsLine", rect(0, -148, 580, 44), [text("", 24, color=INK, outline=0, bold=False)]),
     ])
+    # The next level of the family, the way on after a win: Enter presses it.
+    next_button = obj("NextButton", rect(110, -270, 250, 104),
+                      [image("ui/button_green"), {"type": "Button", "onClick": [call("@/", "NextButtonClicked")]}, ENTER],
+                      [obj("Label", rect(-22, 6, 170, 70), [text("Next", 40)]),
+                       obj("Glyph", rect(82, 8, 52, 52), [image("ui/arrow_right", raycastTarget=False)])])
+    home, again = home_and_restart(-270)
+    home["rect"]["pos"][0] = -420
+    again["rect"] = rect(-180, -270, 230, 90)
+    again["components"][0] = image("ui/button_blue")
+    again["children"][0]["rect"] = rect(-68, 6, 48, 48)
+    again["children"][1]["rect"] = rect(22, 6, 140, 60)
+    again["children"][1]["components"][0]["fontSize"] = 34
+    free = free_coins_button(-270)
+    free["rect"]["pos"][0] = 400
     tree = obj("LevelComplete", {"stretch": True},
                [{"type": "LevelComplete", "state": "LevelComplete", "isPopup": True, "goldStars": "@Panel/Stars/Star*",
                  "cashText": "@Panel/RewardRow/RewardCoins", "customersText": "@Panel/CustomersRow/CustomersCount",
+                 "starsText": "@Panel/StarsLine", "nextButton": "@NextButton", "restartButton": "@RestartButton",
                  "rewardedPopup": "@RewardedPopup"}],
                [obj("Dim", {"stretch": True}, [image(color=DIM)]),
                 obj("Burst", rect(0, 150, 620, 620), [image("bank/sun_burst", raycastTarget=False)]),
-                panel] + home_and_restart(-270) + [free_coins_button(-270), rewarded_popup()])
-    save("level_complete", ["After a level's last customer: the stars earned (falling in), the customers and the coin",
-                            "reward, home (Escape), the same level again (Enter), free coins for a video."], tree)
+                panel, home, again, next_button, free, rewarded_popup()])
+    save("level_complete", ["After a level's last customer: the stars earned (falling in) and what earned them, the",
+                            "customers, the coin reward counted up, home to the level map (Escape), the same level",
+                            "again, the next level (Enter), free coins for a video."], tree)
 
 
 if __name__ == "__main__":
