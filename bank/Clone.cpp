@@ -33,6 +33,7 @@ void send(Clone& note, int left, int& inFlight) {
     }
     inFlight += note.value;
     note.CloneAndMove();
+    if (BankCounter* c = BankCounter::Instance()) c->pointNoteHint();
 }
 }  // namespace
 

@@ -28,6 +28,10 @@ public:
     virtual bool& balanceEnteredFlag() = 0;
     virtual bool& printReceiptFlag() = 0;
     virtual bool tutorialOn() const = 0;
+    // Every step shown with the guiding hand (the family's first level).
+    virtual bool guided() const { return false; }
+    // What the customer at the machine said about a receipt.
+    virtual bool wantsReceipt() const { return false; }
     // The hint object, or nullptr when the scene left it out.
     virtual engine::SceneObject* hint(Hint which) = 0;
 
@@ -47,6 +51,10 @@ public:
     static DeskLink* Instance() { return links::live<DeskLink>(); }
 
     virtual int deskActivity() const = 0;
+    // The key to press next is marked (the counter's tutorial levels), with the guiding
+    // hand when the service is guided.
+    virtual bool keyHints() const { return false; }
+    virtual bool guided() const { return false; }
     virtual engine::SceneObject* hint(Hint which) = 0;
     virtual void showNamePrompt(const std::string& text) = 0;
     virtual void showNumberPrompt(const std::string& text) = 0;

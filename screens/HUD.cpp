@@ -96,7 +96,16 @@ void HUD::runTimer() {
     startSequence("Timer");
 }
 
+// The power-up pointers belong to a bar running low: a full bar or no customer has none.
+void HUD::hideLowTimeHints() {
+    enableTween(candyScale, false);
+    enableTween(lollipopScale, false);
+    setActive(tutCandy, false);
+    setActive(tutIcecream, false);
+}
+
 void HUD::StartTimer() {
+    hideLowTimeHints();
     setActive(timer, true);
     setFill(1);
     isPlaying = false;
@@ -119,6 +128,7 @@ void HUD::StopTimer() {
     GameManager::require().SetScore(timeTaken);
     setActive(timer, false);
     stopSequences("Timer");
+    hideLowTimeHints();
 }
 
 void HUD::UpdateHUD(int customerCount, int seconds) {

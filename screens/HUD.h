@@ -60,6 +60,7 @@ public:
 private:
     // Starts the one run of "Timer": a run already going is replaced, never doubled.
     void runTimer();
+    void hideLowTimeHints();
     void showLowTimeHints();
     static engine::InstanceCache<HUD> instance_;
 };

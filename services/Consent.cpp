@@ -71,8 +71,13 @@ engine::Sequence Consent::GetTextFromWWW() {
     showText();
 }
 
+std::string Consent::readable(std::string text) {
+    for (size_t at = text.find("/t"); at != std::string::npos; at = text.find("/t", at + 1)) text.replace(at, 2, "\n");
+    return text;
+}
+
 void Consent::showText() {
-    if (mText) mText->text = PolicyText;
+    if (mText) mText->text = readable(PolicyText);
     enableAllButtons();
 }
 

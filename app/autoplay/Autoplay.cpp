@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/autoplay/Learner.h"
 #include "app/autoplay/Strategies.h"
 #include "engine/scene/SceneObject.h"
 
@@ -96,8 +97,7 @@ struct Progress {
     }
 };
 
-void playLevel(Player& p, LevelRun& run) {
-    const auto& all = strategies();
+void playLevel(Player& p, LevelRun& run, const std::vector<Strategy>& all) {
     float idle = 0, played = 0;
     bool leaving = false;
     Progress progress;
@@ -142,7 +142,9 @@ std::string usageText() {
     return "  --autoplay LEVELS  headless: play the levels (an index 0-59, a range such as 20-25, or all)\n"
            "                     from the main menu, one line each; non-zero when one is lost\n"
            "  --speed human|fast with --autoplay: a casual player's pace (the default) or no waiting\n"
-           "  --powerups         with --autoplay: use the candies and ice creams when a customer is leaving\n";
+           "  --powerups         with --autoplay: use the candies and ice creams when a customer is leaving\n"
+           "  --no-guides        no guided first times: the hints of later levels only\n"
+           "  --player learner   with --autoplay: play only what the hints on screen show (and what they showed before)\n";
 }
 
 std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* problem) {
@@ -155,7 +157,7 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (i > 0 && (a == "--autoplay" || a == "--speed")) {
+        if (i > 0 && (a == "--autoplay" || a == "--speed" || a == "--player")) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--autoplay") {
@@ -163,6 +165,10 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
                 if (!levels) return fail("--autoplay needs a level from 0 to 59, a range such as 20-25, or all; got \"" + v + "\"");
                 o.levels = *levels;
                 wanted = true;
+            } else if (a == "--player") {
+                if (v != "learner" && v != "autoplayer") return fail("--player is learner or autoplayer, not \"" + v + "\"");
+                o.learner = v == "learner";
+                other = true;
             } else {
                 if (v != "human" && v != "fast") return fail("--speed is human or fast, not \"" + v + "\"");
                 o.speed = v == "human" ? Speed::Human : Speed::Fast;
@@ -175,7 +181,7 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
             rest.push_back(a);
         }
     }
-    if (!wanted) return fail(other ? "--speed and --powerups go with --autoplay" : "");
+    if (!wanted) return fail(other ? "--speed, --powerups and --player go with --autoplay" : "");
     if (std::find(rest.begin(), rest.end(), "--headless") == rest.end()) return fail("--autoplay needs --headless");
     for (const char* clash : {"--script", "--frames"})
         if (std::find(rest.begin(), rest.end(), clash) != rest.end())
@@ -186,6 +192,8 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
 
 int run(const Options& options, engine::Runtime& runtime, std::ostream& out) {
     Player p(runtime, options.speed);
+    if (options.learner) forgetWhatWasLearned();
+    const std::vector<Strategy>& screens = options.learner ? learnerStrategies() : strategies();
     // The first frame shows the game as a player first sees it.
     p.step();
     bool allWon = true;
@@ -193,7 +201,7 @@ int run(const Options& options, engine::Runtime& runtime, std::ostream& out) {
         LevelRun run;
         run.level = level;
         run.powerups = options.powerups;
-        if (!p.quit()) playLevel(p, run);
+        if (!p.quit()) playLevel(p, run, screens);
         else run.stopped = "the game quit";
         if (run.over && !run.complete && !run.failed && run.stopped.empty()) run.stopped = "the level ended on no outcome screen";
         const bool won = run.stopped.empty() && run.complete && !run.failed;

@@ -2,7 +2,8 @@
 // The autoplayer: plays levels from the main menu through the pointer and the keys,
 // reading what it needs off the screen, and prints one line per level:
 //   level 20: served 2 of 2, least time left 64%, stars 3, won
-//   teller-rush --headless --autoplay 0|20-25|all [--speed human|fast] [--powerups]
+//   teller-rush --headless --autoplay 0|20-25|all [--speed human|fast] [--powerups] [--player learner]
+// The learner (--player learner) plays the playing screens from their hints alone.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ struct Options {
     std::vector<int> levels;
     Speed speed = Speed::Human;
     bool powerups = false;
+    bool learner = false;
 };
 
 // Takes the autoplayer's options out of args (the rest is left for the engine's options).

@@ -55,7 +55,7 @@ TEST(AutoplayOptionsTest, ABadOrMisplacedOptionIsRefusedWithTheReason) {
         {{"--headless", "--autoplay", "3", "--speed", "slow"}, "--speed is human or fast, not \"slow\""},
         {{"--autoplay", "3"}, "--autoplay needs --headless"},
         {{"--headless", "--autoplay", "3", "--script", "x.txt"}, "leave out --script"},
-        {{"--headless", "--speed", "fast"}, "--speed and --powerups go with --autoplay"},
+        {{"--headless", "--speed", "fast"}, "--speed, --powerups and --player go with --autoplay"},
     };
     for (const auto& c : cases) {
         auto args = argv(c.args);
