@@ -9,6 +9,7 @@
 TR_REFLECT(HintHand, engine::Component) {
     t.field("handSprite", &HintHand::handSprite);
     t.field("markSprite", &HintHand::markSprite);
+    t.field("handSize", &HintHand::handSize);
     t.field("glideSeconds", &HintHand::glideSeconds);
 }
 
@@ -30,6 +31,7 @@ float smooth(float x) { return x * x * (3 - 2 * x); }
 void HintHand::onCreate() {
     authoredPosition_ = rect().localPosition();
     authoredRotation_ = rect().localEulerAngles;
+    authoredSize_ = rect().sizeDelta;
     if (auto* image = object().getComponent<engine::Image>()) authoredSprite_ = image->sprite;
     haveAuthored_ = true;
 }
@@ -48,6 +50,7 @@ void HintHand::point(engine::SceneObject* from, engine::SceneObject* to, bool gu
     guiding_ = guide && from;
     if (auto* image = object().getComponent<engine::Image>()) image->sprite = guiding_ ? handSprite : markSprite;
     rect().localEulerAngles = {0, 0, 0};
+    rect().sizeDelta = guiding_ ? handSize : authoredSize_;
     t_ = 0;
     place();
 }
@@ -63,6 +66,7 @@ void HintHand::forget() {
     if (haveAuthored_) {
         rect().setLocalPosition(authoredPosition_);
         rect().localEulerAngles = authoredRotation_;
+        rect().sizeDelta = authoredSize_;
     }
 }
 

@@ -18,6 +18,7 @@ public:
     // point down: the tip is the bottom middle of the picture).
     std::string handSprite = "hud/hand";
     std::string markSprite = "hud/hint";
+    engine::Vec2 handSize{72, 96};
     // Seconds for one glide from the thing to its target, pauses at both ends included.
     float glideSeconds = 1.6f;
 
@@ -49,6 +50,7 @@ private:
     bool haveAuthored_ = false;
     engine::Vec3 authoredPosition_{};
     engine::Vec3 authoredRotation_{};
+    engine::Vec2 authoredSize_{};
     std::string authoredSprite_;
 };
 
