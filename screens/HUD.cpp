@@ -113,6 +113,7 @@ void HUD::StartTimer() {
 }
 
 void HUD::StartTimerAgain() {
+    hideLowTimeHints();
     setActive(timer, true);
     isPlaying = false;
     runTimer();
