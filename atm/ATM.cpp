@@ -21,7 +21,7 @@
 #include "progress/GameStats.h"
 #include "screens/HUD.h"
 
-TR_REFLECT(ATM, BaseMenu) {
+TR_REFLECT(ATM, PlayingScreen) {
     t.field("calculator", &ATM::calculator);
     t.field("keypad", &ATM::keypad);
     t.field("receipt", &ATM::receipt);
@@ -181,6 +181,8 @@ void ATM::Play() {
         MenuManager::require().PopMenuToState(GameState::LevelSelection);
         return;
     }
+    beginRun();
+    GameManager::require().run.expect(customers);
     startSequence("Wait");
 }
 
@@ -324,6 +326,8 @@ void ATM::NextCustomerAppear() {
         return;
     }
     MenuManager& menus = MenuManager::require();
+    // The shop takes over from the machine's HUD, whatever lies over it.
+    if (menus.NavigationStackPeek() != GameState::HUD) menus.PopMenuToState(GameState::HUD);
     menus.PopMenu();
     menus.PushMenu(GameState::Shopping);
     menus.PushMenu(GameState::HUD);

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "bank/Links.h"
-#include "core/BaseMenu.h"
+#include "core/PlayingScreen.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Instance.h"
 #include "engine/time/Sequence.h"
 
 class Keypad;
 
-class ATM : public BaseMenu, public AtmLink {
+class ATM : public PlayingScreen, public AtmLink {
     TR_COMPONENT(ATM)
 public:
     // The live machine, looked up again once the cached one is gone.
@@ -67,7 +67,9 @@ public:
     void onStart() override;
     bool wantsUpdate() const override { return false; }
 
-    void Play();
+    void Play() override;
+    int hudCustomers() const override { return customers; }
+    int hudCustomerTime() const override { return customerTime; }
     void SelectCustomer();
     void CustomerStandOnCounter();
     void EnableCard();

@@ -20,7 +20,7 @@
 #include "progress/GameStats.h"
 #include "screens/HUD.h"
 
-TR_REFLECT(BankCounter, BaseMenu) {
+TR_REFLECT(BankCounter, PlayingScreen) {
     t.field("customers", &BankCounter::customers);
     t.field("customerAnimators", &BankCounter::customerAnimators);
     t.field("tokens", &BankCounter::tokens);
@@ -78,8 +78,6 @@ BankCounter* BankCounter::Instance() { return instance_.get(); }
 
 namespace {
 constexpr int kTutorialLast = 24;
-// The first bank levels serve the rows after the first customer's.
-constexpr int kFollowingRowsLast = 25;
 constexpr int kRows = 60;
 
 using scenelookups::setActive;
@@ -137,6 +135,7 @@ void BankCounter::onStart() {
     customerPreset = gm.customers.empty() ? 0 : gm.customers.front();
     if (gm.customers.empty()) engine::logError("the counter has no customers queued from the hall; it serves row 0");
     tutorial = level >= tables::kFirstBankLevel && level <= kTutorialLast;
+    gm.run.expect(noOfCustomers);
     CustomerDetails();
     refreshHud(noOfCustomers, customerTime);
     callLater("SelectCustomer", 1.0f);
@@ -156,12 +155,6 @@ void BankCounter::CustomerDetails() {
     bill = cell(GameStats::bill, engine::Random::range(0, kRows), 0);
     customerCash = cell(GameStats::customerCash, engine::Random::range(0, kRows), 0);
     customerName = cell(GameStats::name, engine::Random::range(0, kRows), std::string("CUSTOMER"));
-}
-
-int BankCounter::nextRowInGroup(int row) {
-    for (const auto& group : tables::kServiceGroups)
-        if (row >= group.firstRow && row <= group.lastRow) return row < group.lastRow ? row + 1 : group.firstRow;
-    return row + 1;
 }
 
 bool BankCounter::anyServicePending() const {
@@ -218,6 +211,11 @@ void BankCounter::CustomerStandOnCounter() {
     if (engine::SceneObject* figure = current(customers, "figure")) figure->rect().localEulerAngles = {0, -180, 0};
     if (HUD* hud = HUD::Instance()) hud->StartTimer();
     engine::SceneObject* token = current(tokens, "token");
+    // The slip shows the number the token machine printed for this customer.
+    const int number = GameManager::require().run.tokenNumber(size_t(customerCounter));
+    if (token && number >= 0)
+        if (engine::SceneObject* label = token->find("Number"))
+            if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(number);
     setActive(token, true);
     hints::show(tokenDrag.get(), true, token, keyboard.get(), guidesToken());
 }
@@ -414,18 +412,14 @@ void BankCounter::TransactionComplete() {
 void BankCounter::NextCustomerAppear() {
     setActive(current(customers, "figure"), false);
     customerCounter += 1;
-    refreshHud(noOfCustomers, customerTime);
+    // The count left to serve, as the other modes show it.
+    refreshHud(noOfCustomers - customerCounter, customerTime);
     if (customerCounter < noOfCustomers) {
-        if (level >= tables::kFirstBankLevel && level <= kFollowingRowsLast) {
-            // Within the first customer's service group, so nobody asks for more or
-            // fewer services than the level prescribes.
-            customerPreset = nextRowInGroup(customerPreset);
-        } else {
-            const auto& queue = GameManager::require().customers;
-            if (size_t(customerCounter) < queue.size()) customerPreset = queue[size_t(customerCounter)];
-            else engine::logError("the counter's customer " + std::to_string(customerCounter) +
-                                  " was never queued in the hall; the last row is served again");
-        }
+        // Every customer asks at the counter for what they asked for at the token machine.
+        const auto& queue = GameManager::require().customers;
+        if (size_t(customerCounter) < queue.size()) customerPreset = queue[size_t(customerCounter)];
+        else engine::logError("the counter's customer " + std::to_string(customerCounter) +
+                              " was never queued in the hall; the last row is served again");
         callLater("SelectCustomer", 1.0f);
     } else {
         callLater("GameOver", 1.0f);

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "bank/Links.h"
-#include "core/BaseMenu.h"
+#include "core/PlayingScreen.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Instance.h"
 #include "engine/ui/Graphic.h"
 
-class BankCounter : public BaseMenu, public CounterLink {
+class BankCounter : public PlayingScreen, public CounterLink {
     TR_COMPONENT(BankCounter)
 public:
     static BankCounter* Instance();
@@ -85,11 +85,13 @@ public:
     void NextCustomerAppear();
     void GameOver();
     void CleanClones();
+    void destroyCopies() override { CleanClones(); }
+    int hudCustomers() const override { return noOfCustomers - customerCounter; }
+    int hudCustomerTime() const override { return customerTime; }
 
     // The customer details of row customerPreset, with a name and numbers drawn afresh.
     void CustomerDetails();
     // The row after `row` within its service group, wrapping to the group's first row.
-    static int nextRowInGroup(int row);
     bool anyServicePending() const;
     // Whether this customer's token, and the service under way, are guided step by step.
     bool guidesToken() const;

@@ -15,7 +15,7 @@
 #include "progress/ContentRules.h"
 #include "progress/GameStats.h"
 
-TR_REFLECT(Gameplay, BaseMenu) {
+TR_REFLECT(Gameplay, PlayingScreen) {
     t.field("customerPreset", &Gameplay::customerPreset);
     t.field("customerAnimators", &Gameplay::customerAnimators);
     t.field("customers", &Gameplay::customers);
@@ -88,6 +88,8 @@ void Gameplay::onStart() {
         engine::logError(levelName(level) + ": \"ActivityNumber\" " + std::to_string(activities) +
                          " is outside 1 to 6; each customer keeps the services of row " + std::to_string(customerPreset));
 
+    // The queue is this level's alone: rows an earlier level left behind go.
+    gm.customers.clear();
     GetCustomerActivities();
     rect().setLocalPosition({0, 0, 0});
 }
@@ -98,6 +100,7 @@ void Gameplay::Play() {
         MenuManager::require().PopMenuToState(GameState::LevelSelection);
         return;
     }
+    beginRun();
     startSequence("OpenDoors");
 }
 
@@ -188,6 +191,7 @@ void Gameplay::TokenMenu() {
 }
 
 void Gameplay::CollectedToken() {
+    GameManager::require().run.tokenCollected();
     engine::SceneObject* f = figure();
     if (f) {
         f->setActive(true);

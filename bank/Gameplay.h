@@ -6,13 +6,13 @@
 // where the counter reads the same customers back in the same order.
 #include <vector>
 
-#include "core/BaseMenu.h"
+#include "core/PlayingScreen.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Instance.h"
 #include "engine/time/Sequence.h"
 #include "engine/ui/Graphic.h"
 
-class Gameplay : public BaseMenu {
+class Gameplay : public PlayingScreen {
     TR_COMPONENT(Gameplay)
 public:
     // The live hall, looked up again once the cached one is gone.
@@ -42,7 +42,8 @@ public:
     void onStart() override;
     bool wantsUpdate() const override { return false; }
 
-    void Play();
+    void Play() override;
+    int hudCustomers() const override { return noOfCustomers; }
     void GetCustomerActivities();
     engine::Sequence OpenDoors();
     engine::Sequence CloseDoors();

@@ -121,7 +121,9 @@ engine::Sequence GetToken::PrintToken() {
         engine::Image* slip = token.get();
         if (slip) slip->fillAmount = std::clamp(slip->fillAmount + kPrintStep, 0.0f, 1.0f);
         if (!slip || slip->fillAmount >= 1) {
-            if (engine::Text* t = tokenText.get()) t->text = std::to_string(engine::Random::range(0, 99));
+            const int number = engine::Random::range(0, 99);
+            if (engine::Text* t = tokenText.get()) t->text = std::to_string(number);
+            GameManager::require().run.tokenPrinted(number);
             if (engine::Button* b = slipButton(tokenSlip)) b->interactable = true;
             pointHint();
             stopSequences("PrintToken");

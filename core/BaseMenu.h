@@ -18,6 +18,14 @@ public:
     virtual void BackBtnPressed();
     virtual void NextButtonPressed();
 
+    // The level being played ended (LevelRun.h): a screen that holds anything of the
+    // level lets it go. The registry calls it on every live screen.
+    virtual void LevelRunEnded() {}
+
+    // Whether the screens under this one are out of reach while it shows: every popup
+    // but the HUD, which plays along with the screen under it.
+    bool ownsInput() const { return isPopup && state != GameState::HUD; }
+
     // Screen hooks; the registry does not call them.
     virtual void MenuWillAppear() {}
     virtual void MenuDidAppear() {}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameState.h"
+#include "core/LevelRun.h"
 #include "core/NavigationManager.h"
 #include "core/OnGameStateChange.h"
 #include "engine/scene/Reflect.h"
@@ -46,6 +47,8 @@ public:
     // The playing screen that feeds the HUD its counts (ATM, Shopping, Gameplay, BankCounter).
     GameState previousState3 = GameState::MainMenu;
     std::vector<int> customers;
+    // The level being played, and the record of the last one that ended.
+    LevelRun run;
     NavigationManager navigationManager;
     bool isPaused = false;
     bool isSoundOn = false;

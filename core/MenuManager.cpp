@@ -1,11 +1,15 @@
 #include "core/MenuManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/LevelRun.h"
 #include "engine/device/ScreenOrientation.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Keys.h"
+#include "engine/ui/Raycast.h"
+#include "engine/ui/PointerInput.h"
 
 TR_REFLECT(MenuManager, engine::Component) {
     t.field("cam", &MenuManager::cam);
@@ -83,8 +87,24 @@ GameState MenuManager::top(const char* operation) const {
     return navigationStack.back();
 }
 
+namespace {
+bool isOutcome(GameState g) {
+    return g == GameState::SaveMe || g == GameState::LevelComplete || g == GameState::LevelFailed;
+}
+}  // namespace
+
 void MenuManager::PushMenu(GameState g) {
     BaseMenu& screen = screenFor(g);
+    // One outcome of a level at a time: a second one would speak over the first.
+    if (isOutcome(g))
+        for (GameState below : navigationStack)
+            if (isOutcome(below))
+                throw NavigationError("PushMenu: " + stateText(g) + " over " + stateText(below) +
+                                      ", which already ends the level");
+    // A drag begun on the screen below ends before anything covers it: the item goes
+    // back, and nothing is dropped under the new screen.
+    if (!screen.isPopup || screen.ownsInput())
+        if (engine::PointerInput* pointer = engine::PointerInput::current()) pointer->abandon();
     if (!screen.isPopup && !navigationStack.empty()) HideMenu(&screenFor(navigationStack.back()));
     navigationStack.push_back(g);
     InformGameManager(g);
@@ -92,6 +112,7 @@ void MenuManager::PushMenu(GameState g) {
     GameManager& gm = GameManager::require();
     gm.previousState = gm.currentState;
     gm.currentState = g;
+    updateInputOwnership();
 }
 
 void MenuManager::PopMenu() {
@@ -104,6 +125,7 @@ void MenuManager::PopMenu() {
     GameManager& gm = GameManager::require();
     gm.previousState = gm.currentState;
     gm.currentState = t;
+    updateInputOwnership();
 }
 
 void MenuManager::PopMenuToState(GameState g) {
@@ -115,6 +137,44 @@ void MenuManager::PopMenuToState(GameState g) {
     }
     InformGameManager(g);
     ShowMenu(&screenFor(g));
+    updateInputOwnership();
+}
+
+void MenuManager::updateInputOwnership() {
+    // However a level was left, once its last playing screen leaves the stack its run is
+    // over: nothing of it goes on under the screens that follow.
+    bool playing = false;
+    for (GameState g : navigationStack)
+        playing = playing || g == GameState::ATM || g == GameState::Shopping || g == GameState::Gameplay ||
+                  g == GameState::BankCounter;
+    const bool left = playingOnStack_ && !playing;
+    playingOnStack_ = playing;
+    if (left)
+        if (GameManager* gm = GameManager::Instance(); gm && gm->run.active()) endLevelRun(RunEnd::Left);
+    if (mode != Mode::Templates) return;
+    size_t owner = 0;
+    for (size_t i = navigationStack.size(); i-- > 0;) {
+        BaseMenu* screen = GetMenuForState(navigationStack[i]);
+        if (screen && screen->ownsInput()) {
+            owner = i;
+            break;
+        }
+    }
+    for (size_t i = 0; i < navigationStack.size(); ++i) {
+        const GameState g = navigationStack[i];
+        BaseMenu* copy = liveCopy(g);
+        if (!copy) continue;
+        // A state found again higher up is judged there.
+        if (std::find(navigationStack.begin() + long(i) + 1, navigationStack.end(), g) != navigationStack.end()) continue;
+        engine::Ref<engine::CanvasGroup>& gate = inputGates_[g];
+        if (!gate || &gate->object() != &copy->object()) gate = engine::Ref<engine::CanvasGroup>(copy->object().addComponent<engine::CanvasGroup>());
+        if (engine::CanvasGroup* group = gate.get()) group->interactable = i >= owner;
+    }
+}
+
+bool MenuManager::inputBlocked(GameState g) const {
+    BaseMenu* copy = liveCopy(g);
+    return copy && engine::inputBlockedUpTree(copy->object());
 }
 
 GameState MenuManager::NavigationStackPeek() const { return top("NavigationStackPeek"); }

@@ -18,6 +18,7 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Instance.h"
 #include "engine/base/Ref.h"
+#include "engine/ui/Graphic.h"
 
 class GameManager;
 
@@ -73,7 +74,16 @@ public:
     // The live copy showing the screen of g (Templates mode), or nullptr.
     BaseMenu* liveCopy(GameState g) const;
 
+    // Whether the live copy of g is out of reach under a screen that owns the input.
+    bool inputBlocked(GameState g) const;
+
 private:
+    // Screens under the topmost one that owns the input (BaseMenu::ownsInput) take no
+    // taps, keys or trigger contacts; the rest do. Run after every change of the stack.
+    void updateInputOwnership();
+    std::unordered_map<GameState, engine::Ref<engine::CanvasGroup>> inputGates_;
+    bool playingOnStack_ = false;
+
     // The registered screen of g; throws NavigationError when there is none.
     BaseMenu& screenFor(GameState g) const;
     GameState top(const char* operation) const;

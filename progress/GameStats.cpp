@@ -241,6 +241,10 @@ void GameStats::InitilizeStars() {
 
 void GameStats::resetRunData() {
     levelStars.assign(kLevelStarSlots, 0);
+    clearTables();
+}
+
+void GameStats::clearTables() {
     for (auto* column : {&customerCount, &customerItemCount, &customerTime, &activityNumber, &levelReward, &atmCash,
                          &atmPins, &balance, &accountNumber, &bill, &customerCash, &id})
         column->clear();
@@ -318,6 +322,8 @@ void logContentFindings(const std::vector<tables::ContentFinding>& findings) {
 }  // namespace
 
 void GameStats::LoadTables() {
+    // Each runtime loads the tables afresh: rows of an earlier one are not kept.
+    clearTables();
     bool levels = loadTable(tables::kLevelResource, jsonString, levelData, tables::kLevelRoot, [](const nlohmann::json& r) {
         customerCount.push_back(integer(r, "Customers"));
         customerItemCount.push_back(integer(r, "Items"));

@@ -114,7 +114,7 @@ public:
     // changes nothing.
     static void InitilizeStars();
 
-    // Appends both tables to the column lists. A missing resource, text that is not
+    // Fills the column lists from both tables, emptied first. A missing resource, text that is not
     // JSON, a missing root key, a missing key or a value that does not convert stops
     // the load there: what was appended stays, and one error names the resource, the
     // record and the key.
@@ -123,4 +123,6 @@ public:
     // Empties the tables and zeroes the stars, as at the start of a run (tests, and a
     // front end that starts a fresh game in the same process).
     static void resetRunData();
+    // Empties the level and customer columns and the texts and trees they came from.
+    static void clearTables();
 };

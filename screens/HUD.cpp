@@ -2,15 +2,13 @@
 
 #include <string>
 
-#include "atm/ATM.h"
-#include "bank/Gameplay.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "core/PlayingScreen.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
-#include "shop/Shopping.h"
 
 TR_REFLECT(HUD, BaseMenu) {
     t.field("uiCashText", &HUD::uiCashText);
@@ -59,24 +57,9 @@ void HUD::onStart() {
     instance_.set(this);
     GameManager& gm = GameManager::require();
     // Each playing screen sets previousState3 when it first runs, before the HUD does.
-    switch (gm.previousState3) {
-        case GameState::Gameplay:
-            if (Gameplay* hall = Gameplay::Instance()) customers = hall->noOfCustomers;
-            break;
-        case GameState::ATM:
-            if (ATM* machine = ATM::Instance()) {
-                customers = machine->customers;
-                customerTime = machine->customerTime;
-            }
-            break;
-        case GameState::Shopping:
-            if (Shopping* shop = Shopping::Instance()) {
-                customers = shop->customers;
-                customerTime = shop->customerTime;
-            }
-            break;
-        default:
-            break;
+    if (PlayingScreen* playing = PlayingScreen::live(gm.previousState3)) {
+        customers = playing->hudCustomers();
+        customerTime = playing->hudCustomerTime();
     }
     customersServed = customers;
     UpdateHUD(customers, customerTime);
@@ -96,8 +79,19 @@ void HUD::runTimer() {
     startSequence("Timer");
 }
 
-// The power-up pointers belong to a bar running low: a full bar or no customer has none.
+bool HUD::timing() const {
+    engine::SceneObject* bar = timer.get();
+    return bar && bar->activeSelf() && !GameManager::require().run.ended();
+}
+
+void HUD::LevelRunEnded() {
+    stopSequences("Timer");
+    setActive(timer, false);
+    hideLowTimeHints();
+}
+
 void HUD::hideLowTimeHints() {
+    isPlaying = false;
     enableTween(candyScale, false);
     enableTween(lollipopScale, false);
     setActive(tutCandy, false);
@@ -105,6 +99,8 @@ void HUD::hideLowTimeHints() {
 }
 
 void HUD::StartTimer() {
+    // A customer of a level that already ended never gets a timer.
+    if (GameManager::require().run.ended()) return;
     hideLowTimeHints();
     setActive(timer, true);
     setFill(1);
@@ -113,6 +109,7 @@ void HUD::StartTimer() {
 }
 
 void HUD::StartTimerAgain() {
+    if (GameManager::require().run.ended()) return;
     hideLowTimeHints();
     setActive(timer, true);
     isPlaying = false;
@@ -121,12 +118,14 @@ void HUD::StartTimerAgain() {
 
 void HUD::StopTimer() {
     sounds::stopLoop();
-    if (customers > 0) {
-        timeTaken += fill() * 100.0f / float(customers);
-    } else {
-        engine::logError("HUD on " + object().path() + ": StopTimer with no customers given; the customer scores nothing");
+    GameManager& gm = GameManager::require();
+    engine::SceneObject* bar = timer.get();
+    // Once per customer: a second stop, or one with no bar running, scores nothing.
+    if (bar && bar->activeSelf() && gm.run.active()) {
+        gm.run.customerServed(fill());
+        timeTaken = float(gm.run.score());
+        gm.SetScore(timeTaken);
     }
-    GameManager::require().SetScore(timeTaken);
     setActive(timer, false);
     stopSequences("Timer");
     hideLowTimeHints();
@@ -149,7 +148,7 @@ void HUD::UpdateHUD() {
 void HUD::Candy() {
     GameManager& gm = GameManager::require();
     engine::SceneObject* bar = timer.get();
-    if (gm.candies < 1 || !bar || !bar->activeSelf()) return;
+    if (gm.candies < 1 || !bar || !timing()) return;
     sounds::stopLoop();
     sounds::oneShot(&SoundManager::candy);
     enableTween(candyScale, false);
@@ -164,7 +163,7 @@ void HUD::Candy() {
 void HUD::Icecream() {
     GameManager& gm = GameManager::require();
     engine::SceneObject* bar = timer.get();
-    if (gm.lollipop < 1 || !bar || !bar->activeSelf()) return;
+    if (gm.lollipop < 1 || !bar || !timing()) return;
     sounds::stopLoop();
     sounds::oneShot(&SoundManager::candy);
     enableTween(lollipopScale, false);
@@ -176,7 +175,8 @@ void HUD::Icecream() {
 }
 
 int HUD::GetCustomersServed() {
-    customersServed = customersServed - customers;
+    const LevelRun& run = GameManager::require().run;
+    customersServed = run.active() ? run.served() : run.record().served;
     return customersServed;
 }
 
@@ -212,6 +212,14 @@ void HUD::showLowTimeHints() {
     }
 }
 
+bool HUD::outcomeShowing() {
+    MenuManager* menus = MenuManager::Instance();
+    if (!menus) return false;
+    for (GameState g : menus->navigationStack)
+        if (g == GameState::SaveMe || g == GameState::LevelComplete || g == GameState::LevelFailed) return true;
+    return false;
+}
+
 engine::Sequence HUD::Timer() {
     co_await engine::wait(0.5f);
     for (;;) {
@@ -227,6 +235,8 @@ engine::Sequence HUD::Timer() {
         if (fill() == 0.0f) {
             setActive(timer, false);
             stopSequences("Timer");
+            // A level that already ended, or an outcome on the screen, offers no save-me.
+            if (gm.run.ended() || outcomeShowing()) co_return;
             try {
                 MenuManager::require().PushMenu(GameState::SaveMe);
             } catch (const NavigationError& e) {

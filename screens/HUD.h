@@ -39,6 +39,9 @@ public:
     void onStart() override;
     bool wantsUpdate() const override { return false; }
 
+    // The level ended: the bar stops and hides, and nothing it offers acts any more.
+    void LevelRunEnded() override;
+
     void StartTimer();
     void StartTimerAgain();
     void StopTimer();
@@ -46,6 +49,7 @@ public:
     void UpdateHUD();
     void Candy();
     void Icecream();
+    // The customers served so far in the level being played (or the last one ended).
     int GetCustomersServed();
     void PauseButtonCallBack();
     void SettingsButtonCallBack();
@@ -60,7 +64,11 @@ public:
 private:
     // Starts the one run of "Timer": a run already going is replaced, never doubled.
     void runTimer();
+    // A customer's bar is showing: the power-ups have something to refill.
+    bool timing() const;
     void hideLowTimeHints();
+    // A save-me, level-complete or level-failed screen is on the stack.
+    static bool outcomeShowing();
     void showLowTimeHints();
     static engine::InstanceCache<HUD> instance_;
 };

@@ -1,8 +1,10 @@
 #include "screens/LevelComplete.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/LevelRun.h"
 #include "core/MenuManager.h"
 #include "engine/base/Log.h"
 #include "presentation/SoundCalls.h"
@@ -38,11 +40,12 @@ void stopMusic() {
     if (SoundManager* sm = SoundManager::Instance())
         if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
 }
-// Stars go to the slot one above the completed level; the last levels of the bank
-// family lie past the table, and theirs are not kept.
-void storeStars(int slot, int stars) {
+// Stars go to the slot one above the completed level, and a slot keeps the best stars
+// the level was ever completed with; the last levels of the bank family lie past the
+// table, and theirs are not kept.
+void storeBestStars(int slot, int stars) {
     std::vector<int>& all = GameStats::levelStars;
-    if (slot >= 0 && size_t(slot) < all.size()) all[size_t(slot)] = stars;
+    if (slot >= 0 && size_t(slot) < all.size()) all[size_t(slot)] = std::max(all[size_t(slot)], stars);
     else engine::logInfo("level stars for slot " + std::to_string(slot) + " lie past the star table; not kept");
 }
 }  // namespace
@@ -55,7 +58,9 @@ void LevelComplete::onStart() {
     rect().setLocalPosition({0, 0, -1200});
     stopMusic();
     sounds::oneShot(&SoundManager::levelComplete);
-    gm.customers.clear();
+    endLevelRun(RunEnd::Completed);
+    // Every customer of the level counts, both halves of a cash-machine level alike.
+    gm.SetScore(float(gm.run.record().score));
     CalculateScore();
     for (size_t i = 0; i < goldStars.size(); ++i)
         if (engine::SceneObject* star = goldStars[i].get()) star->setActive(int(i) < starsCount);
@@ -63,13 +68,10 @@ void LevelComplete::onStart() {
     show(cashText, reward);
     gm.cash += reward;
     show(customersText, cell(GameStats::customerCount, gm.currentLevel));
-    if (gm.previousState2 == GameState::ATM && gm.currentLevel == gm.level) {
-        gm.level += 1;
-        storeStars(gm.level, starsCount);
-    } else if (gm.previousState2 == GameState::Gameplay && gm.currentLevel == gm.levelTwo) {
-        gm.levelTwo += 1;
-        storeStars(gm.levelTwo, starsCount);
-    }
+    if (gm.previousState2 == GameState::ATM && gm.currentLevel == gm.level) gm.level += 1;
+    else if (gm.previousState2 == GameState::Gameplay && gm.currentLevel == gm.levelTwo) gm.levelTwo += 1;
+    if (gm.previousState2 == GameState::ATM || gm.previousState2 == GameState::Gameplay)
+        storeBestStars(gm.currentLevel + 1, starsCount);
     gm.SaveLevelEnd();
     // The HUD under the panel shows the coins with the reward in them.
     if (HUD* hud = HUD::Instance()) hud->UpdateHUD();

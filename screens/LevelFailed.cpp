@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/LevelRun.h"
 #include "core/MenuManager.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
@@ -24,16 +25,13 @@ TR_REFLECT(LevelFailed, BaseMenu) {
 void LevelFailed::onStart() {
     GameManager& gm = GameManager::require();
     CustomAnalytics::logLevelFailed("Level_" + std::to_string(gm.currentLevel + 1) + "_Failed");
-    gm.customers.clear();
+    endLevelRun(RunEnd::Failed);
     // In front of the computer screen: a time-out there ends the level under it.
     rect().setLocalPosition({0, 0, -2600});
     if (SoundManager* sm = SoundManager::Instance())
         if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
     sounds::oneShot(&SoundManager::levelFail);
-    if (engine::Text* t = customerText.get()) {
-        HUD* hud = HUD::Instance();
-        t->text = std::to_string(hud ? hud->GetCustomersServed() : 0);
-    }
+    if (engine::Text* t = customerText.get()) t->text = std::to_string(gm.run.record().served);
     ads::ShowGenericVideoAd();
 }
 

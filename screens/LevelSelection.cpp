@@ -7,6 +7,7 @@
 #include "core/MenuManager.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Keys.h"
+#include "engine/ui/Raycast.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionMove.h"
@@ -108,6 +109,8 @@ void LevelSelection::showStars(int button) {
 }
 
 void LevelSelection::onUpdate(float) {
+    // Keys are for the screen in front: none while a dialog or the store covers the map.
+    if (engine::inputBlockedUpTree(object())) return;
     if (engine::SceneObject* loading = loadingMenu.get(); loading && loading->activeSelf()) return;
     if (levelNumber < 0 || levelButtons.empty()) return;
     int to = focus_;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "atm/ATM.h"
-#include "bank/Gameplay.h"
 #include "core/GameManager.h"
+#include "core/LevelRun.h"
 #include "core/MenuManager.h"
+#include "core/PlayingScreen.h"
 #include "engine/scene/Scene.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
@@ -66,17 +66,17 @@ void LevelTarget::PlayButtonClicked() {
     scene().clock().setTimeScale(1);
     refreshHud();
     GameManager& gm = GameManager::require();
-    if (gm.currentCategory == 2) {
-        if (Gameplay* hall = Gameplay::Instance()) hall->Play();
-    } else if (gm.currentCategory == 1) {
-        if (ATM* machine = ATM::Instance()) machine->Play();
-    }
+    // The family's first screen lies under the HUD; its Play begins the level's run.
+    const GameState first = gm.currentCategory == 2 ? GameState::Gameplay
+                            : gm.currentCategory == 1 ? GameState::ATM
+                                                      : GameState::MainMenu;
+    if (PlayingScreen* playing = PlayingScreen::live(first)) playing->Play();
 }
 
 void LevelTarget::HomeButtonClicked() {
     sounds::oneShot(&SoundManager::buttonclick);
     // Leaving before play: the level's queued customers go with it.
-    GameManager::require().customers.clear();
+    endLevelRun(RunEnd::Left);
     MenuManager::require().PopMenuToState(GameState::LevelSelection);
 }
 

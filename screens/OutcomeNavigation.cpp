@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "core/LevelRun.h"
 #include "core/MenuManager.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
@@ -19,10 +20,20 @@ bool firstPlayingScreen(GameState family, GameState& screen) {
 }
 
 void restartLevel(GameState family) {
+    endLevelRun(RunEnd::Left);
     MenuManager& menus = MenuManager::require();
     const NavigationStack& stack = menus.navigationStack;
-    if (std::find(stack.begin(), stack.end(), GameState::LevelSelection) != stack.end())
+    if (std::find(stack.begin(), stack.end(), GameState::LevelSelection) != stack.end()) {
         menus.PopMenuToState(GameState::LevelSelection);
+    } else {
+        // No level map below (a level opened some other way): back to what lies under the
+        // level's first screen, so no screen of the old level stays under the new one.
+        auto playing = std::find_if(stack.begin(), stack.end(), [](GameState g) {
+            GameState first;
+            return firstPlayingScreen(g, first) || g == GameState::BankCounter;
+        });
+        if (playing != stack.end() && playing != stack.begin()) menus.PopMenuToState(*(playing - 1));
+    }
     GameState first;
     if (!firstPlayingScreen(family, first)) return;
     menus.PushMenu(first);

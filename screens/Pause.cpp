@@ -1,8 +1,10 @@
 #include "screens/Pause.h"
 
 #include "core/GameManager.h"
+#include "core/LevelRun.h"
 #include "core/MenuManager.h"
 #include "presentation/SoundManager.h"
+#include "screens/OutcomeNavigation.h"
 #include "screens/ScreenActions.h"
 #include "services/CustomAnalytics.h"
 
@@ -11,17 +13,6 @@ TR_REFLECT(Pause, BaseMenu) {
     t.op("HomeClicked", &Pause::HomeClicked);
     t.op("RestartClicked", &Pause::RestartClicked);
     t.op("RateUsClicked", &Pause::RateUsClicked);
-}
-
-std::vector<GameState> Pause::restartScreens(GameState family) {
-    switch (family) {
-        // The shop is the second half of an ATM level: the level starts again at the ATM.
-        case GameState::ATM:
-        case GameState::Shopping: return {GameState::ATM, GameState::HUD, GameState::LevelTarget};
-        case GameState::Gameplay:
-        case GameState::TokenSelection: return {GameState::Gameplay, GameState::HUD, GameState::LevelTarget};
-        default: return {};
-    }
 }
 
 void Pause::onStart() {
@@ -41,7 +32,7 @@ void Pause::ResumeClicked() {
 void Pause::HomeClicked() {
     CustomAnalytics::logDesignEvent("Pause_Home");
     screens::setTimeScale(1);
-    GameManager::require().customers.clear();
+    endLevelRun(RunEnd::Left);
     if (SoundManager* s = SoundManager::Instance()) s->RaiseVolume();
     screens::playClick();
     MenuManager::require().PopMenuToState(GameState::MainMenu);
@@ -51,14 +42,11 @@ void Pause::HomeClicked() {
 void Pause::RestartClicked() {
     CustomAnalytics::logDesignEvent("Pause_Restart");
     screens::setTimeScale(1);
-    GameManager& gm = GameManager::require();
-    gm.customers.clear();
     if (SoundManager* s = SoundManager::Instance()) s->RaiseVolume();
     screens::playClick();
-    MenuManager& menus = MenuManager::require();
-    menus.PopMenu();  // this dialog
-    menus.PopMenu();  // the HUD
-    for (GameState g : restartScreens(gm.previousState2)) menus.PushMenu(g);
+    // Back to the level map and in again, as the outcome screens restart: nothing of the
+    // shop or the machine stays under the new level.
+    restartLevel(GameManager::require().previousState2);
     screens::requestInterstitial();
 }
 

@@ -15,8 +15,4 @@ public:
     void HomeClicked();
     void RestartClicked();
     void RateUsClicked();
-
-    // The screens that restart a level of the family the player was in, in push order
-    // (none when no level was being played).
-    static std::vector<GameState> restartScreens(GameState family);
 };

@@ -57,6 +57,13 @@ engine::Sequence SaveMe::Countdown() {
     }
 }
 
+void SaveMe::onUpdate(float) {
+    // A power-up bought in the store over this screen shows here when the store closes.
+    GameManager& gm = GameManager::require();
+    if (shownCandies_ != gm.candies) show(candyCountText, shownCandies_ = gm.candies);
+    if (shownLollipops_ != gm.lollipop) show(lollipopCountText, shownLollipops_ = gm.lollipop);
+}
+
 void SaveMe::CloseButtonClicked() {
     raiseVolume();
     sounds::oneShot(&SoundManager::buttonclick);

@@ -15,7 +15,9 @@ public:
     engine::Ref<engine::Text> lollipopCountText;
 
     void onStart() override;
-    bool wantsUpdate() const override { return false; }
+    void onUpdate(float deltaTime) override;
+    // Only shows counts that changed.
+    bool busy() const override { return false; }
 
     void CandyButtonClicked();
     void LollipopButtonClicked();
@@ -23,6 +25,8 @@ public:
     engine::Sequence Countdown();
 
 private:
+    int shownCandies_ = -1;
+    int shownLollipops_ = -1;
     // Spends one power-up of the count on the HUD's continue, or opens the store.
     void spend(int owned, void (*use)());
 };

@@ -1,5 +1,6 @@
 #include "screens/Store.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -80,6 +81,15 @@ void Store::UpdateStuff() {
 
 void Store::CloseStore() {
     screens::playClick();
-    MenuManager::require().PopMenuToState(GameState::MainMenu);
+    MenuManager& menus = MenuManager::require();
+    const NavigationStack& stack = menus.navigationStack;
+    // Opened over save-me, the store closes back to it, with the countdown still going,
+    // so what was bought there can continue the level.
+    if (std::find(stack.begin(), stack.end(), GameState::SaveMe) != stack.end()) {
+        // One pop at a time: popping to the state would show save-me afresh.
+        while (menus.NavigationStackPeek() != GameState::SaveMe) menus.PopMenu();
+        return;
+    }
+    menus.PopMenuToState(GameState::MainMenu);
     screens::requestInterstitial();
 }

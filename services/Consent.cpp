@@ -46,7 +46,9 @@ void Consent::onCreate() {
 void Consent::onStart() {
     if (Heading) Heading->text = "Consent Required!";
     int answer = getConsentValue();
-    if (firstRunOnly || answer == kDeclined) {
+    // Unanswered, the screen must offer its buttons on every start, a later runtime of the
+    // same process included (firstRunOnly outlives the runtime).
+    if (firstRunOnly || answer != kAccepted) {
         firstRunOnly = false;
         if (engine::Reachability::isReachable()) {
             startSequence("GetTextFromWWW");

@@ -21,7 +21,7 @@
 #include "shop/OrderController.h"
 #include "shop/ShoppingCart.h"
 
-TR_REFLECT(Shopping, BaseMenu) {
+TR_REFLECT(Shopping, PlayingScreen) {
     t.field("customerAnimator", &Shopping::customerAnimator);
     t.field("poof", &Shopping::poof);
     t.field("cart", &Shopping::cart);
@@ -126,6 +126,8 @@ void Shopping::onStart() {
         board->ResetAll();
         board->ResetItems();
     }
+    // The shop's customers count towards the level's score beside the machine's.
+    gm.run.expect(noOfCustomers);
     n = 0;
     rect().setLocalPosition({0, 0, 0});
     Play();
@@ -190,6 +192,10 @@ void Shopping::shelfItemClicked(int index) {
     button->interactable = false;
     setActive(at(gloveTut, index), false);
     itemCounter -= 1;
+    // The order is complete on its last item: the customer is scored and the timer stops
+    // now, not when the cart has left, so no time-out can come after it.
+    if (itemCounter == 0)
+        if (HUD* hud = HUD::Instance()) hud->StopTimer();
 
     engine::SceneObject* copy = scene().instantiate(*item, &object(), true);
     clone = engine::Ref<engine::SceneObject>(copy);

@@ -5,7 +5,7 @@
 // each once, so the only pressure is the HUD's timer, at half the level's waiting time.
 #include <vector>
 
-#include "core/BaseMenu.h"
+#include "core/PlayingScreen.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Instance.h"
 #include "engine/time/Sequence.h"
@@ -13,7 +13,7 @@
 class OrderController;
 class ShoppingCart;
 
-class Shopping : public BaseMenu {
+class Shopping : public PlayingScreen {
     TR_COMPONENT(Shopping)
 public:
     // The live shop, looked up again once the cached one is gone.
@@ -51,7 +51,9 @@ public:
     void onStart() override;
     bool wantsUpdate() const override { return false; }
 
-    void Play();
+    void Play() override;
+    int hudCustomers() const override { return customers; }
+    int hudCustomerTime() const override { return customerTime; }
     void SelectCustomer();
     void CustomerStandOnCounter();
     void Tutorial();
@@ -81,5 +83,6 @@ private:
     engine::Animator* animator() const;
     void setGloves(bool on);
     void destroyClones();
+    void destroyCopies() override { destroyClones(); }
     static engine::InstanceCache<Shopping> instance_;
 };

@@ -80,6 +80,8 @@ public:
     void stopSequences(std::string_view name);
     void stopAllSequences();
     bool isSequenceRunning(std::string_view name) const;
+    // Any delayed call of this component pending, or any of its sequences running.
+    bool hasPendingWork() const;
 
     // Calls an operation by name now; a fault is logged and contained.
     bool invoke(std::string_view operation, const OpArg& arg = {});

@@ -73,6 +73,14 @@ bool Scheduler::isSequenceRunning(const Component* owner, std::string_view name)
     return false;
 }
 
+bool Scheduler::hasWork(const Component* owner) const {
+    for (const auto& c : calls_)
+        if (c.owner == owner) return true;
+    for (const auto& s : sequences_)
+        if (s.owner == owner && !s.stopped) return true;
+    return false;
+}
+
 void Scheduler::removeOwner(const Component* owner) {
     cancelCalls(owner);
     stopAllSequences(owner);

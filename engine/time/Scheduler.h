@@ -39,6 +39,8 @@ public:
     void stopSequences(const Component* owner, std::string_view name);
     void stopAllSequences(const Component* owner);
     bool isSequenceRunning(const Component* owner, std::string_view name) const;
+    // Whether the owner has any delayed call pending or any sequence running.
+    bool hasWork(const Component* owner) const;
 
     // The owner is going away: its calls and sequences end.
     void removeOwner(const Component* owner);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/base/InForce.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Raycast.h"
 #include "engine/ui/Graphic.h"
@@ -38,7 +39,11 @@ Button* interactableButton(const SceneObject* o) {
 
 }  // namespace
 
-PointerInput::PointerInput(Scene& scene) : scene_(scene) {}
+PointerInput::PointerInput(Scene& scene) : scene_(scene) { InForce<PointerInput>::enter(this); }
+
+PointerInput::~PointerInput() { InForce<PointerInput>::leave(this); }
+
+PointerInput* PointerInput::current() { return InForce<PointerInput>::newest(); }
 
 std::vector<SceneObject*> PointerInput::hitAll(Vec2 p) const { return engine::hitAll(scene_.root(), p); }
 
@@ -134,6 +139,8 @@ void PointerInput::cancel() {
     if (onInput) onInput(PointerPhase::Cancel, position_);
     cancelPress();
 }
+
+void PointerInput::abandon() { cancelPress(); }
 
 void PointerInput::cancelPress() {
     if (!down_) return;

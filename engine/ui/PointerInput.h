@@ -23,6 +23,7 @@ enum class PointerPhase { Down, Move, Up, Cancel };
 class PointerInput {
 public:
     explicit PointerInput(Scene& scene);
+    ~PointerInput();
     PointerInput(const PointerInput&) = delete;
     PointerInput& operator=(const PointerInput&) = delete;
 
@@ -39,6 +40,14 @@ public:
     // The pointer left (window lost focus, touch cancelled): a drag ends where it is,
     // a press ends without a tap.
     void cancel();
+    // The game ends the press in progress (an overlay came up over it): as cancel, but it
+    // is no event of the player's, so the recording does not hear it. The dragged item
+    // gets its drag end where the pointer is and goes back as it would on a drop
+    // that missed; the finger has to come up and go down again to act.
+    void abandon();
+
+    // The newest live instance, for game code (nullptr when none).
+    static PointerInput* current();
 
     bool isDown() const { return down_; }
     bool isDragging() const { return dragging_; }

@@ -46,6 +46,12 @@ bool groupBlocksInput(const SceneObject& o) {
     return false;
 }
 
+bool inputBlockedUpTree(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (groupBlocksInput(*p)) return true;
+    return false;
+}
+
 std::vector<SceneObject*> hitAll(const SceneObject& root, Vec2 p) {
     std::vector<SceneObject*> hits;
     forEachInDrawOrder(root, [&](SceneObject& o) {

@@ -22,6 +22,9 @@ std::vector<SceneObject*> hitAll(const SceneObject& root, Vec2 canvasPoint);
 
 // A CanvasGroup on the object keeps input from its subtree.
 bool groupBlocksInput(const SceneObject& o);
+// The object or one of its parents keeps input from its subtree: a screen covered by an
+// overlay is out of reach for taps, keys and trigger contacts alike.
+bool inputBlockedUpTree(const SceneObject& o);
 
 // From the object hit, the nearest object up the tree with an enabled Button or tap
 // handler (tapTarget), drag handler (dragTarget), or down/up handler (pressTarget).

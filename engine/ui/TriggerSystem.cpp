@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/scene/Scene.h"
+#include "engine/ui/Raycast.h"
 
 namespace engine {
 namespace {
@@ -12,8 +13,11 @@ bool overlapping(const Rect& a, const Rect& b) {
     return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.overlaps(b);
 }
 
+// An area on a screen that an overlay covers takes no part: nothing dropped under a
+// dialog acts, and a contact in progress ends when the dialog comes up.
 bool takesPart(const TriggerArea& t) {
-    return t.isActiveAndEnabled() && !t.object().isPendingDestroy() && !t.object().isDestroyed();
+    return t.isActiveAndEnabled() && !t.object().isPendingDestroy() && !t.object().isDestroyed() &&
+           !inputBlockedUpTree(t.object());
 }
 
 enum class Side { Enter, Exit };

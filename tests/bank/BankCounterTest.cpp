@@ -44,17 +44,19 @@ void fillCustomers(const std::vector<std::vector<int>>& rows) {
 class BankCounterTest : public bank_test::BankScene {
 protected:
     void SetUp() override {
-        GameStats::customerCount.assign(60, 3);
-        GameStats::customerTime.assign(60, 100);
-        GameStats::levelReward.assign(60, 10);
         load({plainScreen("MainMenu", false), plainScreen("LevelComplete", true), level_flow::kHud, shipped("bank_counter.json"),
               shipped("computer_screen.json")},
              {"MainMenu", "LevelComplete", "HUD", "BankCounter", "ComputerScreen"});
+        // After the load: the game manager's first run loads the shipped tables afresh.
+        GameStats::customerCount.assign(60, 3);
+        GameStats::customerTime.assign(60, 100);
+        GameStats::levelReward.assign(60, 10);
     }
     // The counter of `level` with the hall's queue, its first customer at the counter.
     BankCounter& open(int level, std::vector<int> queue) {
         gm().currentLevel = level;
         gm().customers = queue;
+        gm().run.begin(level, GS::Gameplay);  // the hall began it
         mm().PushMenu(GS::BankCounter);
         mm().PushMenu(GS::HUD);
         step();
@@ -242,16 +244,18 @@ TEST_F(BankCounterTest, TheNoteMarkPointsAtTheNoteToTapNext) {
     EXPECT_EQ(marked(), note(10));
 }
 
-TEST_F(BankCounterTest, TheFirstBankLevelsServeTheFollowingRowsWithinTheGroup) {
+TEST_F(BankCounterTest, EveryBankLevelServesTheRowsTheHallQueued) {
+    // The first levels too: each customer asks at the counter for what the token machine
+    // printed for them, not for the row after the first customer's.
     const struct { int level, first, second, third; } cases[] = {
-        {21, 29, 30, 20},  // three services: rows 20 to 30, wrapping
-        {25, 5, 0, 1},
-        {26, 29, 33, 31},  // from level 26 the hall's rows
+        {21, 29, 33, 31},
+        {25, 5, 33, 31},
+        {26, 29, 33, 31},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         fillCustomers({});
-        BankCounter& bc = open(c.level, {c.first, 33, 31});
+        BankCounter& bc = open(c.level, {c.first, c.second, c.third});
         EXPECT_EQ(bc.customerPreset, c.first);
         for (int want : {c.second, c.third}) {
             bc.TransactionComplete();
@@ -264,11 +268,11 @@ TEST_F(BankCounterTest, TheFirstBankLevelsServeTheFollowingRowsWithinTheGroup) {
     }
 }
 
-TEST_F(BankCounterTest, TheLastCustomerLeavingCompletesTheLevelAndTheHudKeepsTheTotal) {
+TEST_F(BankCounterTest, TheLastCustomerLeavingCompletesTheLevelAndTheHudCountsDown) {
     fillCustomers({{1}});
     BankCounter& c = open(30, {0, 0, 0});
     for (int customer = 0; customer < 3; ++customer) {
-        EXPECT_EQ(live<HUD>(GS::HUD)->customers, 3);
+        EXPECT_EQ(live<HUD>(GS::HUD)->customers, 3 - customer) << "the customers still to serve";
         c.TransactionComplete();
         run(2.1f + 1.0f + 2.1f);
     }

@@ -182,7 +182,7 @@ TEST_F(LoadTablesTest, ContentRuleFindingsAreLoggedOneLineEachWhileTheGamePlaysO
     for (size_t i = 0; i < findings.size(); ++i) EXPECT_EQ("content: " + findings[i].text(), log.lines()[i].text);
 }
 
-TEST_F(LoadTablesTest, ASecondLoadAppendsBehindTheFirst) {
+TEST_F(LoadTablesTest, ASecondLoadStartsFromEmptyTables) {
     game_test::TempDir dir;
     dir.write("progression.json", R"({ "Level": [ )" + levelRecord("3") + ", " + levelRecord("5") + " ] }");
     dir.write("customers.json", R"({ "Customer": [ )" + customerRecord() + " ] }");
@@ -190,8 +190,9 @@ TEST_F(LoadTablesTest, ASecondLoadAppendsBehindTheFirst) {
 
     GameStats::LoadTables();
     GameStats::LoadTables();
-    EXPECT_EQ(GameStats::customerCount, (std::vector<int>{3, 5, 3, 5}));
-    EXPECT_EQ(GameStats::name.size(), 2u);
+    // A later runtime of the same process loads the same rows, not a second copy of them.
+    EXPECT_EQ(GameStats::customerCount, (std::vector<int>{3, 5}));
+    EXPECT_EQ(GameStats::name.size(), 1u);
 }
 
 }  // namespace

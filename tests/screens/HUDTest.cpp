@@ -1,5 +1,7 @@
 #include "screens/HUD.h"
 
+#include "core/LevelRun.h"
+
 #include "LevelFlowFixture.h"
 
 namespace {
@@ -11,6 +13,7 @@ protected:
     HUD& hud() { return *live<HUD>(GS::HUD); }
     // A HUD over the main menu, with a customer of `seconds` at the counter.
     HUD& startCustomer(int customers, int seconds) {
+        if (!gm().run.active()) gm().run.begin(0, GS::ATM);
         mm().PushMenu(GS::HUD);
         step();
         hud().UpdateHUD(customers, seconds);
@@ -138,43 +141,44 @@ TEST_F(HUDTest, TheLowTimeWarningShowsOnlyThePowerUpsOwned) {
     EXPECT_FALSE(h.tutIcecream->activeSelf());
 }
 
-TEST_F(HUDTest, ServedCustomersScoreWhatIsLeftOfTheirBar) {
-    const struct {
-        const char* what;
-        std::vector<float> left;
-        bool countsDown;  // the cash machine and the shop pass the customers still to serve
-        int score;
-    } cases[] = {
-        {"counter: the average share left", {0.75f, 0.5f, 0.5f, 0.25f}, false, 50},
-        {"shop: later customers weigh more", {0.5f, 0.5f, 0.5f}, true, 91},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+TEST_F(HUDTest, ServedCustomersScoreWhatIsLeftOfTheirBarOnce) {
+    // The count the HUD shows, whether it counts down (cash machine, shop) or not, has no
+    // say in the score: every customer weighs the same.
+    for (bool countsDown : {false, true}) {
+        SCOPED_TRACE(countsDown ? "counting down" : "the level's total");
+        gm().run.begin(20, GS::Gameplay);
+        const std::vector<float> left = {0.75f, 0.5f, 0.5f, 0.25f};
+        gm().run.expect(int(left.size()));
         mm().PushMenu(GS::HUD);
         step();
         HUD& h = hud();
-        const int total = int(c.left.size());
+        const int total = int(left.size());
         for (int i = 0; i < total; ++i) {
-            h.UpdateHUD(c.countsDown ? total - i : total, 10);
+            h.UpdateHUD(countsDown ? total - i : total, 10);
             h.StartTimer();
-            h.setFill(c.left[size_t(i)]);
+            h.setFill(left[size_t(i)]);
             h.StopTimer();
+            h.StopTimer();  // a second stop for the same customer scores nothing more
             EXPECT_FALSE(barShown());
         }
-        EXPECT_EQ(gm().score, c.score);
+        EXPECT_EQ(gm().score, 50);
+        EXPECT_EQ(h.GetCustomersServed(), 4);
         mm().PopMenu();
         step();
     }
 }
 
-TEST_F(HUDTest, CustomersServedCountsFromTheStart) {
-    mm().PushMenu(GS::Gameplay);
-    mm().PushMenu(GS::HUD);
-    step();
-    EXPECT_EQ(hud().customersServed, 2) << "the hall's customers";
-    hud().customersServed = 5;
-    hud().UpdateHUD(2, 10);
-    EXPECT_EQ(hud().GetCustomersServed(), 3);
+TEST_F(HUDTest, NoTimerStartsOnceTheLevelHasEnded) {
+    HUD& h = startCustomer(2, 10);
+    endLevelRun(RunEnd::Failed);
+    EXPECT_FALSE(barShown());
+    EXPECT_FALSE(h.isSequenceRunning("Timer"));
+    h.StartTimer();
+    h.StartTimerAgain();
+    EXPECT_FALSE(barShown()) << "a customer walking in after the end gets no timer";
+    gm().candies = 1;
+    h.Candy();
+    EXPECT_EQ(gm().candies, 1) << "nothing to refill";
 }
 
 TEST_F(HUDTest, PauseFreezesTheBarAndWithoutAPauseScreenTheGameGoesOn) {

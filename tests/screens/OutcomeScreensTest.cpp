@@ -49,6 +49,7 @@ protected:
     void playing(GS family, std::vector<GS> screens, int level) {
         gm().previousState2 = family;
         gm().currentLevel = level;
+        gm().run.begin(level, family);
         gm().customers = {30, 31};
         for (GS s : std::vector<GS>{GS::LevelSelection}) mm().PushMenu(s);
         for (GS s : screens) mm().PushMenu(s);
@@ -115,26 +116,30 @@ TEST_F(OutcomeTest, StarsComeFromTheScore) {
     for (const auto& c : cases) EXPECT_EQ(LevelComplete::starsFor(c.score), c.stars) << c.score;
 }
 
-TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksAndEveryCompletionPays) {
+TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksEveryCompletionPaysAndSlotsKeepTheBestStars) {
     const struct {
         GS family;
-        int level, highest, score;
+        int level, highest, score, starsBefore;
         int nowHighest, slot, starsInSlot;
     } cases[] = {
-        {GS::ATM, 4, 4, 55, 5, 5, 2},
-        {GS::ATM, 2, 5, 90, 5, 3, 0},
-        {GS::Gameplay, 20, 20, 75, 21, 21, 3},
-        {GS::Gameplay, 22, 30, 75, 30, 23, 0},
-        {GS::Gameplay, 59, 59, 75, 60, -1, 0},  // past the star table: unlocked, stars not kept
+        {GS::ATM, 4, 4, 55, 0, 5, 5, 2},
+        {GS::ATM, 2, 5, 90, 1, 5, 3, 3},        // a better replay improves the map
+        {GS::ATM, 2, 5, 30, 2, 5, 3, 2},        // a worse one keeps the best
+        {GS::Gameplay, 20, 20, 75, 0, 21, 21, 3},
+        {GS::Gameplay, 22, 30, 75, 2, 30, 23, 3},
+        {GS::Gameplay, 59, 59, 75, 0, 60, -1, 0},  // past the star table: unlocked, stars not kept
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         GameStats::levelStars.assign(GameStats::levelStars.size(), 0);
+        if (c.slot >= 0) GameStats::levelStars[size_t(c.slot)] = c.starsBefore;
         const bool atm = c.family == GS::ATM;
         (atm ? gm().level : gm().levelTwo) = c.highest;
         gm().cash = 10;
-        gm().score = c.score;
         playing(c.family, {atm ? GS::ATM : GS::Gameplay}, c.level);
+        // One customer served with the score's share of the timer left.
+        gm().run.expect(1);
+        gm().run.customerServed(float(c.score) / 100.0f);
         mm().PushMenu(GS::LevelComplete);
         step();
         LevelComplete& lc = *live<LevelComplete>(GS::LevelComplete);
@@ -149,6 +154,9 @@ TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksAndEveryCompletionPays) {
         engine::KeyValueStore& store = engine::Storage::get();
         EXPECT_EQ(store.getInt("Cash"), 10 + 100 + c.level) << "saved";
         EXPECT_EQ(store.getInt(atm ? "LevelNumber" : "LevelNumberTwo"), c.nowHighest);
+        int sum = 0;
+        for (int s : GameStats::levelStars) sum += s;
+        EXPECT_EQ(store.getInt("TotalStars"), sum) << "the sum of the best stars";
         EXPECT_TRUE(gm().customers.empty());
         EXPECT_FALSE(errorLogged());
         mm().PopMenuToState(GS::MainMenu);
@@ -206,12 +214,17 @@ TEST_F(OutcomeTest, LevelFailedShowsTheServedAndSavesNothing) {
     gm().cash = 40;
     gm().levelTwo = 30;
     playing(GS::Gameplay, {GS::Gameplay, GS::BankCounter}, 30);
-    hud().UpdateHUD(1, 10);  // two of three served
+    gm().run.expect(3);
+    for (int served = 0; served < 2; ++served) {  // two of three served
+        hud().StartTimer();
+        hud().StopTimer();
+    }
     engine::KeyValueStore& store = engine::Storage::get();
     const int savedCash = store.getInt("Cash", -1), savedLevel = store.getInt("LevelNumberTwo", -1);
     mm().PushMenu(GS::LevelFailed);
     step();
     EXPECT_EQ(text(GS::LevelFailed, "Served"), "2");
+    EXPECT_FALSE(gm().run.active());
     EXPECT_EQ(gm().levelTwo, 30);
     EXPECT_EQ(gm().cash, 40);
     EXPECT_EQ(store.getInt("Cash", -1), savedCash);

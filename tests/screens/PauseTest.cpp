@@ -65,7 +65,7 @@ TEST(Pause, RestartStartsTheLevelOfTheFamilyAgain) {
         {GS::Shopping, atm},  // the shop half starts again at the ATM
         {GS::Gameplay, bank},
         {GS::TokenSelection, bank},
-        {GS::MainMenu, {}},  // no level played: nothing is pushed
+        {GS::MainMenu, {}},  // no level played: back to the menu, nothing is pushed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(gameStateName(c.family));
@@ -77,7 +77,8 @@ TEST(Pause, RestartStartsTheLevelOfTheFamilyAgain) {
         game.gm().previousState2 = c.family;
         game.press(GS::Pause, "RestartClicked");
 
-        NavigationStack want = {GS::MainMenu, screen};
+        // Nothing of the old level stays under the new one (the shop under the machine).
+        NavigationStack want = {GS::MainMenu};
         want.insert(want.end(), c.pushed.begin(), c.pushed.end());
         EXPECT_EQ(game.stack(), want);
         EXPECT_EQ(engine::Time::timeScale(), 1);

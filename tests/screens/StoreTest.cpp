@@ -87,19 +87,24 @@ TEST(Store, OpensOnThePowerUpPanelWithItsCountsFromSaveMe) {
     EXPECT_EQ(fromSaveMe.text(GS::Store, "Coins"), "50");
 }
 
-TEST(Store, ClosesToTheMainMenuFromEveryEntryPointAndAsksForAnInterstitial) {
-    const std::vector<std::vector<GS>> entries = {
-        {GS::Store},
-        {GS::Gameplay, GS::HUD, GS::SaveMe, GS::Store},
-        {GS::Store, GS::InsufficientCurrency, GS::Store},
+TEST(Store, ClosesToTheMainMenuOrBackToTheSaveMeItWasOpenedOver) {
+    const struct {
+        std::vector<GS> path;
+        NavigationStack after;
+        size_t interstitials;
+    } entries[] = {
+        {{GS::Store}, {GS::MainMenu}, 1},
+        {{GS::Store, GS::InsufficientCurrency, GS::Store}, {GS::MainMenu}, 1},
+        // From save-me, what is bought can still continue the customer.
+        {{GS::Gameplay, GS::HUD, GS::SaveMe, GS::Store}, {GS::MainMenu, GS::Gameplay, GS::HUD, GS::SaveMe}, 0},
     };
-    for (const auto& path : entries) {
+    for (const auto& e : entries) {
         Game game;
         game.withAds();
-        for (GS g : path) game.push(g);
+        for (GS g : e.path) game.push(g);
         game.press(GS::Store, "CloseStore");
-        EXPECT_EQ(game.stack(), NavigationStack{GS::MainMenu});
-        EXPECT_EQ(game.interstitials(), 1u);
+        EXPECT_EQ(game.stack(), e.after);
+        EXPECT_EQ(game.interstitials(), e.interstitials);
     }
 }
 

@@ -28,6 +28,7 @@ protected:
         GameStats::customerTime[size_t(level)] = waitTime;
         gm().currentCategory = 1;
         gm().currentLevel = level;
+        gm().run.begin(level, GameState::ATM);  // the cash machine's half began it
         mm().PushMenu(GameState::LevelSelection);
         mm().PushMenu(GameState::Shopping);
         mm().PushMenu(GameState::HUD);

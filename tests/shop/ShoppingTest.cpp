@@ -76,6 +76,9 @@ TEST_F(ShoppingTest, TappedItemsFlyIntoTheCartInLandingOrderAndTheCustomerLeaves
     // The rest go in reverse so that landing order differs from shelf order.
     tapAll({order[3], order[2], order[1]});
     ASSERT_EQ(s.clones.size(), 4u);
+    // The order is complete on its last tap: scored now, so no time-out can follow it.
+    EXPECT_FALSE(hud().isSequenceRunning("Timer")) << "the timer stops on the last item";
+    EXPECT_GT(gm().score, 0);
     for (const auto& c : s.clones) {
         TransitionMove* flight = c->getComponent<TransitionMove>();
         EXPECT_EQ(flight->from.x, 0);
@@ -100,8 +103,6 @@ TEST_F(ShoppingTest, TappedItemsFlyIntoTheCartInLandingOrderAndTheCustomerLeaves
     run(0.1f);
     EXPECT_TRUE(cartTween(1)->isRunning());
     EXPECT_TRUE(animator(0).getBool("isPushing"));
-    EXPECT_FALSE(hud().isSequenceRunning("Timer"));
-    EXPECT_GT(gm().score, 0);
 
     run(walkOut(0) + 0.05f);
     EXPECT_FALSE(s.customer[0]->activeSelf());
