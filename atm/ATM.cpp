@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "bank/DragableItems.h"
-#include "bank/Keypad.h"
+#include "props/DragableItems.h"
+#include "props/Keypad.h"
 #include "core/GameManager.h"
 #include "core/Guidance.h"
 #include "presentation/HintHand.h"
@@ -18,6 +18,7 @@
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionMove.h"
+#include "progress/ContentRules.h"
 #include "progress/GameStats.h"
 #include "screens/HUD.h"
 
@@ -74,7 +75,7 @@ ATM* ATM::Instance() { return instance_.get(); }
 
 namespace {
 // Rows of the customer table an amount and a PIN are drawn from.
-constexpr int kCustomerRows = 60;
+constexpr int kCustomerRows = tables::kCustomerRowCount;
 
 using scenelookups::setActive;
 

@@ -5,7 +5,7 @@
 // into the customer's bag. After the last customer the level goes on in the shop.
 #include <vector>
 
-#include "bank/Links.h"
+#include "core/Links.h"
 #include "core/PlayingScreen.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Instance.h"

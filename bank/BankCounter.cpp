@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "bank/Clone.h"
+#include "props/Clone.h"
 #include "core/GameManager.h"
 #include "core/Guidance.h"
 #include "core/MenuManager.h"
@@ -77,8 +77,8 @@ engine::InstanceCache<BankCounter> BankCounter::instance_;
 BankCounter* BankCounter::Instance() { return instance_.get(); }
 
 namespace {
-constexpr int kTutorialLast = 24;
-constexpr int kRows = 60;
+constexpr int kTutorialLast = tables::kBankTutorialEnd - 1;
+constexpr int kRows = tables::kCustomerRowCount;
 
 using scenelookups::setActive;
 

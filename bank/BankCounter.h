@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/Links.h"
+#include "core/Links.h"
 #include "core/PlayingScreen.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Instance.h"
@@ -65,22 +65,22 @@ public:
 
     void SelectCustomer();
     void CustomerStandOnCounter();
-    void TransactionStart();
-    void ChequeTransactionStart();
+    void TransactionStart() override;
+    void ChequeTransactionStart() override;
     void DetailsEntered() override;
     void CardSpawn();
-    void CardToCustomer();
+    void CardToCustomer() override;
     void OpenSafe();
     void CloseSafe();
-    void CashInSafe();
-    void UpdateRemainingDeposit(int value);
-    void UpdateRemainingCash(int value);
-    void PlayCardMachineAnimation();
+    void CashInSafe() override;
+    void UpdateRemainingDeposit(int value) override;
+    void UpdateRemainingCash(int value) override;
+    void PlayCardMachineAnimation() override;
     void BillPaid();
     void GiveChequebook();
     void MoveToCustomer();
     void PrintReceipt();
-    void ReceiptToCustomer();
+    void ReceiptToCustomer() override;
     void TransactionComplete();
     void NextCustomerAppear();
     void GameOver();
@@ -88,6 +88,11 @@ public:
     void destroyCopies() override { CleanClones(); }
     int hudCustomers() const override { return noOfCustomers - customerCounter; }
     int hudCustomerTime() const override { return customerTime; }
+
+    // The cash tray's notes: bill and depositInFlight one way, customerCash and payoutInFlight the other.
+    int leftToMove(Tray way) const override { return way == Tray::toRegister ? bill : customerCash; }
+    int& inFlight(Tray way) override { return way == Tray::toRegister ? depositInFlight : payoutInFlight; }
+    void keepCopy(engine::Ref<engine::SceneObject> copy) override { clones.push_back(std::move(copy)); }
 
     // The customer details of row customerPreset, with a name and numbers drawn afresh.
     void CustomerDetails();
@@ -98,7 +103,7 @@ public:
     bool guidesService() const;
     // The note tray's mark on the note to tap next: the largest that still fits what is
     // left less what is already flying; hidden when every note needed is on its way.
-    void pointNoteHint();
+    void pointNoteHint() override;
 
 private:
     engine::SceneObject* current(const std::vector<engine::Ref<engine::SceneObject>>& list, const char* what) const;

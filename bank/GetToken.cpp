@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "core/Guidance.h"
 #include "core/MenuManager.h"
+#include "core/ScreenDepths.h"
 #include "core/SceneLookups.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Random.h"
@@ -68,7 +69,7 @@ void GetToken::onStart() {
         if (engine::Button* b = at(tokenButtons, i)) b->interactable = true;
     }
     needed_ = h.activities >= 1 && h.activities <= kServices ? std::min(h.activities, count) : count;
-    rect().setLocalPosition({0, 0, -1250});
+    rect().setLocalPosition({0, 0, depths::kTokenMachine});
     // A customer who asks for nothing gets a slip without a press.
     if (needed_ == 0) startPrinting();
     pointHint();

@@ -10,10 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "AcceleratedTarget.h"
 #include "AllocationCounter.h"
 #include "app/Description.h"
 #include "bank/BankCounter.h"
-#include "bank/Clone.h"
+#include "props/Clone.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "engine/backend/sdl/OffscreenCanvas.h"
@@ -132,40 +133,15 @@ void BM_CounterDrawSoftware(benchmark::State& state) {
 BENCHMARK(BM_CounterDrawSoftware)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_CounterDrawAccelerated(benchmark::State& state) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError((std::string("no display: ") + SDL_GetError()).c_str());
+    bench::AcceleratedTarget gpu;
+    std::string error;
+    auto scene = gpu ? busyCounter(&error) : nullptr;
+    if (!scene) {
+        state.SkipWithError(gpu ? error.c_str() : gpu.error.c_str());
         return;
     }
-    std::string error;
-    engine::sdl::initDrawingLibraries(&error);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* target = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720) : nullptr;
-    auto scene = target ? busyCounter(&error) : nullptr;
-    if (!scene) {
-        state.SkipWithError(target ? error.c_str() : (std::string("no accelerated renderer: ") + SDL_GetError()).c_str());
-    } else {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(r, &info);
-        state.SetLabel(std::string(info.name) + " on the " + SDL_GetCurrentVideoDriver() + " video driver");
-        SDL_SetRenderTarget(r, target);
-        engine::sdl::SceneRenderer renderer(r);
-        Uint32 px = 0;
-        SDL_Rect one{0, 0, 1, 1};
-        for (int i = 0; i < 3; ++i) renderer.draw(*scene);
-        for (auto _ : state) {
-            renderer.draw(*scene);
-            SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
-        }
-        benchmark::DoNotOptimize(px);
-    }
-    scene.reset();
-    if (target) SDL_DestroyTexture(target);
-    if (r) SDL_DestroyRenderer(r);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    engine::sdl::SceneRenderer renderer(gpu.renderer);
+    gpu.timeFrames(state, [&] { renderer.draw(*scene); });
 }
 BENCHMARK(BM_CounterDrawAccelerated)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "AcceleratedTarget.h"
 #include "AllocationCounter.h"
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -95,50 +96,17 @@ void BM_FrameSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameSoftware)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The window's renderer, drawing into a target texture so that vsync does not pace it;
-// each frame ends by reading one pixel back, which waits for the GPU to finish.
+// The window's renderer (bench/AcceleratedTarget.h).
 void BM_FrameAccelerated(benchmark::State& state) {
-    // Without a display, SDL's offscreen driver may still offer GL (a software GL such as
-    // llvmpipe): the label says which driver ran.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError((std::string("no display: ") + SDL_GetError()).c_str());
+    bench::AcceleratedTarget gpu;
+    if (!gpu) {
+        state.SkipWithError(gpu.error.c_str());
         return;
     }
-    std::string error;
-    engine::sdl::initDrawingLibraries(&error);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* target = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720) : nullptr;
-    if (!target) {
-        state.SkipWithError((std::string("no accelerated renderer: ") + SDL_GetError()).c_str());
-        if (r) SDL_DestroyRenderer(r);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(r, &info);
-    state.SetLabel(std::string(info.name) + " on the " + SDL_GetCurrentVideoDriver() + " video driver");
-    SDL_SetRenderTarget(r, target);
-    {
-        engine::sdl::SceneRenderer renderer(r);
-        engine::Scene scene;
-        buildBusyScreen(scene);
-        Uint32 px = 0;
-        SDL_Rect one{0, 0, 1, 1};
-        for (int i = 0; i < 3; ++i) renderer.draw(scene);
-        for (auto _ : state) {
-            renderer.draw(scene);
-            SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4);
-        }
-        benchmark::DoNotOptimize(px);
-    }
-    SDL_DestroyTexture(target);
-    SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    engine::sdl::SceneRenderer renderer(gpu.renderer);
+    engine::Scene scene;
+    buildBusyScreen(scene);
+    gpu.timeFrames(state, [&] { renderer.draw(scene); });
 }
 BENCHMARK(BM_FrameAccelerated)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -33,16 +33,7 @@ target_include_directories(engine PUBLIC ${TR_ENGINE_INCLUDE})
 target_include_directories(engine SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/include)
 target_compile_definitions(engine PUBLIC TR_CONTENT_DIR="/content")
 
-tr_glob(GAME_SRC core progress bank atm desk shop screens presentation services)
-if(GAME_SRC)
-  add_library(game OBJECT ${GAME_SRC})
-  target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(game PUBLIC engine)
-else()
-  add_library(game INTERFACE)
-  target_include_directories(game INTERFACE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(game INTERFACE engine)
-endif()
+tr_game_library()
 
 # The clips, compressed to MP3: the one format every current browser decodes with
 # Web Audio. Mono at 56 kbit/s keeps the synthesised clips clean at a tenth of the size.

@@ -11,6 +11,7 @@
 #include "engine/storage/Base64.h"
 #include "engine/storage/Storage.h"
 #include "presentation/SoundManager.h"
+#include "progress/Economy.h"
 
 TR_REFLECT(GameManager, engine::Component) {
     t.field("level", &GameManager::level);
@@ -262,7 +263,7 @@ void GameManager::RecordLevelStars(int slot, int stars) {
 }
 
 void GameManager::Reward() {
-    cash += engine::Random::range(25, 75);
+    cash += engine::Random::range(economy::kRewardCoinsLeast, economy::kRewardCoinsMost + 1);
     SetStats();
 }
 

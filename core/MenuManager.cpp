@@ -28,7 +28,6 @@ TR_REFLECT(MenuManager, engine::Component) {
     t.op("PopulateMenuHashTable", &MenuManager::PopulateMenuHashTable);
     t.op("InitializeNavigationStack", &MenuManager::InitializeNavigationStack);
     t.op("PurgeNavigationStack", &MenuManager::PurgeNavigationStack);
-    t.op("LeaderSuccess", &MenuManager::LeaderSuccess);
 }
 
 namespace {
@@ -298,4 +297,3 @@ void MenuManager::PurgeNavigationStack() {
 
 void MenuManager::HandleGameStateChanged(GameState) {}
 
-void MenuManager::LeaderSuccess() {}

@@ -69,7 +69,6 @@ public:
     void InitializeNavigationStack();
     void PurgeNavigationStack();
     void HandleGameStateChanged(GameState g);
-    void LeaderSuccess();
 
     // The live copy showing the screen of g (Templates mode), or nullptr.
     BaseMenu* liveCopy(GameState g) const;

@@ -1,11 +1,7 @@
 #pragma once
-// The state-change event: a multicast callback taking the new top state.
-// Subscribing and unsubscribing publish a new immutable handler list with a
-// compare-and-swap loop, so a raise that is running keeps the list it started
-// with and never sees one half changed. Replaced lists are kept until the event
-// goes away (a raise may still be walking one); subscriptions are few, so that
-// costs next to nothing.
-#include <atomic>
+// The state-change event: a multicast callback taking the new top state. It is raised
+// and listened to on the main thread only. A raise walks the list as it was when the
+// raise began, so a handler may subscribe or unsubscribe (itself or another) meanwhile.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,7 +16,6 @@ public:
     using HandlerId = std::uint64_t;
 
     OnGameStateChange() = default;
-    ~OnGameStateChange();
     OnGameStateChange(const OnGameStateChange&) = delete;
     OnGameStateChange& operator=(const OnGameStateChange&) = delete;
 
@@ -56,26 +51,18 @@ public:
     // raise there, and the fault goes to the caller.
     void invoke(GameState state) const;
 
-    size_t handlerCount() const;
+    size_t handlerCount() const { return list_->size(); }
 
 private:
     struct Entry {
         HandlerId id;
         Handler fn;
     };
-    struct List {
-        std::vector<Entry> entries;
-        mutable const List* retiredNext = nullptr;  // only the chain of replaced lists uses it
-    };
+    using List = std::vector<Entry>;
 
-    // Swaps in the list that `edit` makes from the current one; false when edit declines.
-    template <class Edit>
-    bool publish(Edit edit);
-    void retire(const List* old);
-
+    // A change makes a new list; a raise under way keeps the one it holds.
+    std::shared_ptr<const List> list_ = std::make_shared<const List>();
     // Handles reach the event through this; it dies with the event.
     std::shared_ptr<OnGameStateChange* const> self_ = std::make_shared<OnGameStateChange* const>(this);
-    std::atomic<const List*> list_{nullptr};
-    std::atomic<const List*> retired_{nullptr};
-    std::atomic<HandlerId> nextId_{1};
+    HandlerId nextId_ = 1;
 };

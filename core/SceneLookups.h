@@ -3,10 +3,12 @@
 // table column may be shorter than the level asks for, and an authored reference may be
 // left empty. None of these fails; a missing entry is simply absent.
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
 
 namespace scenelookups {
 
@@ -25,5 +27,11 @@ inline void setActive(engine::SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
 inline void setActive(const engine::Ref<engine::SceneObject>& o, bool on) { setActive(o.get(), on); }
+
+// A value shown in a text field the scene may have left out.
+inline void show(const engine::Ref<engine::Text>& field, const std::string& value) {
+    if (engine::Text* t = field.get()) t->text = value;
+}
+inline void show(const engine::Ref<engine::Text>& field, int value) { show(field, std::to_string(value)); }
 
 }  // namespace scenelookups

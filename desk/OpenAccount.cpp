@@ -3,8 +3,10 @@
 #include <string>
 
 #include "bank/BankCounter.h"
-#include "bank/Keypad.h"
+#include "props/Keypad.h"
 #include "core/GameManager.h"
+#include "core/SceneLookups.h"
+#include "core/ScreenDepths.h"
 #include "engine/base/Log.h"
 #include "screens/HUD.h"
 
@@ -52,11 +54,10 @@ engine::InstanceCache<OpenAccount> OpenAccount::instance_;
 OpenAccount* OpenAccount::Instance() { return instance_.get(); }
 
 namespace {
+using scenelookups::show;
+
 void enable(const engine::Ref<TransitionScale>& tween, bool on) {
     if (TransitionScale* t = tween.get()) t->setEnabled(on);
-}
-void show(const engine::Ref<engine::Text>& field, const std::string& value) {
-    if (engine::Text* t = field.get()) t->text = value;
 }
 BankCounter& counter() {
     BankCounter* c = BankCounter::Instance();
@@ -70,7 +71,7 @@ void OpenAccount::onStart() {
     GameManager::require().previousState2 = GameState::Gameplay;
     BankCounter& c = counter();
     activityNumber = c.activityNumber;
-    rect().setLocalPosition({0, 0, -2500});
+    rect().setLocalPosition({0, 0, depths::kDialog});
     // The HUD mirrors its timer here while this screen is up.
     if (HUD* hud = HUD::Instance()) {
         hud->computerTimer = timer;

@@ -3,7 +3,7 @@
 // (the account-opening form, the details form or the cheque) with a name and a number
 // printed on it, and the keyboard the clerk copies them with. Attention tweens point at
 // what to copy next.
-#include "bank/Links.h"
+#include "core/Links.h"
 #include "core/BaseMenu.h"
 #include "engine/scene/Instance.h"
 #include "engine/ui/Graphic.h"

@@ -387,17 +387,6 @@ const std::vector<LevelRule>& levelRules() {
              return "must be at least " + std::to_string(needs) + " s for " + std::to_string(*services) +
                     " services (is " + std::to_string(*wait) + ")";
          }},
-        // The counter serves preset+1, +2, ... in these levels; the last one must still be a row.
-        {"Customers", "bank",
-         [](const Level& l) -> std::optional<std::string> {
-             auto customers = l.get("Customers");
-             auto services = l.get("ActivityNumber");
-             const ServiceGroup* group = services ? groupOfServices(*services) : nullptr;
-             if (l.index > kSteppedPresetLast || !customers || !group) return std::nullopt;
-             if (group->lastRow + *customers - 1 < kCustomerRowCount) return std::nullopt;
-             return "too many for this level: the counter steps from row " + std::to_string(group->lastRow) +
-                    " past the last customer row";
-         }},
     };
     return rules;
 }

@@ -29,8 +29,6 @@ inline constexpr int kCustomerRowCount = 60;
 // Levels below these show tutorial hints.
 inline constexpr int kAtmTutorialEnd = 6;
 inline constexpr int kBankTutorialEnd = 25;
-// The counter serves preset+1, preset+2, ... instead of the hall's draw in these levels.
-inline constexpr int kSteppedPresetLast = 25;
 // The hall only draws rows of up to three services in the bank tutorial levels.
 inline constexpr int kBankTutorialMaxServices = 3;
 

@@ -6,9 +6,12 @@
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
+#include "core/ScreenDepths.h"
 #include "engine/base/Log.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
+#include "progress/Economy.h"
 #include "progress/GameStats.h"
 #include "screens/HUD.h"
 #include "screens/OutcomeNavigation.h"
@@ -33,9 +36,7 @@ namespace {
 int cell(const std::vector<int>& column, int row) {
     return row >= 0 && size_t(row) < column.size() ? column[size_t(row)] : 0;
 }
-void show(const engine::Ref<engine::Text>& field, int value) {
-    if (engine::Text* t = field.get()) t->text = std::to_string(value);
-}
+using scenelookups::show;
 void stopMusic() {
     if (SoundManager* sm = SoundManager::Instance())
         if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
@@ -50,12 +51,14 @@ void storeBestStars(int slot, int stars) {
 }
 }  // namespace
 
-int LevelComplete::starsFor(int score) { return score >= 70 ? 3 : score >= 40 ? 2 : 1; }
+int LevelComplete::starsFor(int score) {
+    return score >= economy::kThreeStarScore ? 3 : score >= economy::kTwoStarScore ? 2 : 1;
+}
 
 void LevelComplete::onStart() {
     GameManager& gm = GameManager::require();
     CustomAnalytics::logLevelCompleted("Level_" + std::to_string(gm.currentLevel + 1) + "_Completed");
-    rect().setLocalPosition({0, 0, -1200});
+    rect().setLocalPosition({0, 0, depths::kOverlay});
     stopMusic();
     sounds::oneShot(&SoundManager::levelComplete);
     endLevelRun(RunEnd::Completed);

@@ -30,6 +30,6 @@ public:
     void CloseFreeCoinsClicked();
     void Reward();
 
-    // Stars for a level score: 3 from 70, 2 from 40, else 1.
+    // Stars for a level score: 3, 2 or 1 (progress/Economy.h says from which scores).
     static int starsFor(int score);
 };

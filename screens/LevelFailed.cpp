@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
+#include "core/ScreenDepths.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "screens/HUD.h"
@@ -27,7 +28,7 @@ void LevelFailed::onStart() {
     CustomAnalytics::logLevelFailed("Level_" + std::to_string(gm.currentLevel + 1) + "_Failed");
     endLevelRun(RunEnd::Failed);
     // In front of the computer screen: a time-out there ends the level under it.
-    rect().setLocalPosition({0, 0, -2600});
+    rect().setLocalPosition({0, 0, depths::kOutcome});
     if (SoundManager* sm = SoundManager::Instance())
         if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
     sounds::oneShot(&SoundManager::levelFail);

@@ -32,8 +32,8 @@ TR_REFLECT(LevelSelection, BaseMenu) {
 }
 
 namespace {
-constexpr int kAtmButtons = 20;
-constexpr int kBankButtons = 40;
+constexpr int kAtmButtons = tables::kFirstBankLevel;
+constexpr int kBankButtons = tables::kLevelCount - tables::kFirstBankLevel;
 
 // Only the first level index of each family is offset.
 int levelIndex(int category, int button) { return category == 2 ? button + tables::kFirstBankLevel : button; }

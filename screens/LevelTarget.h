@@ -4,12 +4,13 @@
 #include "core/BaseMenu.h"
 #include "engine/scene/Instance.h"
 #include "engine/ui/Graphic.h"
+#include "progress/Economy.h"
 
 class LevelTarget : public BaseMenu {
     TR_COMPONENT(LevelTarget)
 public:
-    static constexpr int kCandyPrice = 80;
-    static constexpr int kIceCreamPrice = 150;
+    static constexpr int kCandyPrice = economy::kCandyPrice;
+    static constexpr int kIceCreamPrice = economy::kIceCreamPrice;
     static constexpr int kFreeCoins = 100;
 
     inline static engine::InstanceCache<LevelTarget> instance;

@@ -1,6 +1,7 @@
 #include "screens/MainMenu.h"
 
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
 #include "services/DeploymentSettings.h"
 #include "engine/device/WebOpener.h"
 #include "engine/storage/Storage.h"
@@ -28,9 +29,7 @@ TR_REFLECT(MainMenu, BaseMenu) {
 }
 
 namespace {
-void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (engine::SceneObject* p = o.get()) p->setActive(on);
-}
+using scenelookups::setActive;
 }  // namespace
 
 void MainMenu::onCreate() {

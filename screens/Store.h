@@ -1,17 +1,18 @@
 #pragma once
-// The store: coins buy power-ups, a candy for 80 and an ice cream for 150. Panel 1 is
+// The store: coins buy power-ups (progress/Economy.h says for how much). Panel 1 is
 // the power-up panel with the three counts; a shortage opens the insufficient-currency
 // screen. Closing always goes back to the main menu.
 #include <vector>
 
 #include "core/BaseMenu.h"
 #include "engine/ui/Graphic.h"
+#include "progress/Economy.h"
 
 class Store : public BaseMenu {
     TR_COMPONENT(Store)
 public:
-    static constexpr int kCandyPrice = 80;
-    static constexpr int kIceCreamPrice = 150;
+    static constexpr int kCandyPrice = economy::kCandyPrice;
+    static constexpr int kIceCreamPrice = economy::kIceCreamPrice;
 
     std::vector<engine::Ref<engine::SceneObject>> storeTabs;
     engine::Ref<engine::Text> uiCandyCountText;

@@ -30,7 +30,6 @@ TR_REFLECT(OrderController, engine::Component) {
 }
 
 engine::Ref<OrderController> OrderController::instance;
-int OrderController::orderNo = 0;
 std::vector<int> OrderController::orderList;
 
 namespace {
@@ -50,7 +49,6 @@ void OrderController::onCreate() { randomList.clear(); }
 
 void OrderController::onStart() {
     orderActive = 0;
-    orderNo = 0;
 }
 
 void OrderController::SetInstance(OrderController* orderController) { instance = engine::Ref<OrderController>(orderController); }

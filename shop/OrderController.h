@@ -14,7 +14,6 @@ class OrderController : public engine::Component {
 public:
     // The board in play: set by the shop when it starts and by SetInstance.
     static engine::Ref<OrderController> instance;
-    static int orderNo;
     // The current order's item numbers in drawing order, shared with the shop.
     static std::vector<int> orderList;
 

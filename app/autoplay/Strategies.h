@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "app/autoplay/Player.h"
+#include "progress/ContentRules.h"
 
 namespace app::autoplay {
 
 // Levels 0-19 are the cash machine and shop, 20-59 the bank counter.
-inline constexpr int kAtmLevels = 20;
-inline constexpr int kLevels = 60;
+inline constexpr int kAtmLevels = tables::kFirstBankLevel;
+inline constexpr int kLevels = tables::kLevelCount;
 
 // What the driver knows of the level it is after, all of it read off the screen.
 struct LevelRun {

@@ -48,13 +48,7 @@ public:
     // A clip's length in seconds as this mixer takes it (nothing: until stopped).
     std::optional<double> clipLength(const std::string& name);
 
-    int openChannel() override;
-    void closeChannel(int channel) override;
-    void play(int channel, const AudioClip& clip, bool loop) override;
-    void stop(int channel) override;
-    void setVolume(int channel, float volume) override;
-    void setMuted(int channel, bool muted) override;
-    bool isPlaying(int channel) const override;
+    TR_MIXER_OPERATIONS
 
 private:
     struct Channel {

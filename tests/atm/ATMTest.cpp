@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "../screens/LevelFlowFixture.h"
-#include "bank/DragableItems.h"
-#include "bank/Keypad.h"
+#include "props/DragableItems.h"
+#include "props/Keypad.h"
 #include "engine/ui/TriggerArea.h"
 #include "presentation/CharacterMove.h"
 #include "presentation/TransitionMove.h"

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "BankScene.h"
-#include "bank/Clone.h"
-#include "bank/Keypad.h"
+#include "props/Clone.h"
+#include "props/Keypad.h"
 #include "desk/OpenAccount.h"
 #include "engine/ui/Raycast.h"
 #include "engine/ui/TriggerArea.h"

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -77,25 +75,6 @@ TEST(OnGameStateChangeTest, AThrowingHandlerEndsTheRaiseForTheCaller) {
     event.subscribe([&](GameState) { ++after; });
     EXPECT_THROW(event.invoke(GameState::HUD), std::runtime_error);
     EXPECT_EQ(after, 0);
-}
-
-TEST(OnGameStateChangeTest, SubscribesFromManyThreadsAllLand) {
-    OnGameStateChange event;
-    constexpr int kThreads = 4, kEach = 100;
-    std::vector<std::thread> threads;
-    std::vector<std::vector<OnGameStateChange::HandlerId>> ids(kThreads);
-    std::atomic<int> ready{0};
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            // All start together, so that the swaps really race.
-            ready.fetch_add(1);
-            while (ready.load() < kThreads) std::this_thread::yield();
-            for (int i = 0; i < kEach; ++i) ids[size_t(t)].push_back(event.subscribe([](GameState) {}));
-            // Half go again, racing the other threads' subscribes.
-            for (int i = 0; i < kEach / 2; ++i) event.unsubscribe(ids[size_t(t)][size_t(i)]);
-        });
-    for (auto& th : threads) th.join();
-    EXPECT_EQ(event.handlerCount(), size_t(kThreads * kEach / 2));
 }
 
 }  // namespace

@@ -150,12 +150,6 @@ TEST_F(ContentRulesTest, EachBreakageIsReportedAtItsRecordAndKey) {
              lv(l, 21)["WaitTime"] = 18;
          },
          L, 20, "WaitTime", "20% of the timer must be left (is 18)"},
-        {"counter steps past the last row",
-         [](json& l, json&) {
-             lv(l, 25)["ActivityNumber"] = 6;
-             lv(l, 25)["WaitTime"] = 200;
-         },
-         L, 25, "Customers", "past the last customer row"},
         // The curve.
         {"more time than the level before, same tier",
          [](json& l, json&) { lv(l, 27)["WaitTime"] = lv(l, 26)["WaitTime"].get<int>() + 5; }, L, 27, "WaitTime",

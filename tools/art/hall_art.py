@@ -6,7 +6,10 @@ changing a shape or a colour here; the SVGs are its output."""
 import os
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "art")
+# The art folder of the tree the files go into: the repository's, or that of another folder
+# standing for it (the check that the committed files are this output uses a temporary one).
+ROOT = os.path.join(os.environ.get("TR_GENERATE_INTO") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."),
+                    "content", "art")
 INK = "#2B2240"
 
 
@@ -14,7 +17,9 @@ def write(rel, w, h, body, defs=""):
     path = os.path.join(ROOT, rel + ".svg")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     d = f"  <defs>\n{defs}  </defs>\n" if defs else ""
+    by = "tools/art/" + os.path.basename(sys.argv[0])
     with open(path, "w") as f:
+        f.write(f"<!-- Written by {by}: change the drawing there. -->\n")
         f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{d}{body}</svg>\n')
 
 

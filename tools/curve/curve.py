@@ -17,7 +17,17 @@ import sys
 import tempfile
 
 LINE = re.compile(r"^level (\d+): served (\d+) of (\d+), least time left (\d+)%, stars (\d), (won|lost)(?: \((.*)\))?$")
-ATM_LEVELS = 20
+
+
+def game_constant(name):
+    """A level count the game defines once, in progress/ContentRules.h."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "progress", "ContentRules.h")
+    with open(header) as f:
+        return int(re.search(r"\b" + name + r"\s*=\s*(\d+);", f.read()).group(1))
+
+
+ATM_LEVELS = game_constant("kFirstBankLevel")
+LEVELS = game_constant("kLevelCount")
 FLOOR = 20
 
 
@@ -65,7 +75,7 @@ def plot(levels, out):
             ax.plot([l["level"] for l in lost], [l["share"] for l in lost], "x", color=colour, markersize=10,
                     label=f"{name}: lost or not played out")
     ax.axhline(FLOOR, color="#555555", linestyle="--", label="20 % of the slowest customer's timer")
-    ax.set_xlim(-1, 60)
+    ax.set_xlim(-1, LEVELS)
     ax.set_ylim(0, 105)
     ax.set_xlabel("level")
     ax.set_ylabel("smallest share of a customer's timer left (%)")

@@ -1,8 +1,10 @@
 // tr-layers ROOT: checks that the includes of the source tree at ROOT run one way.
-//   - An engine folder includes only its own layer and the layers below it.
+//   - An engine folder includes only its own layer and the layers below it; so does a game folder,
+//     among the game's layers (the engine lies below them all).
 //   - Folders of one layer may include one another, but never in a circle.
 //   - Engine code includes nothing outside engine/.
 //   - Game code never includes a back end; only app/ (and tests, tools, benches, fuzz targets) may.
+//   - Screens reach a playing mode only through the PlayingScreen interface in core/, never by its header.
 // Every problem is printed as "file:line: include "x": why"; the exit status is 1 when
 // there is one, 2 when ROOT has no engine/ to check.
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -33,6 +36,34 @@ const std::map<std::string, int>& layers() {
     };
     return table;
 }
+
+// The game's folders, bottom first, as the engine's. The pieces several modes share sit
+// below the modes, so that no mode reaches another through them.
+const std::map<std::string, int>& gameLayers() {
+    static const std::map<std::string, int> table = {
+        {"presentation", 0}, {"progress", 0}, {"services", 0},
+        {"core", 1},
+        {"props", 2},
+        {"bank", 3}, {"atm", 3}, {"desk", 3}, {"shop", 3},
+        {"screens", 4},
+    };
+    return table;
+}
+const std::set<std::string> kModes = {"bank", "atm", "desk", "shop"};
+
+// Includes that break the rules today and are known, each by the file and the header it
+// names. Delete an entry once its include is gone (the check says when one no longer
+// matches anything). Add none.
+struct Allowed {
+    std::string_view file, include;
+};
+constexpr Allowed kAllowed[] = {
+    // The modes start and stop the HUD's timer through its header, one layer up.
+    {"atm/ATM.cpp", "screens/HUD.h"},
+    {"bank/BankCounter.cpp", "screens/HUD.h"},
+    {"desk/OpenAccount.cpp", "screens/HUD.h"},
+    {"shop/Shopping.cpp", "screens/HUD.h"},
+};
 
 // Folders at the top that may reach everything, back ends included.
 const std::set<std::string> kTopFolders = {"app", "tests", "tools", "bench", "fuzz", "build"};
@@ -82,6 +113,17 @@ std::optional<fs::path> resolve(const fs::path& root, const Include& inc) {
     fs::path fromRoot = fs::path(inc.text).lexically_normal();
     if (fs::exists(root / fromRoot)) return fromRoot;
     return std::nullopt;
+}
+
+// The first folder of a path relative to the root when it is a game folder with a layer
+// or a folder that ought to have one (any other than the engine's and the top ones).
+std::optional<std::string> gameFolder(const fs::path& rel) {
+    auto it = rel.begin();
+    if (it == rel.end()) return std::nullopt;
+    std::string top = it->string();
+    if (++it == rel.end()) return std::nullopt;  // a file at the root
+    if (top == "engine" || kTopFolders.count(top) || top == "content" || top == "docs" || top == "cmake") return std::nullopt;
+    return top;
 }
 
 // Circles of includes between folders, each as its folders in order (the first repeated at the end).
@@ -144,10 +186,15 @@ int main(int argc, char** argv) {
     std::map<std::string, std::set<std::string>> edges;
     std::map<std::pair<std::string, std::string>, Include> firstEdge;
     std::set<std::string> unplaced;
+    std::map<std::string, std::set<std::string>> gameEdges;
+    std::map<std::pair<std::string, std::string>, Include> firstGameEdge;
+    std::set<std::string> unplacedGame;
+    std::set<std::ptrdiff_t> used;  // entries of kAllowed that still match an include
 
     for (const auto& file : files) {
         auto from = engineFolder(file);
         std::string top = file.begin()->string();
+        if (auto g = gameFolder(file); g && !gameLayers().count(*g)) unplacedGame.insert(*g);
         for (const auto& inc : includesOf(root, file)) {
             auto target = resolve(root, inc);
             if (from) {
@@ -178,6 +225,28 @@ int main(int argc, char** argv) {
                 if (to && *to == "backend")
                     problems.push_back({inc, "game code includes the back end " + str(*target) +
                                                  "; the scene or the runtime offers the hook it needs"});
+                auto gfrom = gameFolder(file);
+                auto gto = gameFolder(*target);
+                if (!gfrom || !gto || *gfrom == *gto) continue;
+                if (!gameLayers().count(*gfrom) || !gameLayers().count(*gto)) continue;  // reported below
+                auto allowed = std::find_if(std::begin(kAllowed), std::end(kAllowed), [&](const Allowed& a) {
+                    return a.file == str(file) && a.include == str(*target);
+                });
+                int a = gameLayers().at(*gfrom), b = gameLayers().at(*gto);
+                std::string why;
+                if (b > a)
+                    why = *gfrom + "/ (game layer " + std::to_string(a) + ") includes " + *gto + "/ (game layer " +
+                          std::to_string(b) + "), which lies above it";
+                else if (*gfrom == "screens" && kModes.count(*gto))
+                    why = "a screen includes the playing mode " + str(*target) +
+                          "; screens reach a mode through the PlayingScreen interface in core/";
+                if (!why.empty()) {
+                    if (allowed != std::end(kAllowed)) used.insert(allowed - std::begin(kAllowed));
+                    else problems.push_back({inc, why});
+                } else if (b == a) {
+                    gameEdges[*gfrom].insert(*gto);
+                    firstGameEdge.emplace(std::make_pair(*gfrom, *gto), inc);
+                }
             }
         }
     }
@@ -198,7 +267,30 @@ int main(int argc, char** argv) {
         }
     }
 
-    bool bad = !problems.empty() || !unplaced.empty() || !found.empty();
-    if (!bad) std::cout << "tr-layers: " << files.size() << " files, includes run one way\n";
+    for (const auto& f : unplacedGame)
+        std::cout << f << "/: a game folder with no layer; give it one in tools/layers/main.cpp\n";
+    auto foundGame = circles(gameEdges);
+    for (const auto& c : foundGame) {
+        std::string text;
+        for (const auto& f : c) text += (text.empty() ? "" : " -> ") + f + "/";
+        std::cout << "a circle of includes between game folders: " << text << "\n";
+        for (size_t i = 0; i + 1 < c.size(); ++i) {
+            const Include& inc = firstGameEdge.at({c[i], c[i + 1]});
+            std::cout << "  " << str(inc.file) << ":" << inc.line << ": include \"" << inc.text << "\"\n";
+        }
+    }
+    size_t stale = 0;
+    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(std::size(kAllowed)); ++i)
+        if (!used.count(i)) {
+            ++stale;
+            std::cout << kAllowed[i].file << ": no longer includes \"" << kAllowed[i].include
+                      << "\"; delete its entry from the known includes in tools/layers/main.cpp\n";
+        }
+
+    bool bad = !problems.empty() || !unplaced.empty() || !found.empty() || !unplacedGame.empty() ||
+               !foundGame.empty() || stale > 0;
+    if (!bad)
+        std::cout << "tr-layers: " << files.size() << " files, includes run one way (" << std::size(kAllowed)
+                  << " known game includes still to go)\n";
     return bad ? 1 : 0;
 }

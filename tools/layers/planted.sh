@@ -24,12 +24,23 @@ if ! out=$("$check" "$work/tree"); then
   echo "the untouched copy fails the check:"; echo "$out"; exit 1
 fi
 
+# Plants a line at the end of a file, or with "-TEXT" takes out the lines holding TEXT.
+plant() {
+  mkdir -p "$(dirname "$work/tree/$1")"
+  case $2 in
+    -*) grep -vF -- "${2#-}" "$work/tree/$1" > "$work/cut"; mv "$work/cut" "$work/tree/$1" ;;
+    *) echo "$2" >> "$work/tree/$1" ;;
+  esac
+}
+
 # file to plant in | line planted | what the report must say
+# (" + " joins the plants of a case made of several: a file list and a line list, in order)
 while IFS='|' read -r file line expected; do
   [ -z "$file" ] && continue
   fresh
-  mkdir -p "$(dirname "$work/tree/$file")"
-  echo "$line" >> "$work/tree/$file"
+  IFS='+' read -ra fs <<<"${file// + /+}"
+  IFS='+' read -ra ls <<<"${line// + /+}"
+  for i in "${!fs[@]}"; do plant "${fs[$i]}" "${ls[$i]}"; done
   out=$("$check" "$work/tree")
   rc=$?
   if [ $rc -ne 1 ] || ! grep -qF -- "$expected" <<<"$out"; then
@@ -50,5 +61,15 @@ engine/ui/Keys.cpp|#include "engine/anim/Animator.h"|a circle of includes betwee
 engine/ui/Keys.cpp|#include "engine/anim/Animator.h"|engine/ui/Keys.cpp:
 core/GameManager.cpp|#include "engine/backend/Runtime.h"|game code includes the back end engine/backend/Runtime.h
 engine/physics/Body.h|#include "engine/base/Math.h"|engine/physics: a folder with no layer
+presentation/Easing.cpp|#include "core/GameManager.h"|presentation/ (game layer 0) includes core/ (game layer 1), which lies above it
+props/Keypad.cpp|#include "bank/BankCounter.h"|props/Keypad.cpp:
+props/Keypad.cpp|#include "bank/BankCounter.h"|props/ (game layer 2) includes bank/ (game layer 3)
+core/GameManager.cpp|#include "../screens/HUD.h"|core/ (game layer 1) includes screens/ (game layer 4)
+screens/MainMenu.cpp|#include "shop/Shopping.h"|a screen includes the playing mode shop/Shopping.h
+screens/HUD.cpp|#include "desk/OpenAccount.h"|screens/HUD.cpp:
+screens/HUD.cpp|#include "desk/OpenAccount.h"|a screen includes the playing mode desk/OpenAccount.h
+atm/ATM.cpp + shop/Shopping.cpp|#include "shop/Shopping.h" + #include "atm/ATM.h"|a circle of includes between game folders: atm/ -> shop/ -> atm/
+hints/Hint.cpp|#include "core/GameManager.h"|hints/: a game folder with no layer
+shop/Shopping.cpp|-#include "screens/HUD.h"|shop/Shopping.cpp: no longer includes "screens/HUD.h"
 CASES
 exit $status

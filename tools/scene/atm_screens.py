@@ -7,17 +7,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bank_screens import INK, call, image, obj, rect, save, text  # noqa: E402
+from bank_screens import FIGURES, INK, LOOKS, call, game_constant, image, obj, rect, save, text  # noqa: E402
 
-FIGURES = 6
-LOOKS = 6
 # The machine stands in the middle; its card slot is where the game puts the card
-# beside it, (-61, -150) in the layout the card, notes and receipt share.
+# beside it (ATM::kCardBesideSlot), in the layout the card, notes and receipt share.
 # The machine stands 40 lower than the layout below so that its top clears the HUD.
 MACHINE = (0, -40)
 SCREEN = (0, 186)
 PAD = (0, -12)
-CARD_SLOT = (-61, -150)
+CARD_SLOT = game_constant("atm/ATM.h", "kCardBesideSlot")[:2]
 NOTE_SLOT = (130, -148)
 CASH = (130, -200)
 RECEIPT = (-61, -300)
@@ -141,8 +139,7 @@ def atm():
                 obj("StarBurst", rect(BAG[0], BAG[1] + MACHINE[1] + 60, 200, 200), [image("shop/star_burst", raycastTarget=False)], active=False),
                 obj("Poof", rect(BAG[0], BAG[1] + MACHINE[1] + 30, 170, 170), [image("shop/poof", raycastTarget=False)], active=False)])
     save("atm", ["The cash machine: its screen, keypad, card slot and the card inside it; one customer, card,",
-                 "notes, receipt and bag per customer of the longest level; the speech bubble and the hints."], tree,
-         "tools/scene/atm_screens.py")
+                 "notes, receipt and bag per customer of the longest level; the speech bubble and the hints."], tree)
 
 
 if __name__ == "__main__":

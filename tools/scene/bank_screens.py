@@ -6,13 +6,34 @@ look), which a scene file's "repeat" cannot say; this script says it once. Edit 
 layout here and run it again; the JSON files are its output."""
 import json
 import os
+import re
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "scene", "screens")
+# The tree the files go into: the repository, or another folder standing for it (the
+# check that the committed files are this output writes into a temporary one).
+ROOT = os.environ.get("TR_GENERATE_INTO") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+OUT = os.path.join(ROOT, "content", "scene", "screens")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def game_constant(header, name):
+    """A number (or a tuple of them) that the game defines once in one of its headers, so
+    that the layout and the code agree: `int kX = 6;` gives 6, `Vec3 kY{-61, -150, 0}` (-61, -150, 0)."""
+    with open(os.path.join(SOURCE, header)) as f:
+        m = re.search(r"\b" + name + r"\s*(?:=\s*([^;]+);|\{([^}]*)\})", f.read())
+    if not m:
+        raise SystemExit(f"{header} defines no {name}")
+    values = [float(v) if "." in v else int(v) for v in re.findall(r"-?[0-9.]+", m.group(1) or m.group(2))]
+    return values[0] if m.group(1) else tuple(values)
+
+
 INK = "#2B2240"
 DIM = "#2B22408C"
-# The longest bank level of the shipped table has six customers.
-FIGURES = 6
+# One customer figure per customer of the longest level the tables allow.
+FIGURES = game_constant("progress/ContentRules.h", "kMaxCustomersPerLevel")
 LOOKS = 6
+LEVELS = game_constant("progress/ContentRules.h", "kLevelCount")
+FIRST_BANK_LEVEL = game_constant("progress/ContentRules.h", "kFirstBankLevel")
 
 
 def obj(name, rect=None, components=None, children=None, active=None, tag=None):
@@ -109,8 +130,12 @@ def back_button(owner="@/"):
                         [{"type": "OnScreenKey", "key": "Escape"}])
 
 
-def save(name, header, tree, by="tools/scene/bank_screens.py"):
-    path = os.path.join(OUT, name + ".json")
+def save(name, header, tree, folder=None):
+    """Writes a scene file under content/scene/screens (or `folder`, relative to the tree),
+    its comment naming the script that was run, the one to change."""
+    by = "tools/scene/" + os.path.basename(sys.argv[0])
+    path = os.path.join(ROOT, folder, name + ".json") if folder else os.path.join(OUT, name + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("// " + "\n// ".join(header) + "\n// Written by " + by + ": change the layout there.\n")
         f.write(json.dumps(tree, indent=1))
@@ -120,8 +145,9 @@ def save(name, header, tree, by="tools/scene/bank_screens.py"):
 # ---------------------------------------------------------------- modes
 def mode_selection():
     cards = []
-    for n, (x, art, title, sub) in enumerate([(-230, "modes/atm", "Cash Machine & Shop", "20 levels"),
-                                               (230, "modes/bank", "Bank Counter", "40 levels")], start=1):
+    for n, (x, art, title, sub) in enumerate([(-230, "modes/atm", "Cash Machine & Shop", f"{FIRST_BANK_LEVEL} levels"),
+                                               (230, "modes/bank", "Bank Counter", f"{LEVELS - FIRST_BANK_LEVEL} levels")],
+                                              start=1):
         cards.append(obj(f"Mode{n}Button", rect(x, -40, 380, 420),
                          [image(art), {"type": "Button", "onClick": [call("@/", "ModeButtonClicked", n)]}],
                          [obj("Title", rect(0, -108, 360, 50), [text(title, 30)]),
@@ -352,7 +378,8 @@ def hud_tree():
                  "tutorial": 1, "candyScale": "@CandyButton", "lollipopScale": "@IcecreamButton"}],
                [pill("Coins", -530, "ui/coin", "CashText"), pill("Customers", -310, "hud/customers", "CustomerText"), timer,
                 round_button("SettingsButton", 470, 300, "blue", "settings", [call("@/", "SettingsButtonCallBack")], size=84),
-                round_button("PauseButton", 570, 300, "blue", "pause", [call("@/", "PauseButtonCallBack")], size=84),
+                round_button("PauseButton", 570, 300, "blue", "pause", [call("@/", "PauseButtonCallBack")],
+                             [{"type": "OnScreenKey", "key": "Escape"}], size=84),
                 power("CandyButton", -570, "ui/candy", "Candy", "CandyText"),
                 power("IcecreamButton", -455, "ui/ice_cream", "Icecream", "LollipopText"),
                 obj("CandyHint", rect(-570, -200, 64, 64), [image("hud/hint", raycastTarget=False)], active=False),
@@ -393,12 +420,8 @@ def hud_timer_scene():
         obj("MenuManager", tag="MenuManager",
             components=[{"type": "MenuManager", "mode": "Objects", "menus": ["@Canvas/Counter", "@Canvas/Pause"]}]),
         obj("Canvas", {"stretch": True}, [{"type": "Canvas"}], [counter, h, pause], tag="Canvas")]}
-    path = os.path.join(OUT, "..", "..", "..", "tests", "e2e", "scenes", "hud_timer.json")
-    with open(path, "w") as f:
-        f.write("// The HUD's timer under a pause, played by tests/e2e/scripts/hud_pause.txt.\n"
-                "// Written by tools/scene/bank_screens.py from the shipped HUD: change it there.\n")
-        f.write(json.dumps(tree, indent=1))
-        f.write("\n")
+    save("hud_timer", ["The HUD's timer under a pause, played by tests/e2e/scripts/hud_pause.txt, with the shipped HUD."],
+         tree, folder=os.path.join("tests", "e2e", "scenes"))
 
 
 if __name__ == "__main__":

@@ -3,12 +3,11 @@
 Both repeat one shape many times (one figure, token, receipt... per customer; one key
 per letter and digit), which this script says once. Edit the layout here and run it
 again; the JSON files are its output."""
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bank_screens import FIGURES, INK, LOOKS, OUT, call, figure_looks, image, obj, rect, text  # noqa: E402
+from bank_screens import FIGURES, INK, LOOKS, call, figure_looks, image, obj, rect, save, text  # noqa: E402
 
 NOTES = [10, 20, 50, 100]
 ENTRY = (760, 30)
@@ -16,11 +15,6 @@ AT_COUNTER = (-80, 30)
 EXIT = (-780, 30)
 
 
-def save(name, header, tree):
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        f.write("// " + "\n// ".join(header) + "\n// Written by tools/scene/counter_screens.py: change the layout there.\n")
-        f.write(json.dumps(tree, indent=1))
-        f.write("\n")
 
 
 def area(**more):

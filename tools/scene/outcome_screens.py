@@ -2,22 +2,16 @@
 """Writes the three screens that end a level or let it go on (save-me, level failed,
 level complete) under content/scene/screens, with the look of the other bank screens.
 Edit the layout here and run it again; the JSON files are its output."""
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bank_screens import DIM, INK, OUT, button, call, image, obj, rect, round_button, text  # noqa: E402
+from bank_screens import DIM, INK, button, call, image, obj, rect, round_button, save, text  # noqa: E402
 
 ENTER = {"type": "OnScreenKey", "key": "Enter"}
 ESCAPE = {"type": "OnScreenKey", "key": "Escape"}
 
 
-def save(name, header, tree):
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        f.write("// " + "\n// ".join(header) + "\n// Written by tools/scene/outcome_screens.py: change the layout there.\n")
-        f.write(json.dumps(tree, indent=1))
-        f.write("\n")
 
 
 def card_ribbon(title, sprite="ui/ribbon"):

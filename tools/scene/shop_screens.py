@@ -7,15 +7,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bank_screens import INK, call, image, obj, rect, save, text  # noqa: E402
+from bank_screens import FIGURES, INK, LOOKS, call, game_constant, image, obj, rect, save, text  # noqa: E402
 
-# The longest cash-machine level of the shipped table has six customers; an order
-# lists at most five items (the board's places and the cart's slots).
-FIGURES = 6
-LOOKS = 6
+# One figure per customer of the longest level; an order lists at most as many items
+# as the board has places (and the cart slots).
 ITEMS = ["apple", "milk", "bread", "cheese", "carrot", "fish", "grapes", "juice"]
+assert len(ITEMS) == game_constant("progress/ContentRules.h", "kShelfItems"), "the shelf holds one of each item"
 NAMES = ["Apple", "Milk", "Bread", "Cheese", "Carrot", "Fish", "Grapes", "Juice"]
-PLACES = 5
+PLACES = game_constant("progress/ContentRules.h", "kOrderBoardSlots")
 # The shelf sits below the HUD. A flying copy starts at (0, 300) and lands at y -200, x from -180 to -81: the cart
 # stands there, and the customer pushes it from behind.
 CART = (-130, -232)
@@ -108,8 +107,7 @@ def shopping():
                 obj("Poof", rect(CART[0], CART[1] + 60, 170, 170), [image("shop/poof", raycastTarget=False)], active=False),
                 gloves])
     save("shopping", ["The shop: shelves of eight items, the shopping list with one entry per item, the cart and",
-                      "one customer per customer of the longest level, who pushes it in and away."], tree,
-         "tools/scene/shop_screens.py")
+                      "one customer per customer of the longest level, who pushes it in and away."], tree)
 
 
 if __name__ == "__main__":

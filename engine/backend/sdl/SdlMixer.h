@@ -30,13 +30,7 @@ public:
     bool openDevice();
     bool hasDevice() const { return device_; }
 
-    int openChannel() override;
-    void closeChannel(int channel) override;
-    void play(int channel, const AudioClip& clip, bool loop) override;
-    void stop(int channel) override;
-    void setVolume(int channel, float volume) override;
-    void setMuted(int channel, bool muted) override;
-    bool isPlaying(int channel) const override;
+    TR_MIXER_OPERATIONS
 
     // What SDL_mixer was told (or will be when the device opens): 0..128, 0 while muted.
     int deviceVolume(int channel) const;

@@ -18,13 +18,7 @@ public:
     // The clip list written by the build ("name" → file and length).
     explicit WebMixer(const std::string& clipListJson);
 
-    int openChannel() override;
-    void closeChannel(int channel) override;
-    void play(int channel, const AudioClip& clip, bool loop) override;
-    void stop(int channel) override;
-    void setVolume(int channel, float volume) override;
-    void setMuted(int channel, bool muted) override;
-    bool isPlaying(int channel) const override;
+    TR_MIXER_OPERATIONS
 
     // Where a clip is fetched from, empty when the page has none by that name.
     std::string clipAddress(const std::string& name) const;

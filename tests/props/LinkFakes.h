@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/Links.h"
+#include "core/Links.h"
 #include "engine/scene/Reflect.h"
 
 namespace fakes {
@@ -64,7 +64,20 @@ class FakeCounter : public engine::Component, public CounterLink {
     TR_COMPONENT(FakeCounter)
 public:
     int entered = 0;
+    std::vector<std::string> calls;
+    int left[2] = {0, 0}, flying[2] = {0, 0};
     void DetailsEntered() override { ++entered; }
+    void PlayCardMachineAnimation() override { calls.push_back("PlayCardMachineAnimation"); }
+    void CashInSafe() override { calls.push_back("CashInSafe"); }
+    void ReceiptToCustomer() override { calls.push_back("ReceiptToCustomer"); }
+    void TransactionStart() override { calls.push_back("TransactionStart"); }
+    void ChequeTransactionStart() override { calls.push_back("ChequeTransactionStart"); }
+    void CardToCustomer() override { calls.push_back("CardToCustomer"); }
+    int leftToMove(Tray way) const override { return left[int(way)]; }
+    int& inFlight(Tray way) override { return flying[int(way)]; }
+    void keepCopy(engine::Ref<engine::SceneObject>) override { calls.push_back("keepCopy"); }
+    void UpdateRemainingDeposit(int value) override { calls.push_back("UpdateRemainingDeposit " + std::to_string(value)); }
+    void UpdateRemainingCash(int value) override { calls.push_back("UpdateRemainingCash " + std::to_string(value)); }
     bool wantsUpdate() const override { return false; }
 };
 

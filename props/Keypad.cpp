@@ -1,9 +1,9 @@
-#include "bank/Keypad.h"
+#include "props/Keypad.h"
 
 #include <charconv>
 #include <stdexcept>
 
-#include "bank/Links.h"
+#include "core/Links.h"
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"
 #include "engine/base/Log.h"
@@ -48,10 +48,8 @@ constexpr int kStageDigits = 4;
 // Enter checks a stage once it has at least four digits.
 constexpr int kDigitsToCheck = 4;
 
-void show(const engine::Ref<engine::Text>& field, const std::string& value) {
-    if (engine::Text* t = field.get()) t->text = value;
-}
 using scenelookups::setActive;
+using scenelookups::show;
 void hint(AtmLink& atm, AtmLink::Hint which, bool on) { setActive(atm.hint(which), on); }
 void hint(DeskLink* desk, DeskLink::Hint which, bool on) {
     if (desk) setActive(desk->hint(which), on);

@@ -2,7 +2,7 @@
 // The on-screen keyboard, in two places with a copy each: the cash machine's PIN pad
 // (the PIN, then the amount with "$", then the receipt question) and the account
 // desk's typing keyboard (the customer's name, then the number on the form). The
-// machine and the desk are reached through their links (bank/Links.h).
+// machine and the desk are reached through their links (core/Links.h).
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "bank/Keypad.h"
+#include "props/Keypad.h"
 
-#include "BankScene.h"
+#include "../bank/BankScene.h"
 #include "LinkFakes.h"
 
 using fakes::FakeAtm;

@@ -1,8 +1,10 @@
 #pragma once
-// What the bank's shared pieces (the keypad, the drag components) ask of the screens
-// that use them. The cash machine, the account desk and the counter each implement
-// one of these next to their component; the shared pieces find the live one in the
-// scene, so they never include a playing screen and work with whichever is showing.
+// What the shared pieces of props/ (the keypad, the drag components, the note copies)
+// ask of the screens that use them. The cash machine, the account desk and the counter
+// each implement one of these next to their component; the shared pieces find the live
+// one in the scene, so they never include a playing screen and work with whichever is
+// showing.
+#include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
@@ -67,10 +69,34 @@ public:
     virtual void ChequeNumberTutorialOff() = 0;
 };
 
-// The counter, told by the keyboard that the typed details matched.
+// The counter as its keyboard, its draggable papers and its cash-tray notes see it.
 class CounterLink {
 public:
+    // The two ways notes go from the tray: to the register (the customer's deposit or
+    // bill) and to the customer (the bank's cash).
+    enum class Tray { toRegister, toCustomer };
+
     virtual ~CounterLink() = default;
     static CounterLink* Instance() { return links::live<CounterLink>(); }
+
+    // The keyboard: the typed details matched.
     virtual void DetailsEntered() = 0;
+
+    // The papers, dropped where they go.
+    virtual void PlayCardMachineAnimation() = 0;
+    virtual void CashInSafe() = 0;
+    virtual void ReceiptToCustomer() = 0;
+    virtual void TransactionStart() = 0;
+    virtual void ChequeTransactionStart() = 0;
+    virtual void CardToCustomer() = 0;
+
+    // The notes: what is left to move one way, the amount already flying that way, a
+    // copy to clean up with the customer, and a copy landing.
+    virtual int leftToMove(Tray way) const = 0;
+    virtual int& inFlight(Tray way) = 0;
+    virtual void keepCopy(engine::Ref<engine::SceneObject> copy) = 0;
+    // A note went: the tray's mark moves on to the next note to tap.
+    virtual void pointNoteHint() {}
+    virtual void UpdateRemainingDeposit(int value) = 0;
+    virtual void UpdateRemainingCash(int value) = 0;
 };

@@ -1,22 +1,11 @@
-#include "bank/DragableItems.h"
+#include "props/DragableItems.h"
 
-#include "bank/Constants.h"
-#include "bank/Dragging.h"
-#include "bank/Links.h"
+#include "props/Constants.h"
+#include "props/Dragging.h"
+#include "core/Links.h"
 #include "engine/base/Log.h"
 
-TR_REFLECT(DragableItems, engine::Component) {}
-
-void DragableItems::onStart() { myCanvas = engine::Ref<engine::Canvas>(dragging::sceneCanvas()); }
-
-void DragableItems::onBeginDrag(const engine::PointerEvent&) { startPosition = rect().localPosition(); }
-
-void DragableItems::onDrag(const engine::PointerEvent& e) {
-    pos = dragging::canvasPoint(myCanvas.get(), e);
-    dragging::follow(object(), pos, false);
-}
-
-void DragableItems::onEndDrag(const engine::PointerEvent&) { rect().setLocalPosition(startPosition); }
+TR_REFLECT(DragableItems, DragItem) {}
 
 void DragableItems::onTriggerEnter(engine::TriggerArea& other) {
     const std::string& mine = object().tag;

@@ -1,6 +1,6 @@
-#include "bank/DragableItems.h"
+#include "props/DragableItems.h"
 
-#include "BankScene.h"
+#include "../bank/BankScene.h"
 #include "LinkFakes.h"
 
 namespace {

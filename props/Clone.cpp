@@ -1,8 +1,8 @@
-#include "bank/Clone.h"
+#include "props/Clone.h"
 
 #include <stdexcept>
 
-#include "bank/BankCounter.h"
+#include "core/Links.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "presentation/SoundCalls.h"
@@ -19,38 +19,34 @@ TR_REFLECT(Clone, engine::Component) {
 }
 
 namespace {
-BankCounter& counter() {
-    BankCounter* c = BankCounter::Instance();
+CounterLink& counter() {
+    CounterLink* c = CounterLink::Instance();
     if (!c) throw std::runtime_error("a cash note was tapped with no counter showing");
     return *c;
 }
 
-// Sends the note when it fits what is left less what is already flying.
-void send(Clone& note, int left, int& inFlight) {
-    if (note.value <= 0 || note.value > left - inFlight) {
+// Sends the note when it fits what is left less what is already flying that way.
+void send(Clone& note, CounterLink::Tray way) {
+    CounterLink& c = counter();
+    int& inFlight = c.inFlight(way);
+    if (note.value <= 0 || note.value > c.leftToMove(way) - inFlight) {
         sounds::oneShot(&SoundManager::wrongInput);
         return;
     }
     inFlight += note.value;
     note.CloneAndMove();
-    if (BankCounter* c = BankCounter::Instance()) c->pointNoteHint();
+    c.pointNoteHint();
 }
 }  // namespace
 
-void Clone::ToRegister() {
-    BankCounter& c = counter();
-    send(*this, c.bill, c.depositInFlight);
-}
+void Clone::ToRegister() { send(*this, CounterLink::Tray::toRegister); }
 
-void Clone::ToCustomer() {
-    BankCounter& c = counter();
-    send(*this, c.customerCash, c.payoutInFlight);
-}
+void Clone::ToCustomer() { send(*this, CounterLink::Tray::toCustomer); }
 
 void Clone::CloneAndMove() {
     engine::SceneObject* copy = scene().instantiate(object(), object().parent());
     clone = engine::Ref<engine::SceneObject>(copy);
-    if (BankCounter* c = BankCounter::Instance()) c->clones.push_back(clone);
+    if (CounterLink* c = CounterLink::Instance()) c->keepCopy(clone);
     if (auto* b = copy->getComponent<engine::Button>()) b->interactable = false;
     if (auto* move = copy->getComponent<TransitionMove>()) move->playForward();
     sounds::oneShot(&SoundManager::cashDrag);

@@ -1,4 +1,4 @@
-#include "bank/Dragging.h"
+#include "props/Dragging.h"
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
