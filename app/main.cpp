@@ -1,4 +1,5 @@
 // teller-rush: the desktop game, or with --headless the same game without a window.
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/autoplay/Autoplay.h"
 #include "app/monkey/Monkey.h"
 #include "app/Description.h"
+#include "core/Guidance.h"
 #include "engine/backend/Desktop.h"
 #include "engine/backend/headless/Headless.h"
 
@@ -17,6 +19,11 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::string> args(argv, argv + argc);
         std::string problem;
+        // --no-guides: no guided first times, only the lighter marks of later levels.
+        if (auto it = std::find(args.begin() + (args.empty() ? 0 : 1), args.end(), "--no-guides"); it != args.end()) {
+            args.erase(it);
+            guidance::setEnabled(false);
+        }
         const std::string usage = engine::usageText() + app::autoplay::usageText() + app::monkey::usageText();
         auto monkey = app::monkey::takeOptions(args, &problem);
         if (!monkey && !problem.empty()) {

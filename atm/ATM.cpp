@@ -6,6 +6,8 @@
 #include "props/DragableItems.h"
 #include "props/Keypad.h"
 #include "core/GameManager.h"
+#include "core/Guidance.h"
+#include "presentation/HintHand.h"
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"
 #include "engine/base/Log.h"
@@ -107,6 +109,7 @@ void ATM::onStart() {
     clearFlags();
     level = gm.currentLevel;
     tutorial = level < 6;
+    guide = guidance::guidesWholeLevel(level);
     GetLevelDetails();
     rect().setLocalPosition({0, 0, 0});
 }
@@ -134,6 +137,16 @@ void ATM::GetCustomerDetails() {
         engine::logError("the customer table has no ATM amounts or PINs; the customer asks for 0 with PIN 0");
     customerCash = column(GameStats::atmCash, engine::Random::range(0, kCustomerRows));
     customerPin = column(GameStats::atmPins, engine::Random::range(0, kCustomerRows));
+    // Every other customer asks for a receipt (by the PIN's last digit, so no extra draw).
+    receiptWanted = customerPin % 2 == 1;
+}
+
+void ATM::prompt(const std::string& text) {
+    if (Keypad* k = keypad.get()) k->showPrompt(text);
+}
+
+void ATM::dragHint(const engine::Ref<engine::SceneObject>& hint, engine::SceneObject* item, engine::SceneObject* target) {
+    if (tutorial || guide) hints::show(hint.get(), true, item, target, guide);
 }
 
 void ATM::clearFlags() {
@@ -208,7 +221,7 @@ void ATM::CustomerStandOnCounter() {
 
 void ATM::EnableCard() {
     enableDrag(mine(card));
-    if (tutorial) setActive(cardDrag, true);
+    dragHint(cardDrag, mine(card), cardSlot.get());
 }
 
 void ATM::InsertCard() {
@@ -230,7 +243,7 @@ void ATM::InsertCard() {
 void ATM::ShowKeypad() {
     setActive(readingCard, false);
     setActive(calculator, true);
-    if (tutorial) setActive(numberTut, true);
+    if (Keypad* k = keypad.get()) k->pointKeyHints();
 }
 
 void ATM::ReleaseCard() {
@@ -245,7 +258,7 @@ void ATM::CardRelease() {
         c->setActive(true);
     }
     setActive(insertedCard, false);
-    if (tutorial) setActive(bagDrag, true);
+    dragHint(bagDrag, mine(card), mine(bags));
 }
 
 void ATM::MoveCardToBag() {
@@ -254,6 +267,7 @@ void ATM::MoveCardToBag() {
     sounds::oneShot(&SoundManager::uiPop);
     cardReceived = true;
     setActive(bagDrag, false);
+    prompt("Take your cash");
     DispenseCash();
 }
 
@@ -268,8 +282,12 @@ void ATM::MoveCashToBag() {
     cashCollected = true;
     setActive(cashDrag, false);
     sounds::oneShot(&SoundManager::cashDrag);
-    if (printReceipt) PrintReceipt();
-    else TransactionComplete();
+    if (printReceipt) {
+        prompt("Take your receipt");
+        PrintReceipt();
+    } else {
+        TransactionComplete();
+    }
 }
 
 void ATM::PrintReceipt() {
@@ -286,6 +304,7 @@ void ATM::MoveReceiptToBag() {
 }
 
 void ATM::TransactionComplete() {
+    prompt("Thank you!");
     if (HUD* hud = HUD::Instance()) hud->StopTimer();
     setActive(mine(bags), false);
     sounds::loop(&SoundManager::walk);
@@ -301,6 +320,7 @@ void ATM::NextCustomerAppear() {
     setActive(mine(customer), false);
     setActive(cardSlot, true);
     clearFlags();
+    if (Keypad* k = keypad.get()) k->SetTextField();
     customers -= 1;
     customerNumber += 1;
     for (auto* h : {&receiptDrag, &cashDrag, &cardDrag, &bagDrag}) setActive(*h, false);
@@ -332,7 +352,7 @@ engine::Sequence ATM::dispense(engine::SceneObject* item, const char* name, engi
         co_await engine::wait(kDispenseWait);
     }
     enableDrag(item);
-    if (tutorial) setActive(readyHint, true);
+    dragHint(readyHint, item, mine(bags));
     stopSequences(name);
 }
 

@@ -47,6 +47,10 @@ public:
     bool cardReceived = false;
     bool balanceEntered = false;
     bool tutorial = false;
+    // The first level guides every step with the hand; the customer at the machine
+    // says whether they want a receipt.
+    bool guide = false;
+    bool receiptWanted = false;
     engine::Ref<engine::SceneObject> cardDrag;
     engine::Ref<engine::SceneObject> cashDrag;
     engine::Ref<engine::SceneObject> receiptDrag;
@@ -98,6 +102,8 @@ public:
     bool& balanceEnteredFlag() override { return balanceEntered; }
     bool& printReceiptFlag() override { return printReceipt; }
     bool tutorialOn() const override { return tutorial; }
+    bool guided() const override { return guide; }
+    bool wantsReceipt() const override { return receiptWanted; }
     engine::SceneObject* hint(Hint which) override;
 
 private:
@@ -106,6 +112,9 @@ private:
     // One dispensing mechanism for the notes and the receipt.
     engine::Sequence dispense(engine::SceneObject* item, const char* name, engine::Ref<engine::SceneObject> readyHint,
                               bool receiptClip);
+    void prompt(const std::string& text);
+    // A drag hint on `item`, gliding to `target` in the guided level; a mark in the tutorial.
+    void dragHint(const engine::Ref<engine::SceneObject>& hint, engine::SceneObject* item, engine::SceneObject* target);
     void clearFlags();
     static engine::InstanceCache<ATM> instance_;
 };

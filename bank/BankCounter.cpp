@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "props/Clone.h"
 #include "core/GameManager.h"
+#include "core/Guidance.h"
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/ui/TriggerArea.h"
 #include "presentation/CharacterMove.h"
+#include "presentation/HintHand.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionMove.h"
@@ -42,6 +45,9 @@ TR_REFLECT(BankCounter, PlayingScreen) {
     t.field("envelopeTap", &BankCounter::envelopeTap);
     t.field("userCashTap", &BankCounter::userCashTap);
     t.field("bankCashTap", &BankCounter::bankCashTap);
+    t.field("keyboard", &BankCounter::keyboard);
+    t.field("cardMachine", &BankCounter::cardMachine);
+    t.field("safeClosed", &BankCounter::safeClosed);
     t.op("SelectCustomer", &BankCounter::SelectCustomer);
     t.op("CustomerStandOnCounter", &BankCounter::CustomerStandOnCounter);
     t.op("TransactionStart", &BankCounter::TransactionStart);
@@ -155,6 +161,38 @@ bool BankCounter::anyServicePending() const {
     return openAccount || collectCard || utilityBills || chequeCash || cashDeposit || balanceInquiry;
 }
 
+bool BankCounter::guidesToken() const {
+    if (guidance::guidesWholeLevel(level)) return true;
+    const std::pair<bool, int> wanted[] = {{openAccount, 1}, {collectCard, 2}, {cashDeposit, 3},
+                                           {chequeCash, 4},  {utilityBills, 5}, {balanceInquiry, 6}};
+    for (const auto& [on, number] : wanted)
+        if (on && guidance::isNew(number)) return true;
+    return false;
+}
+
+bool BankCounter::guidesService() const { return guidance::guidesWholeLevel(level) || guidance::isNew(activityNumber); }
+
+void BankCounter::pointNoteHint() {
+    const bool deposit = activityNumber == 3;
+    engine::SceneObject* mark = (deposit ? userCashTap : bankCashTap).get();
+    engine::SceneObject* notes = (deposit ? userCash : bankCash).get();
+    if (!mark || !notes || !notes->activeSelf()) return;
+    const int left = deposit ? bill - depositInFlight : customerCash - payoutInFlight;
+    engine::SceneObject* best = nullptr;
+    int bestValue = 0;
+    for (const auto& note : notes->children()) {
+        const Clone* c = note->getComponent<Clone>();
+        const engine::Button* b = note->getComponent<engine::Button>();
+        // Flying copies share the tray but take no taps.
+        if (!c || !b || !b->interactable || note->isPendingDestroy()) continue;
+        if (c->value <= left && c->value > bestValue) {
+            best = note.get();
+            bestValue = c->value;
+        }
+    }
+    hints::show(mark, best != nullptr, best, nullptr, guidesService());
+}
+
 void BankCounter::SelectCustomer() {
     engine::SceneObject* figure = current(customers, "figure");
     setActive(figure, true);
@@ -179,7 +217,7 @@ void BankCounter::CustomerStandOnCounter() {
         if (engine::SceneObject* label = token->find("Number"))
             if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(number);
     setActive(token, true);
-    setActive(tokenDrag, true);
+    hints::show(tokenDrag.get(), true, token, keyboard.get(), guidesToken());
 }
 
 void BankCounter::TransactionStart() {
@@ -207,7 +245,7 @@ void BankCounter::DetailsEntered() {
         case 6: PrintReceipt(); break;
         case 2:
             if (engine::Button* b = cardBundle.get()) b->interactable = true;
-            setActive(envelopeTap, true);
+            hints::show(envelopeTap.get(), true, cardBundle ? &cardBundle->object() : nullptr, nullptr, guidesService());
             break;
         case 3:
         case 4: {
@@ -218,21 +256,27 @@ void BankCounter::DetailsEntered() {
             setActive(userCash, deposit);
             setActive(bankCash, !deposit);
             setActive(deposit ? userCashTap : bankCashTap, true);
+            pointNoteHint();
             break;
         }
-        case 5:
-            setActive(current(cards, "card"), true);
-            if (tutorial) setActive(cardDrag, true);
+        case 5: {
+            engine::SceneObject* card = current(cards, "card");
+            setActive(card, true);
+            const bool guided = guidesService();
+            if (tutorial || guided) hints::show(cardDrag.get(), true, card, cardMachine.get(), guided);
             break;
+        }
         default: break;
     }
 }
 
 void BankCounter::CardSpawn() {
     if (engine::Button* b = cardBundle.get()) b->interactable = false;
-    setActive(current(cardEnvelope, "envelope"), true);
+    engine::SceneObject* envelope = current(cardEnvelope, "envelope");
+    setActive(envelope, true);
     setActive(envelopeTap, false);
-    if (tutorial) setActive(envelopeDrag, true);
+    const bool guided = guidesService();
+    if (tutorial || guided) hints::show(envelopeDrag.get(), true, envelope, current(customers, "figure"), guided);
 }
 
 void BankCounter::CardToCustomer() {
@@ -245,15 +289,20 @@ void BankCounter::UpdateRemainingDeposit(int value) {
     depositInFlight = std::max(0, depositInFlight - value);
     bill -= value;
     showAmount(bill);
-    if (bill > 0) return;
+    if (bill > 0) {
+        pointNoteHint();
+        return;
+    }
     setActive(userCashTap, false);
     setActive(cashTransaction, false);
     CleanClones();
-    setActive(current(cash, "deposit bundle"), true);
+    engine::SceneObject* bundle = current(cash, "deposit bundle");
+    setActive(bundle, true);
     engine::SceneObject* s = safe.get();
     const bool safeOpen = s && s->activeSelf();
-    if (tutorial && safeOpen) setActive(cashDrag, true);
-    else if (!safeOpen) setActive(safeTap, true);
+    const bool guided = guidesService();
+    if ((tutorial || guided) && safeOpen) hints::show(cashDrag.get(), true, bundle, s, guided);
+    else if (!safeOpen) hints::show(safeTap.get(), true, safeClosed.get(), nullptr, guided);
 }
 
 void BankCounter::OpenSafe() {
@@ -263,13 +312,18 @@ void BankCounter::OpenSafe() {
         customerCounter >= 0 && size_t(customerCounter) < cash.size() ? cash[size_t(customerCounter)].get() : nullptr;
     if (bundle && bundle->activeSelf()) {
         setActive(safeTap, false);
-        setActive(cashDrag, true);
+        hints::show(cashDrag.get(), true, bundle, safe.get(), guidesService());
     }
 }
 
 void BankCounter::CloseSafe() {
     setActive(safeCash, false);
     setActive(safe, false);
+    // A drag hint on a closed safe would point nowhere; the bundle still out needs it opened.
+    setActive(cashDrag, false);
+    engine::SceneObject* bundle =
+        customerCounter >= 0 && size_t(customerCounter) < cash.size() ? cash[size_t(customerCounter)].get() : nullptr;
+    if (bundle && bundle->activeSelf()) hints::show(safeTap.get(), true, safeClosed.get(), nullptr, guidesService());
 }
 
 void BankCounter::CashInSafe() {
@@ -282,7 +336,10 @@ void BankCounter::UpdateRemainingCash(int value) {
     payoutInFlight = std::max(0, payoutInFlight - value);
     customerCash -= value;
     showAmount(customerCash);
-    if (customerCash > 0) return;
+    if (customerCash > 0) {
+        pointNoteHint();
+        return;
+    }
     setActive(bankCashTap, false);
     setActive(cashTransaction, false);
     CleanClones();
@@ -321,7 +378,8 @@ void BankCounter::PrintReceipt() {
         move->setEnabled(true);
         move->playForward();
     }
-    if (tutorial) setActive(receiptDrag, true);
+    const bool guided = guidesService();
+    if (tutorial || guided) hints::show(receiptDrag.get(), true, receipt, current(customers, "figure"), guided);
 }
 
 void BankCounter::ReceiptToCustomer() {
@@ -333,6 +391,8 @@ void BankCounter::ReceiptToCustomer() {
         if (auto* area = receipt->getComponent<engine::TriggerArea>()) area->setEnabled(true);
     }
     setActive(receiptDrag, false);
+    // Carried out to its receipt: the next time it comes the lighter marks will do.
+    guidance::learned(activityNumber);
     if (anyServicePending()) TransactionStart();
     else TransactionComplete();
 }

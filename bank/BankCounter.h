@@ -56,6 +56,9 @@ public:
     engine::Ref<engine::Button> cardBundle;
     engine::Ref<engine::SceneObject> tokenDrag, receiptDrag, envelopeDrag, cardDrag, cashDrag;
     engine::Ref<engine::SceneObject> safeTap, envelopeTap, userCashTap, bankCashTap;
+    // Where the guiding hands lead: the token to the keyboard, the card to its machine;
+    // the closed safe is tapped open.
+    engine::Ref<engine::SceneObject> keyboard, cardMachine, safeClosed;
 
     void onStart() override;
     bool wantsUpdate() const override { return false; }
@@ -95,6 +98,12 @@ public:
     void CustomerDetails();
     // The row after `row` within its service group, wrapping to the group's first row.
     bool anyServicePending() const;
+    // Whether this customer's token, and the service under way, are guided step by step.
+    bool guidesToken() const;
+    bool guidesService() const;
+    // The note tray's mark on the note to tap next: the largest that still fits what is
+    // left less what is already flying; hidden when every note needed is on its way.
+    void pointNoteHint() override;
 
 private:
     engine::SceneObject* current(const std::vector<engine::Ref<engine::SceneObject>>& list, const char* what) const;

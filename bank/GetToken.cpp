@@ -6,11 +6,13 @@
 
 #include "bank/Gameplay.h"
 #include "core/GameManager.h"
+#include "core/Guidance.h"
 #include "core/MenuManager.h"
 #include "core/ScreenDepths.h"
 #include "core/SceneLookups.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Random.h"
+#include "presentation/HintHand.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionMove.h"
@@ -24,6 +26,7 @@ TR_REFLECT(GetToken, BaseMenu) {
     t.field("tokenButtons", &GetToken::tokenButtons);
     t.field("tokenText", &GetToken::tokenText);
     t.field("token", &GetToken::token);
+    t.field("hint", &GetToken::hint);
     t.op("Idle", &GetToken::Idle);
     t.op("PressTokenBtnCallBack", &GetToken::PressTokenBtnCallBack);
     t.op("slipMove", &GetToken::slipMove);
@@ -69,6 +72,24 @@ void GetToken::onStart() {
     rect().setLocalPosition({0, 0, depths::kTokenMachine});
     // A customer who asks for nothing gets a slip without a press.
     if (needed_ == 0) startPrinting();
+    pointHint();
+}
+
+void GetToken::pointHint() {
+    // The service buttons by token index, with the counter's activity number of each.
+    constexpr int kActivity[kServices] = {1, 2, 3, 4, 6, 5};
+    Gameplay& h = hall();
+    bool guided = guidance::guidesWholeLevel(GameManager::require().currentLevel);
+    engine::SceneObject* next = nullptr;
+    for (int i = 0; i < kServices; ++i) {
+        if (!h.wantsService(i)) continue;
+        guided = guided || guidance::isNew(kActivity[i]);
+        engine::Button* b = at(tokenButtons, i);
+        if (!next && counter < needed_ && b && b->interactable) next = &b->object();
+    }
+    if (!next)
+        if (engine::Button* slip = slipButton(tokenSlip); slip && slip->interactable) next = &slip->object();
+    hints::show(hint.get(), next != nullptr, next, nullptr, guided);
 }
 
 void GetToken::Idle() {
@@ -83,6 +104,7 @@ void GetToken::PressTokenBtnCallBack(int index) {
     if (engine::SceneObject* tick = at(tickArry, index)) tick->setActive(true);
     counter += 1;
     if (counter >= needed_) startPrinting();
+    pointHint();
 }
 
 void GetToken::startPrinting() {
@@ -104,6 +126,7 @@ engine::Sequence GetToken::PrintToken() {
             if (engine::Text* t = tokenText.get()) t->text = std::to_string(number);
             GameManager::require().run.tokenPrinted(number);
             if (engine::Button* b = slipButton(tokenSlip)) b->interactable = true;
+            pointHint();
             stopSequences("PrintToken");
             co_return;
         }
@@ -112,6 +135,7 @@ engine::Sequence GetToken::PrintToken() {
 
 void GetToken::slipMove() {
     sounds::oneShot(&SoundManager::cashDragTwo);
+    if (engine::SceneObject* h = hint.get()) h->setActive(false);
     if (engine::SceneObject* slip = tokenSlip.get())
         if (auto* move = slip->getComponent<TransitionMove>()) move->playForward();
     // A second tap replays the slide; the screen still goes back only once.

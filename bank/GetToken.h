@@ -26,6 +26,8 @@ public:
     std::vector<engine::Ref<engine::Button>> tokenButtons;
     engine::Ref<engine::Text> tokenText;
     engine::Ref<engine::Image> token;
+    // The mark on the next service to press, then on the printed slip.
+    engine::Ref<engine::SceneObject> hint;
     int counter = 0;
     int count = 0;
 
@@ -46,5 +48,6 @@ public:
 private:
     Gameplay& hall() const;
     void startPrinting();
+    void pointHint();
     int needed_ = 0;
 };

@@ -30,6 +30,10 @@ public:
     virtual bool& balanceEnteredFlag() = 0;
     virtual bool& printReceiptFlag() = 0;
     virtual bool tutorialOn() const = 0;
+    // Every step shown with the guiding hand (the family's first level).
+    virtual bool guided() const { return false; }
+    // What the customer at the machine said about a receipt.
+    virtual bool wantsReceipt() const { return false; }
     // The hint object, or nullptr when the scene left it out.
     virtual engine::SceneObject* hint(Hint which) = 0;
 
@@ -49,6 +53,10 @@ public:
     static DeskLink* Instance() { return links::live<DeskLink>(); }
 
     virtual int deskActivity() const = 0;
+    // The key to press next is marked (the counter's tutorial levels), with the guiding
+    // hand when the service is guided.
+    virtual bool keyHints() const { return false; }
+    virtual bool guided() const { return false; }
     virtual engine::SceneObject* hint(Hint which) = 0;
     virtual void showNamePrompt(const std::string& text) = 0;
     virtual void showNumberPrompt(const std::string& text) = 0;
@@ -87,6 +95,8 @@ public:
     virtual int leftToMove(Tray way) const = 0;
     virtual int& inFlight(Tray way) = 0;
     virtual void keepCopy(engine::Ref<engine::SceneObject> copy) = 0;
+    // A note went: the tray's mark moves on to the next note to tap.
+    virtual void pointNoteHint() {}
     virtual void UpdateRemainingDeposit(int value) = 0;
     virtual void UpdateRemainingCash(int value) = 0;
 };

@@ -72,14 +72,24 @@ void OpenAccount::onStart() {
     BankCounter& c = counter();
     activityNumber = c.activityNumber;
     rect().setLocalPosition({0, 0, depths::kDialog});
-    if (c.tutorial)
-        if (engine::SceneObject* k = keypadTut.get()) k->setActive(true);
     // The HUD mirrors its timer here while this screen is up.
     if (HUD* hud = HUD::Instance()) {
         hud->computerTimer = timer;
         if (engine::Image* t = timer.get()) t->fillAmount = hud->fill();
     }
     StartTransaction();
+    // The marks go on the first key of the name once the paper shows it.
+    if (Keypad* k = keyboard.get()) k->pointKeyHints();
+}
+
+bool OpenAccount::keyHints() const {
+    const BankCounter* c = BankCounter::Instance();
+    return c && c->tutorial;
+}
+
+bool OpenAccount::guided() const {
+    const BankCounter* c = BankCounter::Instance();
+    return c && c->guidesService();
 }
 
 void OpenAccount::onDestroy() {

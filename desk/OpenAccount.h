@@ -50,6 +50,8 @@ public:
 
     // What the keyboard asks of the desk.
     int deskActivity() const override { return activityNumber; }
+    bool keyHints() const override;
+    bool guided() const override;
     engine::SceneObject* hint(DeskLink::Hint which) override;
     void showNamePrompt(const std::string& text) override;
     void showNumberPrompt(const std::string& text) override;

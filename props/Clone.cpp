@@ -35,6 +35,7 @@ void send(Clone& note, CounterLink::Tray way) {
     }
     inFlight += note.value;
     note.CloneAndMove();
+    c.pointNoteHint();
 }
 void passTapsThrough(engine::SceneObject& o) {
     for (engine::Graphic* g : o.getComponents<engine::Graphic>()) g->raycastTarget = false;

@@ -7,6 +7,7 @@
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"
 #include "engine/base/Log.h"
+#include "presentation/HintHand.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "progress/ContentRules.h"
@@ -19,6 +20,7 @@ TR_REFLECT(Keypad, engine::Component) {
     t.field("enter", &Keypad::enter);
     t.field("cancel", &Keypad::cancel);
     t.field("space", &Keypad::space);
+    t.field("yes", &Keypad::yes);
     t.field("machineText", &Keypad::machineText);
     t.field("promptText", &Keypad::promptText);
     t.field("customerText", &Keypad::customerText);
@@ -55,7 +57,55 @@ void hint(AtmLink& atm, AtmLink::Hint which, bool on) { setActive(atm.hint(which
 void hint(DeskLink* desk, DeskLink::Hint which, bool on) {
     if (desk) setActive(desk->hint(which), on);
 }
+engine::SceneObject* keyObject(const engine::Ref<engine::Button>& key) { return key ? &key->object() : nullptr; }
+
+// What the entry should become, what it is, and whether the marks are to be shown.
+struct Entry {
+    std::string want, typed;
+};
 }  // namespace
+
+engine::SceneObject* Keypad::keyFor(char c) const {
+    if (c >= '0' && c <= '9' && size_t(c - '0') < numbers.size()) return keyObject(numbers[size_t(c - '0')]);
+    if (c >= 'A' && c <= 'Z' && size_t(c - 'A') < alphabets.size()) return keyObject(alphabets[size_t(c - 'A')]);
+    if (c >= 'a' && c <= 'z' && size_t(c - 'a') < alphabets.size()) return keyObject(alphabets[size_t(c - 'a')]);
+    if (c == ' ') return keyObject(space);
+    return nullptr;
+}
+
+void Keypad::showPrompt(const std::string& text) { show(promptText, text); }
+
+void Keypad::pointKeyHints() {
+    engine::SceneObject *keyMark = nullptr, *enterMark = nullptr;
+    bool marks = false, guided = false, enterAlways = false;
+    Entry e;
+    engine::SceneObject* undo = nullptr;
+    if (AtmLink* a = AtmLink::Instance()) {
+        if (a->balanceEnteredFlag()) return;  // the receipt question has marks of its own
+        keyMark = a->hint(AtmLink::Hint::numberTut);
+        enterMark = a->hint(AtmLink::Hint::enterTut);
+        marks = a->tutorialOn() || a->guided();
+        guided = a->guided();
+        e = {std::to_string(a->pinEnteredFlag() ? balance : pin), tempInput};
+        undo = keyObject(clear);
+    } else if (DeskLink* d = DeskLink::Instance()) {
+        keyMark = d->hint(DeskLink::Hint::keypadTut);
+        enterMark = d->hint(DeskLink::Hint::enterTut);
+        marks = d->keyHints() || d->guided();
+        guided = d->guided();
+        e = isNameDone ? Entry{std::to_string(number), tempInput} : Entry{name, tempName};
+        undo = keyObject(backspace);
+        enterAlways = true;
+    } else {
+        return;
+    }
+    const bool whole = !e.typed.empty() && e.typed == e.want;
+    const bool onTrack = e.want.compare(0, e.typed.size(), e.typed) == 0;
+    engine::SceneObject* next = whole || e.want.empty() ? nullptr : onTrack ? keyFor(e.want[e.typed.size()]) : undo;
+    // Enter is shown (at the desk in every level) only once there is something whole to send.
+    hints::show(enterMark, whole && (marks || enterAlways), keyObject(enter), nullptr, guided);
+    hints::show(keyMark, marks && next, next, nullptr, guided);
+}
 
 std::optional<int> Keypad::readNumber(const std::string& digits) {
     int value = 0;
@@ -112,7 +162,7 @@ void Keypad::EnterPin(const std::string& digit) {
     } else {
         return;
     }
-    if (a.tutorialOn()) hint(a, AtmLink::Hint::enterTut, true);
+    pointKeyHints();
 }
 
 void Keypad::KeypadEnter() {
@@ -148,6 +198,7 @@ void Keypad::checkPin(bool match) {
         clearEntry();
     }
     input = 0;
+    pointKeyHints();
 }
 
 void Keypad::checkBalance(bool match) {
@@ -156,15 +207,19 @@ void Keypad::checkBalance(bool match) {
         a.balanceEnteredFlag() = true;
         show(promptText, receiptPrompt);
         clearEntry();
-        setActive(customerPopup.get(), false);
+        // The customer says what they want; the mark goes on that answer only.
+        const bool wanted = a.wantsReceipt();
+        show(customerText, wanted ? "Receipt, please!" : "No receipt, thanks");
         hint(a, AtmLink::Hint::numberTut, false);
-        hint(a, AtmLink::Hint::yesTut, true);
-        hint(a, AtmLink::Hint::cancelTut, true);
+        hint(a, AtmLink::Hint::enterTut, false);
+        hints::show(a.hint(AtmLink::Hint::yesTut), wanted, keyObject(yes), nullptr, a.guided());
+        hints::show(a.hint(AtmLink::Hint::cancelTut), !wanted, keyObject(cancel), nullptr, a.guided());
     } else {
         sounds::oneShot(&SoundManager::wrongInput);
         cashCounter = 0;
         show(promptText, cashErrorPrompt);
         clearEntry();
+        pointKeyHints();
     }
     input = 0;
 }
@@ -179,6 +234,7 @@ void Keypad::Clear() {
     cashCounter = 0;
     input = 0;
     pinCounter = 0;
+    pointKeyHints();
 }
 
 void Keypad::AcceptReceipt() { answerReceipt(true); }
@@ -190,7 +246,8 @@ void Keypad::answerReceipt(bool print) {
     hint(a, AtmLink::Hint::yesTut, false);
     hint(a, AtmLink::Hint::cancelTut, false);
     sounds::oneShot(&SoundManager::keyboardPress);
-    show(promptText, pinPrompt);
+    setActive(customerPopup.get(), false);
+    show(promptText, "Take your card");
     show(machineText, "");
     tempInput.clear();
     a.printReceiptFlag() = print;
@@ -222,9 +279,7 @@ void Keypad::EnterName(const std::string& letter) {
     sounds::oneShot(&SoundManager::keyboardPress);
     tempName += letter;
     show(customerText, tempName);
-    DeskLink* desk = DeskLink::Instance();
-    hint(desk, DeskLink::Hint::keypadTut, false);
-    hint(desk, DeskLink::Hint::enterTut, true);
+    pointKeyHints();
 }
 
 void Keypad::EnterNumber(const std::string& digit) {
@@ -236,9 +291,7 @@ void Keypad::EnterNumber(const std::string& digit) {
     sounds::oneShot(&SoundManager::keyboardPress);
     tempInput += digit;
     show(customerIDText, tempInput);
-    DeskLink* desk = DeskLink::Instance();
-    hint(desk, DeskLink::Hint::keypadTut, false);
-    hint(desk, DeskLink::Hint::enterTut, true);
+    pointKeyHints();
 }
 
 void Keypad::Enter() {
@@ -266,7 +319,10 @@ void Keypad::VerifyName() {
     DeskLink* desk = DeskLink::Instance();
     if (tempName == name) {
         isNameDone = true;
+        pointKeyHints();
         if (!desk) return;
+        // A wrong name before leaves its prompt: the right one puts the label back.
+        desk->showNamePrompt("Customer Name");
         if (desk->deskActivity() == 4) {
             desk->ChequeNameTutorialOff();
             desk->ChequeNumberTutorial();
@@ -282,6 +338,7 @@ void Keypad::VerifyName() {
     tempName.clear();
     input = 0;
     if (desk) desk->showNamePrompt("Enter Correct Name");
+    pointKeyHints();
 }
 
 void Keypad::VerifyNumber() {
@@ -306,6 +363,7 @@ void Keypad::wrongNumber() {
     tempName.clear();
     input = 0;
     if (DeskLink* desk = DeskLink::Instance()) desk->showNumberPrompt("Enter Correct Number");
+    pointKeyHints();
 }
 
 void Keypad::Backspace() {
@@ -317,4 +375,5 @@ void Keypad::Backspace() {
         show(customerText, "");
         tempName.clear();
     }
+    pointKeyHints();
 }

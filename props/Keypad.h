@@ -24,6 +24,8 @@ public:
     engine::Ref<engine::Button> enter;
     engine::Ref<engine::Button> cancel;
     engine::Ref<engine::Button> space;
+    // Cash machine: the receipt question's yes key.
+    engine::Ref<engine::Button> yes;
 
     engine::Ref<engine::Text> machineText;
     engine::Ref<engine::Text> promptText;
@@ -33,10 +35,10 @@ public:
     engine::Ref<engine::Text> customerIDText;
 
     std::string pinPrompt = "Enter Your PIN";
-    std::string cashPrompt = "Enter withdrawl Amount";
+    std::string cashPrompt = "Enter Withdrawal Amount";
     std::string receiptPrompt = "Would you like your receipt?";
-    std::string pinErrorPrompt = "Enter CORRECT PIN";
-    std::string cashErrorPrompt = "Enter CORRECT Balance";
+    std::string pinErrorPrompt = "Enter Correct PIN";
+    std::string cashErrorPrompt = "Enter Correct Amount";
 
     engine::Ref<engine::SceneObject> customerPopup;
 
@@ -75,6 +77,14 @@ public:
     void Backspace();
     void VerifyName();
     void VerifyNumber();
+
+    // The machine's screen line, as the transaction goes on ("Take your card", ...).
+    void showPrompt(const std::string& text);
+    // Puts the keypad's marks on the key to press next: a digit or letter while the entry
+    // still matches what the customer gave, Clear when it does not, Enter once it is whole.
+    void pointKeyHints();
+    // The key that types `c` on this keypad, or nullptr.
+    engine::SceneObject* keyFor(char c) const;
 
     // Typed digits as a number: nothing when the text is no decimal number an int holds.
     static std::optional<int> readNumber(const std::string& digits);

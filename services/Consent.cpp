@@ -169,8 +169,13 @@ engine::Sequence Consent::GetTextFromWWW() {
     showText();
 }
 
+std::string Consent::readable(std::string text) {
+    for (size_t at = text.find("/t"); at != std::string::npos; at = text.find("/t", at + 1)) text.replace(at, 2, "\n");
+    return text;
+}
+
 void Consent::showText() {
-    if (mText) mText->text = boundedText(PolicyText);
+    if (mText) mText->text = boundedText(readable(PolicyText));
     enableAllButtons();
 }
 

@@ -19,9 +19,11 @@ class Consent : public engine::Component {
     TR_COMPONENT(Consent)
 public:
     static constexpr const char* kBuiltInText =
-        "To make this game more fun to you we track how to play it. For example we track when you complete or Fail "
-        "a specific level /tWe also want to show you some personalized Advertisements but we need yout consent for "
-        "it. Please make a choice.";
+        "To make this game more fun for you, we track how you play it: for example, when you complete or fail "
+        "a level.\nWe would also like to show you personalised adverts, but we need your consent for that. "
+        "Please make a choice.";
+    // The page's text writes a line break as "/t"; the screen shows it as one.
+    static std::string readable(std::string text);
 
     // Deployment settings; empty takes the address from content/settings.json.
     std::string privacyLink;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/Guidance.h"
+#include "presentation/HintHand.h"
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"
 #include "engine/base/Log.h"
@@ -83,6 +85,7 @@ void Shopping::onStart() {
 
     level = gm.currentLevel;
     tutorial = level < 6 ? 1 : 0;
+    guide = guidance::guidesWholeLevel(level);
     if (level < 0 || size_t(level) >= GameStats::customerCount.size())
         engine::logError(levelName(level) + " has no record in the level table (progression); the shop has no customers");
     noOfItems = column(GameStats::customerItemCount, level);
@@ -163,13 +166,15 @@ void Shopping::CustomerStandOnCounter() {
         if (auto* image = board->getComponent<engine::Image>()) image->setEnabled(true);
         board->PrepareItems(noOfItems);
     }
-    if (tutorial == 1) callLater("Tutorial", 5.0f);
+    // The gloves come at once: a new player looks for help first, not after five seconds.
+    if (tutorial == 1 || guide) Tutorial();
     if (HUD* hud = HUD::Instance()) hud->StartTimer();
 }
 
 void Shopping::setGloves(bool on) {
     const auto& order = OrderController::orderList;
-    for (size_t i = 0; i < size_t(std::max(noOfItems, 0)) && i < order.size(); ++i) setActive(at(gloveTut, order[i]), on);
+    for (size_t i = 0; i < size_t(std::max(noOfItems, 0)) && i < order.size(); ++i)
+        hints::show(at(gloveTut, order[i]), on, at(shelfItems, order[i]), nullptr, guide);
 }
 
 void Shopping::Tutorial() { setGloves(true); }

@@ -38,6 +38,8 @@ public:
     int itemCounter = 0;
     int positionIndex = 0;
     int tutorial = 0;
+    // The family's first level shows the gloves as the guiding hand.
+    bool guide = false;
     int noOfItems = 0;
     int noOfCustomers = 0;
     int customerTime = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/autoplay/Learner.h"
 #include "app/autoplay/Strategies.h"
 #include "engine/scene/SceneObject.h"
 
@@ -96,8 +97,7 @@ struct Progress {
     }
 };
 
-void playLevel(Player& p, LevelRun& run) {
-    const auto& all = strategies();
+void playLevel(Player& p, LevelRun& run, const std::vector<Strategy>& all) {
     float idle = 0, played = 0;
     bool leaving = false;
     Progress progress;
@@ -143,7 +143,9 @@ std::string usageText() {
            "                     from the main menu, one line each; non-zero when one is lost\n"
            "  --speed human|fast with --autoplay: a casual player's pace (the default) or no waiting\n"
            "  --powerups         with --autoplay: use the candies and ice creams when a customer is leaving\n"
-           "  --input pointer|gamepad  with --autoplay: a finger and keys (the default) or a controller alone\n";
+           "  --input pointer|gamepad  with --autoplay: a finger and keys (the default) or a controller alone\n"
+           "  --no-guides        no guided first times: the hints of later levels only\n"
+           "  --player learner   with --autoplay: play only what the hints on screen show (and what they showed before)\n";
 }
 
 std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* problem) {
@@ -156,7 +158,7 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (i > 0 && (a == "--autoplay" || a == "--speed" || a == "--input")) {
+        if (i > 0 && (a == "--autoplay" || a == "--speed" || a == "--input" || a == "--player")) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--autoplay") {
@@ -167,6 +169,10 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
             } else if (a == "--input") {
                 if (v != "pointer" && v != "gamepad") return fail("--input is pointer or gamepad, not \"" + v + "\"");
                 o.input = v == "gamepad" ? Input::Gamepad : Input::Pointer;
+                other = true;
+            } else if (a == "--player") {
+                if (v != "learner" && v != "autoplayer") return fail("--player is learner or autoplayer, not \"" + v + "\"");
+                o.learner = v == "learner";
                 other = true;
             } else {
                 if (v != "human" && v != "fast") return fail("--speed is human or fast, not \"" + v + "\"");
@@ -180,7 +186,7 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
             rest.push_back(a);
         }
     }
-    if (!wanted) return fail(other ? "--speed, --powerups and --input go with --autoplay" : "");
+    if (!wanted) return fail(other ? "--speed, --powerups, --input and --player go with --autoplay" : "");
     if (std::find(rest.begin(), rest.end(), "--headless") == rest.end()) return fail("--autoplay needs --headless");
     for (const char* clash : {"--script", "--frames"})
         if (std::find(rest.begin(), rest.end(), clash) != rest.end())
@@ -195,6 +201,8 @@ int run(const Options& options, engine::Runtime& runtime, std::ostream& out) {
         out << p.problem() << "\n" << std::flush;
         return 1;
     }
+    if (options.learner) forgetWhatWasLearned();
+    const std::vector<Strategy>& screens = options.learner ? learnerStrategies() : strategies();
     // The first frame shows the game as a player first sees it.
     p.step();
     bool allWon = true;
@@ -202,7 +210,7 @@ int run(const Options& options, engine::Runtime& runtime, std::ostream& out) {
         LevelRun run;
         run.level = level;
         run.powerups = options.powerups;
-        if (!p.quit()) playLevel(p, run);
+        if (!p.quit()) playLevel(p, run, screens);
         else run.stopped = "the game quit";
         if (run.over && !run.complete && !run.failed && run.stopped.empty()) run.stopped = "the level ended on no outcome screen";
         const bool won = run.stopped.empty() && run.complete && !run.failed;

@@ -2,7 +2,8 @@
 // The autoplayer: plays levels from the main menu through the pointer and the keys,
 // reading what it needs off the screen, and prints one line per level:
 //   level 20: served 2 of 2, least time left 64%, stars 3, won
-//   teller-rush --headless --autoplay 0|20-25|all [--speed human|fast] [--powerups] [--input pointer|gamepad]
+//   teller-rush --headless --autoplay 0|20-25|all [--speed human|fast] [--powerups] [--input pointer|gamepad] [--player learner]
+// The learner (--player learner) plays the playing screens from their hints alone.
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct Options {
     Speed speed = Speed::Human;
     bool powerups = false;
     Input input = Input::Pointer;
+    bool learner = false;
 };
 
 // Takes the autoplayer's options out of args (the rest is left for the engine's options).

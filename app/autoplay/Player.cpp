@@ -155,7 +155,25 @@ bool Player::drag(engine::SceneObject& fromObject, engine::SceneObject& toObject
     engine::SceneObject *from = heldFrom.get(), *to = heldTo.get();
     if (!from || !to || from->isPendingDestroy() || !tappable(*from) || !to->activeInHierarchy()) return false;
     if (pad_) return padDrag(*from, *to);
-    engine::Vec2 a = engine::rectCentre(*from), b = engine::rectCentre(*to);
+    return slide(engine::rectCentre(*from), engine::rectCentre(*to));
+}
+
+bool Player::tapAt(engine::Vec2 p) {
+    think();
+    rt_.pointer().pointerDown(p);
+    if (speed_ == Speed::Human) wait(model_.pressHold);
+    else step();
+    rt_.pointer().pointerUp(p);
+    step();
+    return true;
+}
+
+bool Player::dragAlong(engine::Vec2 a, engine::Vec2 b) {
+    think();
+    return slide(a, b);
+}
+
+bool Player::slide(engine::Vec2 a, engine::Vec2 b) {
     engine::Vec2 d = b - a;
     float distance = std::sqrt(d.x * d.x + d.y * d.y);
     // The finger's travel by Fitts' law, with the target's width in canvas units.

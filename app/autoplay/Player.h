@@ -46,6 +46,9 @@ public:
     bool tap(std::string_view path);
     bool tap(engine::SceneObject& o);
     bool drag(engine::SceneObject& from, engine::SceneObject& to);
+    // The same, by canvas points: what a hint shows is a place, not an object.
+    bool tapAt(engine::Vec2 point);
+    bool dragAlong(engine::Vec2 from, engine::Vec2 to);
     bool type(std::string_view text);
     bool key(std::string_view name);
 
@@ -58,6 +61,7 @@ public:
 
 private:
     void think();
+    bool slide(engine::Vec2 from, engine::Vec2 to);
     void waitFrames(long n);
     // ---- the controller's way ----
     void pad(engine::PadButton button);

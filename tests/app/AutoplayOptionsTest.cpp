@@ -59,8 +59,8 @@ TEST(AutoplayOptionsTest, ABadOrMisplacedOptionIsRefusedWithTheReason) {
         {{"--headless", "--autoplay", "3", "--speed", "slow"}, "--speed is human or fast, not \"slow\""},
         {{"--autoplay", "3"}, "--autoplay needs --headless"},
         {{"--headless", "--autoplay", "3", "--script", "x.txt"}, "leave out --script"},
-        {{"--headless", "--speed", "fast"}, "--speed, --powerups and --input go with --autoplay"},
-        {{"--headless", "--input", "gamepad"}, "--speed, --powerups and --input go with --autoplay"},
+        {{"--headless", "--speed", "fast"}, "--speed, --powerups, --input and --player go with --autoplay"},
+        {{"--headless", "--input", "gamepad"}, "--speed, --powerups, --input and --player go with --autoplay"},
         {{"--headless", "--autoplay", "3", "--input", "joystick"}, "--input is pointer or gamepad, not \"joystick\""},
     };
     for (const auto& c : cases) {

@@ -204,8 +204,9 @@ TEST_F(ATMTest, TutorialLevelsShowTheDragAndKeypadHintsLaterLevelsOnlyTheReceipt
         keys.press("Enter");
         keys.typeText("4480");
         keys.press("Enter");
-        EXPECT_TRUE(on(a.yesTut));
-        EXPECT_TRUE(on(a.cancelTut));
+        // Only the answer the customer asked for is marked.
+        EXPECT_EQ(on(a.yesTut), a.receiptWanted);
+        EXPECT_EQ(on(a.cancelTut), !a.receiptWanted);
         keys.press("Y");
         run(1.6f);
         EXPECT_EQ(on(a.bagDrag), c.hints);
@@ -231,7 +232,7 @@ TEST_F(ATMTest, WrongEntriesShowTheErrorPromptAndThePlayerTypesAgain) {
     EXPECT_EQ(text(GS::ATM, "Machine/Screen/Entry"), "1234");
     keys.press("Enter");
     EXPECT_FALSE(a.pinEntered);
-    EXPECT_EQ(text(GS::ATM, "Machine/Screen/Prompt"), "Enter CORRECT PIN");
+    EXPECT_EQ(text(GS::ATM, "Machine/Screen/Prompt"), "Enter Correct PIN");
     keys.typeText("9171");
     keys.press("Enter");
     EXPECT_TRUE(a.pinEntered);
@@ -240,7 +241,7 @@ TEST_F(ATMTest, WrongEntriesShowTheErrorPromptAndThePlayerTypesAgain) {
     EXPECT_EQ(text(GS::ATM, "Machine/Screen/Entry"), "") << "Backspace is the machine's Clear key";
     keys.typeText("4481");
     keys.press("Enter");
-    EXPECT_EQ(text(GS::ATM, "Machine/Screen/Prompt"), "Enter CORRECT Balance");
+    EXPECT_EQ(text(GS::ATM, "Machine/Screen/Prompt"), "Enter Correct Amount");
     keys.typeText("4480");
     keys.press("Enter");
     EXPECT_TRUE(a.balanceEntered);

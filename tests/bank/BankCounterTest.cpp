@@ -1,4 +1,5 @@
 #include "bank/BankCounter.h"
+#include "core/Guidance.h"
 
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "desk/OpenAccount.h"
 #include "engine/ui/Raycast.h"
 #include "engine/ui/TriggerArea.h"
+#include "presentation/HintHand.h"
 #include "screens/HUD.h"
 
 namespace {
@@ -177,11 +179,89 @@ TEST_F(BankCounterTest, TheSafeHintsFollowWhetherTheSafeWasLeftOpen) {
             c.OpenSafe();
             EXPECT_FALSE(c.safeTap->activeSelf());
             EXPECT_TRUE(c.cashDrag->activeSelf());
+            // Closed again with the bundle still out: no drag hint on a closed safe.
+            c.CloseSafe();
+            EXPECT_FALSE(c.cashDrag->activeSelf());
+            EXPECT_TRUE(c.safeTap->activeSelf());
+            c.OpenSafe();
         }
         c.CashInSafe();
         handReceipt();
         run(2.0f + 1.0f + 2.1f);
     }
+}
+
+// A service met for the first time is guided: each step's hand glides from the thing to
+// where it goes, the keyboard's mark sits on the next key. Carried out once, the next
+// customer's same service gets only the lighter marks.
+TEST_F(BankCounterTest, AServiceMetForTheFirstTimeIsGuidedFromThingToTarget) {
+    fillCustomers({{5}, {5}, {5}});
+    BankCounter& c = open(30, {0, 1, 2});
+    auto shownBy = [](const engine::Ref<engine::SceneObject>& hint) { return hint->getComponent<HintHand>()->shown(); };
+    auto centre = [](const engine::Ref<engine::SceneObject>& o) { return engine::rectCentre(*o); };
+    for (int customer = 0; customer < 2; ++customer) {
+        SCOPED_TRACE(customer);
+        const bool guided = customer == 0;
+        auto token = shownBy(c.tokenDrag);
+        ASSERT_TRUE(token);
+        EXPECT_EQ(token->at, engine::rectCentre(*c.tokens[size_t(customer)]));
+        EXPECT_EQ(token->to.has_value(), guided) << "a hand to the keyboard, or a mark on the token";
+        if (guided) {
+            EXPECT_EQ(*token->to, centre(c.keyboard));
+        }
+        c.TransactionStart();
+        step();
+        OpenAccount& desk = *live<OpenAccount>(GS::ComputerScreen);
+        Keypad& k = *desk.keyboard;
+        EXPECT_EQ(desk.keypadTut->activeSelf(), guided);
+        if (guided) {
+            EXPECT_EQ(shownBy(desk.keypadTut)->at, engine::rectCentre(*k.keyFor('J')));
+            k.EnterName("X");
+            EXPECT_EQ(shownBy(desk.keypadTut)->at, engine::rectCentre(k.backspace->object())) << "a wrong letter: clear it";
+            EXPECT_FALSE(desk.enterTut->activeSelf());
+            k.Backspace();
+        }
+        for (char ch : k.name) k.EnterName(std::string(1, ch));
+        EXPECT_TRUE(desk.enterTut->activeSelf()) << "Enter once the name is whole";
+        EXPECT_FALSE(desk.keypadTut->activeSelf());
+        k.Enter();
+        for (char ch : std::to_string(k.number)) k.EnterNumber(std::string(1, ch));
+        k.Enter();
+        step();
+        auto card = c.cardDrag->activeSelf() ? shownBy(c.cardDrag) : std::nullopt;
+        EXPECT_EQ(card.has_value(), guided);
+        if (guided) {
+            EXPECT_EQ(card->to, std::optional<engine::Vec2>(centre(c.cardMachine)));
+        }
+        c.PlayCardMachineAnimation();
+        EXPECT_FALSE(c.cardDrag->activeSelf());
+        c.BillPaid();
+        EXPECT_EQ(c.receiptDrag->activeSelf(), guided);
+        if (guided) {
+            EXPECT_EQ(shownBy(c.receiptDrag)->to, std::optional<engine::Vec2>(centre(c.customers[0])));
+        }
+        handReceipt();
+        EXPECT_FALSE(guidance::isNew(5));
+        run(2.0f + 1.0f + 2.1f);
+    }
+}
+
+// The tray's mark sits on the note to tap next: the largest that fits what is left less
+// what is flying, and it moves on as the notes go.
+TEST_F(BankCounterTest, TheNoteMarkPointsAtTheNoteToTapNext) {
+    fillCustomers({{3}});
+    GameStats::bill.assign(60, 80);
+    BankCounter& c = open(30, {0});
+    c.TransactionStart();
+    step();
+    keyIn();
+    auto marked = [&] { return c.userCashTap->getComponent<HintHand>()->shown()->at; };
+    auto note = [&](int v) { return engine::rectCentre(*at(("CashTray/UserCash/Note" + std::to_string(v)).c_str())); };
+    EXPECT_EQ(marked(), note(50));
+    tapNote("UserCash", 50);
+    EXPECT_EQ(marked(), note(20)) << "30 left once the 50 lands";
+    tapNote("UserCash", 20);
+    EXPECT_EQ(marked(), note(10));
 }
 
 TEST_F(BankCounterTest, EveryBankLevelServesTheRowsTheHallQueued) {
@@ -254,6 +334,7 @@ TEST_F(BankCounterTest, TheComputerShowsEachServicesPaperNumberAndLabel) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.service);
         fillCustomers({{k.service}});
+        guidance::learned(k.service);  // met before: no guide, only the lighter hints
         BankCounter& c = open(30, {0, 0, 0});
         c.TransactionStart();
         step();
@@ -267,7 +348,7 @@ TEST_F(BankCounterTest, TheComputerShowsEachServicesPaperNumberAndLabel) {
         EXPECT_EQ(number->text, std::to_string(k.number));
         EXPECT_TRUE((cheque ? desk.chequeName : desk.nameField)->enabled()) << "the name's attention";
         EXPECT_FALSE((cheque ? desk.nameField : desk.chequeName)->enabled());
-        EXPECT_FALSE(desk.keypadTut->activeSelf()) << "no keyboard hint outside the tutorial";
+        EXPECT_FALSE(desk.keypadTut->activeSelf()) << "no keyboard hint outside the tutorial for a service met before";
         mm().PopMenuToState(GS::MainMenu);
         step();
     }

@@ -55,7 +55,7 @@ TEST_F(AtmKeypadTest, APinNeedsFourDigitsThenTheAmountShowsWithADollar) {
     pad().KeypadEnter();
     EXPECT_TRUE(atm().pinEntered);
     EXPECT_EQ(bubble(), "Cash: 250");
-    EXPECT_EQ(prompt(), "Enter withdrawl Amount");
+    EXPECT_EQ(prompt(), "Enter Withdrawal Amount");
     EXPECT_EQ(line(), "");
     typeDigits("025");
     EXPECT_EQ(line(), "$025");
@@ -66,9 +66,11 @@ TEST_F(AtmKeypadTest, APinNeedsFourDigitsThenTheAmountShowsWithADollar) {
     pad().KeypadEnter();
     EXPECT_TRUE(atm().balanceEntered) << "an amount below 1000 goes in with a leading zero";
     EXPECT_EQ(prompt(), "Would you like your receipt?");
-    EXPECT_FALSE(pad().customerPopup->activeSelf());
+    // The customer says what they want, and only that answer is marked.
+    EXPECT_TRUE(pad().customerPopup->activeSelf());
+    EXPECT_EQ(bubble(), "No receipt, thanks");
     EXPECT_FALSE(shown("NumberTut"));
-    EXPECT_TRUE(shown("YesTut"));
+    EXPECT_FALSE(shown("YesTut"));
     EXPECT_TRUE(shown("CancelTut"));
 }
 
@@ -77,7 +79,7 @@ TEST_F(AtmKeypadTest, AWrongPinOrAmountStartsTheStageAgainWithTheErrorPrompt) {
     forget();
     pad().KeypadEnter();
     EXPECT_EQ(played("wrongInput"), 1);
-    EXPECT_EQ(prompt(), "Enter CORRECT PIN");
+    EXPECT_EQ(prompt(), "Enter Correct PIN");
     EXPECT_EQ(line(), "");
     EXPECT_EQ(pad().pinCounter, 0);
     EXPECT_EQ(pad().tempInput, "");
@@ -87,7 +89,7 @@ TEST_F(AtmKeypadTest, AWrongPinOrAmountStartsTheStageAgainWithTheErrorPrompt) {
     typeDigits("1250");
     pad().KeypadEnter();
     EXPECT_FALSE(atm().balanceEntered);
-    EXPECT_EQ(prompt(), "Enter CORRECT Balance");
+    EXPECT_EQ(prompt(), "Enter Correct Amount");
     EXPECT_EQ(pad().cashCounter, 0);
     EXPECT_EQ(line(), "");
 }
@@ -102,7 +104,7 @@ TEST_F(AtmKeypadTest, TheSixthUncheckedPinDigitSpillsIntoTheAmountLine) {
     typeDigits("9999");
     pad().KeypadEnter();
     EXPECT_FALSE(atm().pinEntered);
-    EXPECT_EQ(prompt(), "Enter CORRECT PIN");
+    EXPECT_EQ(prompt(), "Enter Correct PIN");
 }
 
 TEST_F(AtmKeypadTest, DigitsAndEnterDoNothingWhileTheReceiptQuestionIsPending) {
@@ -114,13 +116,16 @@ TEST_F(AtmKeypadTest, DigitsAndEnterDoNothingWhileTheReceiptQuestionIsPending) {
     EXPECT_TRUE(mixer->started().empty());
 }
 
-TEST_F(AtmKeypadTest, TheTutorialShowsTheEnterHintAfterADigit) {
+TEST_F(AtmKeypadTest, TheTutorialShowsTheEnterHintOnlyOnceTheEntryIsWhole) {
     for (bool tutorial : {false, true}) {
         atm().tutorial = tutorial;
         scene().findByName("Atm")->find("EnterTut")->setActive(false);
-        typeDigits("4");
+        typeDigits("432");
+        EXPECT_FALSE(shown("EnterTut")) << "three of four digits";
+        typeDigits("1");
         EXPECT_EQ(shown("EnterTut"), tutorial);
         pad().Clear();
+        EXPECT_FALSE(shown("EnterTut"));
     }
 }
 
@@ -134,7 +139,8 @@ TEST_F(AtmKeypadTest, ReceiptAnswersHandTheCardBackOnlyOnceTheAmountIsIn) {
         pad().pinCounter = pad().cashCounter = 4;
         accept ? pad().AcceptReceipt() : pad().CancelReceipt();
         EXPECT_EQ(atm().printReceipt, accept);
-        EXPECT_EQ(prompt(), "Enter Your PIN");
+        EXPECT_EQ(prompt(), "Take your card") << "the screen follows the card coming back";
+        EXPECT_FALSE(pad().customerPopup->activeSelf());
         EXPECT_EQ(pad().pinCounter + pad().cashCounter, 0);
         EXPECT_FALSE(shown("YesTut"));
     }
@@ -150,7 +156,7 @@ TEST_F(AtmKeypadTest, ClearEmptiesTheEntryAndShowsTheStagePrompt) {
     atm().pinEntered = true;
     typeDigits("7");
     pad().Clear();
-    EXPECT_EQ(prompt(), "Enter withdrawl Amount");
+    EXPECT_EQ(prompt(), "Enter Withdrawal Amount");
     EXPECT_EQ(pad().cashCounter, 0);
 }
 

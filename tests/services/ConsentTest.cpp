@@ -336,3 +336,11 @@ TEST(GDRPPopupCallbacks, ItsPrivacyButtonOpensThePolicyPage) {
 }
 
 }  // namespace
+
+// The consent page writes its line breaks as "/t"; the screen shows them as breaks.
+TEST(ConsentText, TheLineBreakMarkOfThePageShowsAsALineBreak) {
+    EXPECT_EQ(Consent::readable("a level /tWe also"), "a level \nWe also");
+    EXPECT_EQ(Consent::readable("/t/t"), "\n\n");
+    EXPECT_EQ(Consent::readable("no mark, a/slash and a t"), "no mark, a/slash and a t");
+    EXPECT_EQ(std::string(Consent::kBuiltInText).find("/t"), std::string::npos);
+}

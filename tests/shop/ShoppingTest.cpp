@@ -129,14 +129,11 @@ TEST_F(ShoppingTest, TheLevelIsCompleteASecondAfterTheLastCustomerHasLeft) {
     EXPECT_FALSE(errorLogged());
 }
 
-TEST_F(ShoppingTest, TutorialGlovesPointAtTheListedItemsFiveSecondsAfterTheCustomerStops) {
+TEST_F(ShoppingTest, TutorialGlovesPointAtTheListedItemsAsSoonAsTheCustomerStops) {
     Shopping& s = openShop(3, 3, 2);
     ASSERT_EQ(s.tutorial, 1);
     untilFirstCustomerStands();
     std::vector<int> order = OrderController::orderList;
-    run(4.9f);
-    for (size_t i = 0; i < s.gloveTut.size(); ++i) EXPECT_FALSE(gloveOn(int(i)));
-    run(0.15f);
     for (int i = 0; i < int(s.gloveTut.size()); ++i)
         EXPECT_EQ(gloveOn(i), std::find(order.begin(), order.end(), i) != order.end()) << i;
     shelfButton(order[0]).click();
@@ -146,13 +143,14 @@ TEST_F(ShoppingTest, TutorialGlovesPointAtTheListedItemsFiveSecondsAfterTheCusto
     run(1.6f);
     for (size_t i = 0; i < s.gloveTut.size(); ++i) EXPECT_FALSE(gloveOn(int(i)));
 
-    // The next customer taps before the hint is due: no glove for this customer.
+    // The next customer's gloves come with them, and each goes with its tap.
     run(walkOut(0) + walkIn(1) + 0.1f);
     order = OrderController::orderList;
     ASSERT_EQ(order.size(), 3u);
+    EXPECT_TRUE(gloveOn(order[0]));
     shelfButton(order[0]).click();
-    run(6.0f);
-    for (size_t i = 0; i < s.gloveTut.size(); ++i) EXPECT_FALSE(gloveOn(int(i)));
+    EXPECT_FALSE(gloveOn(order[0]));
+    EXPECT_TRUE(gloveOn(order[1]));
 }
 
 TEST_F(ShoppingTest, ContentTheShopCannotHoldIsCutOrEndsTheShopCleanly) {

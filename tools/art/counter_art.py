@@ -94,14 +94,23 @@ def envelope():
 
 
 def card_machine():
-    defs = grad("m", "#5A5F73", "#2B2240")
-    b = box(8, 8, 114, 144, "url(#m)", 16)
-    b += box(22, 20, 86, 40, "#8EEA5C", 6, 4)
-    for r in range(3):
-        for c in range(3):
-            b += f'  <rect x="{26 + c * 28}" y="{72 + r * 22}" width="20" height="14" rx="4" fill="#D3D8E6"/>\n'
-    b += f'  <rect x="30" y="140" width="70" height="8" rx="4" fill="{INK}"/>\n'
-    b += f'  <rect x="18" y="14" width="50" height="6" rx="3" fill="#FFFFFF" fill-opacity="0.4"/>\n'
+    # A card reader, not a calculator: a card stands in the slot on top, the screen shows
+    # a card going in, then the contactless waves and the cancel and OK keys.
+    defs = grad("m", "#7CD3FF", "#2F9BEB") + grad("c", "#FFEA75", "#FFA91C")
+    b = box(34, 2, 62, 40, "url(#c)", 6, 4)
+    b += f'  <rect x="42" y="10" width="14" height="10" rx="2" fill="#FFFFFF" fill-opacity="0.8" stroke="{INK}" stroke-width="2"/>\n'
+    b += (f'  <path d="M14 34 H116 Q124 34 124 42 V140 Q124 154 110 154 H20 Q6 154 6 140 V42 Q6 34 14 34 Z" fill="url(#m)" '
+          f'stroke="{INK}" stroke-width="5"/>\n')
+    b += f'  <rect x="26" y="30" width="78" height="10" rx="5" fill="{INK}"/>\n'
+    b += '  <rect x="14" y="42" width="60" height="6" rx="3" fill="#FFFFFF" fill-opacity="0.4"/>\n'
+    b += box(20, 52, 90, 44, "#1C63B0", 8, 4)
+    b += box(46, 62, 38, 24, "#FFFFFF", 4, 2)
+    b += ('  <path d="M65 56 V66 M60 61 L65 66 L70 61" fill="none" stroke="#8EEA5C" stroke-width="3" stroke-linecap="round" '
+          'stroke-linejoin="round"/>\n')
+    b += ('  <path d="M58 106 Q62 112 58 118 M64 103 Q70 112 64 121 M70 100 Q78 112 70 124" fill="none" stroke="#FFFFFF" '
+          'stroke-width="3" stroke-linecap="round"/>\n')
+    b += box(18, 128, 36, 18, "#E8423F", 6, 3)
+    b += box(76, 128, 36, 18, "#3FB83A", 6, 3)
     write("bank/card_machine", 130, 160, b, defs)
 
 

@@ -198,6 +198,16 @@ def hud_and_map():
     b = f'  <path d="M32 60 L8 30 L22 30 L22 4 L42 4 L42 30 L56 30 Z" fill="#FFFFFF" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
     b += f'  <path d="M32 52 L16 34 L27 34 L27 9 L37 9 L37 34 L48 34 Z" fill="#FF9126"/>\n'
     write("hud/hint", 64, 64, b)
+    # the guiding hand of a first time: a white glove pointing down, the tip of its
+    # finger at the bottom middle, where the game puts the point it shows
+    b = (f'  <g stroke="{INK}" stroke-width="4" stroke-linejoin="round" stroke-linecap="round">\n'
+         f'    <path d="M28 92 C24 92 22 89 22 85 L22 52 C16 52 12 48 12 42 L12 22 C12 14 18 8 26 8 L50 8 C58 8 62 14 62 22 '
+         f'L62 44 C62 50 58 54 52 54 L42 54 L42 85 C42 89 40 92 36 92 Z" fill="#FFFFFF"/>\n'
+         f'    <path d="M42 54 L42 40" fill="none"/>\n    <path d="M52 54 L52 38" fill="none"/>\n'
+         f'    <path d="M22 52 L22 38" fill="none"/>\n  </g>\n'
+         f'  <rect x="14" y="2" width="46" height="12" rx="6" fill="#FF9126" stroke="{INK}" stroke-width="4"/>\n'
+         f'  <circle cx="32" cy="90" r="3" fill="#FF9126"/>\n')
+    write("hud/hand", 72, 96, b)
 
     # a level button: a rounded square in sky blue with its lip
     defs = grad("face", "#7CD3FF", "#2F9BEB")

@@ -80,7 +80,9 @@ def hint(name, x, y, sprite, w, h, mirrored=False):
         r["rotation"] = [0, 180, 0]
     return obj(name, r, [image(sprite, raycastTarget=False),
                          {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.15, 1.15, 1], "duration": 0.4,
-                          "type": "PingPong", "oneTime": False}], active=False)
+                          "type": "PingPong", "oneTime": False},
+                         # the game points it at the item or key it is about
+                         {"type": "HintHand"}], active=False)
 
 
 def atm():
@@ -98,6 +100,7 @@ def atm():
         image("atm/machine", raycastTarget=False),
         {"type": "Keypad", "numbers": [f"@Machine/Calculator/Key{d}" for d in range(10)],
          "clear": "@Machine/Calculator/Clear", "enter": "@Machine/Calculator/Enter", "cancel": "@Machine/Calculator/Cancel",
+         "yes": "@Machine/Calculator/Yes",
          "machineText": "@Machine/Screen/Entry", "promptText": "@Machine/Screen/Prompt",
          "customerText": "@Bubble/Text", "customerPopup": "@Bubble"}], [
         obj("Screen", rect(SCREEN[0], SCREEN[1], 392, 176), None, [

@@ -338,7 +338,7 @@ def token_selection():
                  "customers": "@Figures/Figure*", "activities": "@Machine/Services/Service*",
                  "positions": "@Machine/Slots/Slot*",
                  "tokenButtons": [f"@Machine/Services/Service{i}/Press" for i in range(6)],
-                 "tokenSlip": "@Slip", "tokenText": "@Slip/Number", "token": "@Slip"}],
+                 "tokenSlip": "@Slip", "tokenText": "@Slip/Number", "token": "@Slip", "hint": "@Hint"}],
                [obj("Dim", {"stretch": True}, [image(color=DIM)]),
                 obj("Figures", {"stretch": True}, None, figures),
                 obj("Machine", rect(130, 0, 700, 630), [image("bank/token_screen")], [
@@ -346,7 +346,12 @@ def token_selection():
                     obj("Slots", rect(-130, 0, 700, 630), None,
                         [obj(f"Slot{i}", rect(x, y, 150, 150)) for i, (x, y) in enumerate(slots)]),
                     obj("Services", rect(-130, 0, 700, 630), None, services)]),
-                slip])
+                slip,
+                # the machine points it at the next service to press, then at the slip
+                obj("Hint", rect(0, 0, 64, 64), [image("hud/hint", raycastTarget=False),
+                                                 {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.2, 1.2, 1],
+                                                  "duration": 0.4, "type": "PingPong", "oneTime": False},
+                                                 {"type": "HintHand"}], active=False)])
     save("token_selection", ["The token machine: the customer beside it, one button per requested service, the tick",
                              "on each pressed one, and the printed slip the player taps."], tree)
 

@@ -23,10 +23,13 @@ def area(**more):
     return a
 
 
-def hint(name, x, y, rotation=0):
-    o = obj(name, rect(x, y, 64, 64), [image("hud/hint", raycastTarget=False),
-                                         {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.2, 1.2, 1],
-                                          "duration": 0.4, "type": "PingPong", "oneTime": False}], active=False)
+def hint(name, x, y, rotation=0, w=64, h=64):
+    # The game points each hint at what it is about (a HintHand), so x and y are only where
+    # one shows before that.
+    o = obj(name, rect(x, y, w, h), [image("hud/hint", raycastTarget=False),
+                                     {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.2, 1.2, 1],
+                                      "duration": 0.4, "type": "PingPong", "oneTime": False},
+                                     {"type": "HintHand"}], active=False)
     if rotation:
         o["rect"]["rotation"] = [0, 0, rotation]
     return o
@@ -107,7 +110,8 @@ def counter():
                  "tokenDrag": hint_at["TokenDrag"], "receiptDrag": hint_at["ReceiptDrag"], "envelopeDrag": hint_at["EnvelopeDrag"],
                  "cardDrag": hint_at["CardDrag"], "cashDrag": hint_at["CashDrag"], "safeTap": hint_at["SafeTap"],
                  "envelopeTap": hint_at["EnvelopeTap"], "userCashTap": "@CashTray/UserCashTap",
-                 "bankCashTap": "@CashTray/BankCashTap"}],
+                 "bankCashTap": "@CashTray/BankCashTap", "keyboard": "@Desk/Keyboard", "cardMachine": "@Desk/CardMachine",
+                 "safeClosed": "@Desk/SafeClosed"}],
                [obj("Room", {"stretch": True}, [image("bank/counter", raycastTarget=False)]),
                 obj("Figures", {"stretch": True}, None, figures),
                 obj("CounterTop", rect(0, -110, 1280, 62), [image("bank/counter_top", raycastTarget=False)]),
@@ -207,13 +211,11 @@ def computer_screen():
                 # where the HUD's pause button lies under the screen, and Escape, as there
                 round_button("PauseButton", 570, 300, "blue", "pause", [call("@PauseButton", "PauseClicked", component="PauseShortcut")],
                              [{"type": "PauseShortcut"}, {"type": "OnScreenKey", "key": "Escape"}], size=84),
-                obj("Keyboard", rect(0, 0, 1180, 680), [{"type": "Keypad"}],
-                    keys + [obj("KeypadTut", rect(-40, -20, 64, 64), [image("hud/hint", raycastTarget=False),
-                                                                        {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.2, 1.2, 1],
-                                                                         "duration": 0.4, "type": "PingPong", "oneTime": False}], active=False),
-                            obj("EnterTut", rect(430, -205, 64, 64), [image("hud/hint", raycastTarget=False),
-                                                                       {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.2, 1.2, 1],
-                                                                        "duration": 0.4, "type": "PingPong", "oneTime": False}], active=False)])])
+                obj("Keyboard", rect(0, 0, 1180, 680),
+                    [{"type": "Keypad", "numbers": [f"@Keyboard/Key{d}" for d in range(10)],
+                      "alphabets": [f"@Keyboard/Key{chr(ord('A') + i)}" for i in range(26)],
+                      "backspace": "@Keyboard/KeyBackspace", "space": "@Keyboard/KeySpace", "enter": "@Keyboard/KeyEnter"}],
+                    keys + [hint("KeypadTut", -40, -20, w=56, h=56), hint("EnterTut", 430, -205, w=56, h=56)])])
     save("computer_screen", ["The clerk's computer, over the counter for every service: the customer's paper (the",
                              "account-opening form, the details form or the cheque), the name and number entries with",
                              "the customer's timer, and a full keyboard (A-Z, 0-9, space, clear, Enter) that the",

@@ -89,7 +89,9 @@ def shopping():
         obj(f"Glove{i}", rect(SHELF[i][0] + 34, SHELF[i][1] - 46, 72, 72), [
             image("shop/glove", raycastTarget=False),
             {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.18, 1.18, 1], "duration": 0.4,
-             "type": "PingPong", "oneTime": False}], active=False) for i in range(len(ITEMS))])
+             "type": "PingPong", "oneTime": False},
+            # the game points it at its item
+            {"type": "HintHand"}], active=False) for i in range(len(ITEMS))])
     tree = obj("Shopping", {"stretch": True},
                [{"type": "Shopping", "state": "Shopping", "isPopup": False,
                  "customer": "@Figures/Figure*", "customerAnimator": "@Figures/Figure*", "cart": "@Cart",
