@@ -229,9 +229,9 @@ void GameStats::IsSoundOn(bool value) { writeFlag("IsSoundOn", value, isSoundOn)
 bool GameStats::IsMusicOn() { return readFlag("IsMusicOn", isMusicOn); }
 void GameStats::IsMusicOn(bool value) { writeFlag("IsMusicOn", value, isMusicOn); }
 int GameStats::MusicVolume() { return readInt("MusicVolume", 100, kPercent, musicVolume); }
-void GameStats::MusicVolume(int value) { writeInt("MusicVolume", value, musicVolume); }
+void GameStats::MusicVolume(int value) { writeInt("MusicVolume", value, kPercent, musicVolume); }
 int GameStats::EffectsVolume() { return readInt("EffectsVolume", 100, kPercent, effectsVolume); }
-void GameStats::EffectsVolume(int value) { writeInt("EffectsVolume", value, effectsVolume); }
+void GameStats::EffectsVolume(int value) { writeInt("EffectsVolume", value, kPercent, effectsVolume); }
 bool GameStats::FullScreen() { return readFlag("FullScreen", fullScreen, false); }
 void GameStats::FullScreen(bool value) { writeFlag("FullScreen", value, fullScreen); }
 
