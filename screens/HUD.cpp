@@ -180,6 +180,8 @@ void HUD::Candy() {
     sounds::oneShot(&SoundManager::candy);
     enableTween(candyScale, false);
     gm.candies -= 1;
+    // Saved at once, like a purchase: the save never holds a power-up the screen has spent.
+    gm.SetStoreStats();
     if (tutorial == 1) setActive(tutCandy, false);
     float f = fill();
     setFill(f < 0.5f ? f + 0.5f : 1.0f);
@@ -197,6 +199,7 @@ void HUD::Icecream() {
     enableTween(lollipopScale, false);
     if (tutorial == 1) setActive(tutIcecream, false);
     gm.lollipop -= 1;
+    gm.SetStoreStats();
     setFill(1);
     UpdateHUD(customers, customerTime);
     StartTimerAgain();
