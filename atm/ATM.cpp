@@ -59,6 +59,7 @@ TR_REFLECT(ATM, PlayingScreen) {
     t.op("MoveReceiptToBag", &ATM::MoveReceiptToBag);
     t.op("TransactionComplete", &ATM::TransactionComplete);
     t.op("NextCustomerAppear", &ATM::NextCustomerAppear);
+    t.op("GoToShop", &ATM::GoToShop);
     t.op("ResetPoofEffect", &ATM::ResetPoofEffect);
     t.op("ResetStars", &ATM::ResetStars);
     t.op("GetLevelDetails", &ATM::GetLevelDetails);
@@ -329,9 +330,17 @@ void ATM::NextCustomerAppear() {
         SelectCustomer();
         return;
     }
+    GoToShop();
+}
+
+void ATM::GoToShop() {
     MenuManager& menus = MenuManager::require();
-    // The shop takes over from the machine's HUD, whatever lies over it.
-    if (menus.NavigationStackPeek() != GameState::HUD) menus.PopMenuToState(GameState::HUD);
+    // A dialog opened on the frame the last customer left (pause, settings) stays: the
+    // shop takes over once the player is back on the machine's HUD.
+    if (menus.NavigationStackPeek() != GameState::HUD) {
+        callLater("GoToShop", 0.25f);
+        return;
+    }
     menus.PopMenu();
     menus.PushMenu(GameState::Shopping);
     menus.PushMenu(GameState::HUD);

@@ -86,6 +86,8 @@ public:
     void MoveReceiptToBag() override;
     void TransactionComplete();
     void NextCustomerAppear();
+    // After the last customer: the shop in place of the machine, once no dialog lies over the HUD.
+    void GoToShop();
     void ResetPoofEffect();
     void ResetStars();
     void GetLevelDetails();

@@ -29,6 +29,7 @@ TR_REFLECT(Gameplay, PlayingScreen) {
     t.op("CollectedToken", &Gameplay::CollectedToken);
     t.op("PlayerSittingAnimation", &Gameplay::PlayerSittingAnimation);
     t.op("NextCustomer", &Gameplay::NextCustomer);
+    t.op("GoToCounter", &Gameplay::GoToCounter);
     t.sequence("OpenDoors", &Gameplay::OpenDoors);
     t.sequence("CloseDoors", &Gameplay::CloseDoors);
 }
@@ -186,6 +187,12 @@ void Gameplay::PlayerPointAnimation() {
 }
 
 void Gameplay::TokenMenu() {
+    // A dialog opened on the frame this fell due (pause, settings) keeps the token machine
+    // waiting until the player is back in the hall.
+    if (MenuManager::require().NavigationStackPeek() != GameState::HUD) {
+        callLater("TokenMenu", 0.25f);
+        return;
+    }
     if (engine::SceneObject* f = figure()) f->setActive(false);
     MenuManager::require().PushMenu(GameState::TokenSelection);
 }
@@ -228,7 +235,16 @@ void Gameplay::NextCustomer() {
         startSequence("OpenDoors");
         return;
     }
+    GoToCounter();
+}
+
+void Gameplay::GoToCounter() {
     MenuManager& menus = MenuManager::require();
+    // As the token machine: the counter takes over once no dialog lies over the HUD.
+    if (menus.NavigationStackPeek() != GameState::HUD) {
+        callLater("GoToCounter", 0.25f);
+        return;
+    }
     menus.PopMenu();
     menus.PushMenu(GameState::BankCounter);
     menus.PushMenu(GameState::HUD);

@@ -52,6 +52,8 @@ public:
     void CollectedToken();
     void PlayerSittingAnimation();
     void NextCustomer();
+    // After the last token: the counter in place of the hall, once no dialog lies over the HUD.
+    void GoToCounter();
 
     // The flag of token index 0..5 (open an account, collect a card, cash deposit,
     // cheque cash, balance inquiry, utility bills); false for any other index.
