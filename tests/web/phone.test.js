@@ -86,6 +86,12 @@ test('the music and effects levels and full screen are there after a reload', as
   try {
     await browser.context.addInitScript(countFullScreenAsks);
     const page = await h.openGame(browser.context, h.gameAddress(server));
+    // The consent screen offers its buttons once its page has come (or failed to).
+    for (let i = 0; i < 100; i++) {
+      const shown = await page.evaluate(() => window.teller.runScript('expect active Consent/Panel/AcceptButton true'));
+      if (shown.ok) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
     const set = ['tap Consent/Panel/AcceptButton', 'wait 0.5', 'tap MainMenu/SettingsButton', 'wait 0.3',
                  'tap Settings/VolumePanel/Music/Down', 'tap Settings/VolumePanel/Music/Down',
                  'tap Settings/VolumePanel/Effects/Slider', 'tap Settings/VolumePanel/Effects/Down',
