@@ -328,8 +328,9 @@ std::optional<Break> Invariants::check(engine::Runtime& rt) {
         levelPlaying_ = level;
         progressAtStart_ = progress;
     }
-    if (!levelOn) levelPlaying_ = -1;
     const bool completeShown = outcome && stack[*outcome] == G::LevelComplete;
+    // A won level played again (restart) starts a run of its own: its progress is taken afresh.
+    if (!levelOn || completeShown) levelPlaying_ = -1;
     completeShownFrames_ = completeShown ? completeShownFrames_ + 1 : 0;
     if (completeShownFrames_ > kCompleteSaveFrames && progress <= level)
         FAIL("shown-complete-saved", "level " + std::to_string(level) + " is shown complete but progress is saved at " + std::to_string(progress));
