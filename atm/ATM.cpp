@@ -337,7 +337,7 @@ void ATM::GoToShop() {
     MenuManager& menus = MenuManager::require();
     // A dialog opened on the frame the last customer left (pause, settings) stays: the
     // shop takes over once the player is back on the machine's HUD.
-    if (menus.NavigationStackPeek() != GameState::HUD) {
+    if (menus.dialogOnTop()) {
         callLater("GoToShop", 0.25f);
         return;
     }

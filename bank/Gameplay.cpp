@@ -189,7 +189,7 @@ void Gameplay::PlayerPointAnimation() {
 void Gameplay::TokenMenu() {
     // A dialog opened on the frame this fell due (pause, settings) keeps the token machine
     // waiting until the player is back in the hall.
-    if (MenuManager::require().NavigationStackPeek() != GameState::HUD) {
+    if (MenuManager::require().dialogOnTop()) {
         callLater("TokenMenu", 0.25f);
         return;
     }
@@ -241,7 +241,7 @@ void Gameplay::NextCustomer() {
 void Gameplay::GoToCounter() {
     MenuManager& menus = MenuManager::require();
     // As the token machine: the counter takes over once no dialog lies over the HUD.
-    if (menus.NavigationStackPeek() != GameState::HUD) {
+    if (menus.dialogOnTop()) {
         callLater("GoToCounter", 0.25f);
         return;
     }

@@ -171,6 +171,12 @@ void MenuManager::updateInputOwnership() {
     }
 }
 
+bool MenuManager::dialogOnTop() const {
+    if (navigationStack.empty()) return false;
+    BaseMenu* screen = GetMenuForState(navigationStack.back());
+    return screen && screen->ownsInput();
+}
+
 bool MenuManager::inputBlocked(GameState g) const {
     BaseMenu* copy = liveCopy(g);
     return copy && engine::inputBlockedUpTree(copy->object());

@@ -75,6 +75,9 @@ public:
 
     // Whether the live copy of g is out of reach under a screen that owns the input.
     bool inputBlocked(GameState g) const;
+    // The screen in front is a dialog that owns the input (a pause, the settings...): a
+    // playing screen waits for it before it changes screens on its own.
+    bool dialogOnTop() const;
 
 private:
     // Screens under the topmost one that owns the input (BaseMenu::ownsInput) take no
