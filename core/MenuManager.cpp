@@ -86,20 +86,20 @@ GameState MenuManager::top(const char* operation) const {
     return navigationStack.back();
 }
 
-namespace {
-bool isOutcome(GameState g) {
+bool MenuManager::isOutcome(GameState g) {
     return g == GameState::SaveMe || g == GameState::LevelComplete || g == GameState::LevelFailed;
 }
-}  // namespace
+
+bool MenuManager::outcomeOnStack() const {
+    return std::any_of(navigationStack.begin(), navigationStack.end(), isOutcome);
+}
 
 void MenuManager::PushMenu(GameState g) {
     BaseMenu& screen = screenFor(g);
     // One outcome of a level at a time: a second one would speak over the first.
-    if (isOutcome(g))
-        for (GameState below : navigationStack)
-            if (isOutcome(below))
-                throw NavigationError("PushMenu: " + stateText(g) + " over " + stateText(below) +
-                                      ", which already ends the level");
+    if (isOutcome(g) && outcomeOnStack())
+        throw NavigationError("PushMenu: " + stateText(g) + " over " + stateText(navigationStack.back()) +
+                              ", and a screen that already ends the level lies below");
     // A drag begun on the screen below ends before anything covers it: the item goes
     // back, and nothing is dropped under the new screen.
     if (!screen.isPopup || screen.ownsInput())

@@ -78,6 +78,9 @@ public:
     // The screen in front is a dialog that owns the input (a pause, the settings...): a
     // playing screen waits for it before it changes screens on its own.
     bool dialogOnTop() const;
+    // SaveMe, LevelComplete and LevelFailed end a level; one at a time is on the stack.
+    static bool isOutcome(GameState g);
+    bool outcomeOnStack() const;
 
 private:
     // Screens under the topmost one that owns the input (BaseMenu::ownsInput) take no

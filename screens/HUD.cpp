@@ -243,14 +243,6 @@ void HUD::showLowTimeHints() {
     }
 }
 
-bool HUD::outcomeShowing() {
-    MenuManager* menus = MenuManager::Instance();
-    if (!menus) return false;
-    for (GameState g : menus->navigationStack)
-        if (g == GameState::SaveMe || g == GameState::LevelComplete || g == GameState::LevelFailed) return true;
-    return false;
-}
-
 engine::Sequence HUD::Timer() {
     co_await engine::wait(0.5f);
     for (;;) {
@@ -267,7 +259,7 @@ engine::Sequence HUD::Timer() {
             setActive(timer, false);
             stopSequences("Timer");
             // A level that already ended, or an outcome on the screen, offers no save-me.
-            if (gm.run.ended() || outcomeShowing()) co_return;
+            if (gm.run.ended() || MenuManager::require().outcomeOnStack()) co_return;
             try {
                 MenuManager::require().PushMenu(GameState::SaveMe);
             } catch (const NavigationError& e) {

@@ -72,8 +72,6 @@ private:
     // A customer's bar is showing: the power-ups have something to refill.
     bool timing() const;
     void hideLowTimeHints();
-    // A save-me, level-complete or level-failed screen is on the stack.
-    static bool outcomeShowing();
     void showLowTimeHints();
     void playServedBeat();
     static constexpr float kServedBeatSeconds = 0.8f;
