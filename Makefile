@@ -1,7 +1,7 @@
 # Front door: `make run` plays the game, `make test` builds from scratch and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz soak monkey build debug web package setup clean
+.PHONY: run test bench fuzz soak monkey build debug web package setup clean format
 
 setup:
 	@tools/setup
@@ -63,6 +63,10 @@ fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) tools/fuzz
+
+# Lays out every C++ file of the tree as .clang-format says (clang-format 14).
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -19,7 +19,9 @@
 
 namespace app {
 
-std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::string* error) { return bootWithSave(options, error, {}); }
+std::unique_ptr<engine::Runtime> boot(const engine::BootOptions& options, std::string* error) {
+    return bootWithSave(options, error, {});
+}
 
 std::unique_ptr<engine::Runtime> bootWithSave(const engine::BootOptions& options, std::string* error, const SaveSetup& save) {
     auto fail = [&](std::string why) -> std::unique_ptr<engine::Runtime> {
@@ -31,7 +33,8 @@ std::unique_ptr<engine::Runtime> bootWithSave(const engine::BootOptions& options
     engine::logInfo(description.title + " " + description.version);
 
     if (!options.contentDir.empty()) {
-        if (!std::filesystem::is_directory(options.contentDir, ec)) return fail("--content " + options.contentDir.string() + ": no such folder");
+        if (!std::filesystem::is_directory(options.contentDir, ec))
+            return fail("--content " + options.contentDir.string() + ": no such folder");
         engine::Resources::setContentDir(options.contentDir);
         // Every file of the game comes from there, its settings too (read again should
         // anything have asked for them before).
@@ -42,7 +45,9 @@ std::unique_ptr<engine::Runtime> bootWithSave(const engine::BootOptions& options
     auto runtime = std::make_unique<engine::Runtime>();
 
     std::filesystem::path dataDir = save.inMemory ? std::filesystem::path()
-                                  : options.dataDir.empty() ? engine::defaultDataDir(engine::AppDescription::current().saveFolder) : options.dataDir;
+                                    : options.dataDir.empty()
+                                        ? engine::defaultDataDir(engine::AppDescription::current().saveFolder)
+                                        : options.dataDir;
     if (save.inMemory) {
         engine::Storage::useMemory();
     } else if (dataDir.empty()) {
@@ -78,7 +83,8 @@ std::unique_ptr<engine::Runtime> bootWithSave(const engine::BootOptions& options
 
     // Sources open their channels as the scene loads, so the mixer comes first.
     // Headless runs keep the newest sound record only: a whole-game run must not grow with its length.
-    if (options.headless) engine::setMixer(std::make_shared<engine::RecordingMixer>(engine::RecordingMixer::ClockFunction{}, 4096));
+    if (options.headless)
+        engine::setMixer(std::make_shared<engine::RecordingMixer>(engine::RecordingMixer::ClockFunction{}, 4096));
     // A scripted run repeats itself only if it does not wait on the network: headless, or
     // a script in the page, the device counts as offline unless the settings say otherwise.
     if ((options.headless || !options.script.empty()) && !services::DeploymentSettings::current().network.reachable)

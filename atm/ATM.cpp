@@ -94,9 +94,7 @@ CharacterMove* walk(engine::SceneObject* figure, size_t which) {
     return nullptr;
 }
 
-int column(const std::vector<int>& values, int row) {
-    return row >= 0 && size_t(row) < values.size() ? values[size_t(row)] : 0;
-}
+int column(const std::vector<int>& values, int row) { return row >= 0 && size_t(row) < values.size() ? values[size_t(row)] : 0; }
 
 std::string levelName(int level) { return "level " + std::to_string(level); }
 }  // namespace
@@ -123,8 +121,8 @@ void ATM::GetLevelDetails() {
     customerNumber = 0;
     // Customer k uses entry k of every per-customer list: more customers than the
     // shortest list holds would come as nobody, or with no card to hand over.
-    const size_t figures = std::min({customer.size(), customerAnimator.size(), card.size(), cash.size(), receipt.size(),
-                                     bags.size()});
+    const size_t figures =
+        std::min({customer.size(), customerAnimator.size(), card.size(), cash.size(), receipt.size(), bags.size()});
     if (customers > int(figures)) {
         engine::logError(levelName(level) + ": \"Customers\" " + std::to_string(customers) + " is more than the machine's " +
                          std::to_string(figures) + " customers; " + std::to_string(figures) + " come");
@@ -353,7 +351,8 @@ engine::Sequence ATM::dispense(engine::SceneObject* item, const char* name, engi
     engine::Image* picture = item ? item->getComponent<engine::Image>() : nullptr;
     for (;;) {
         if (!picture) {
-            engine::logError(std::string(name) + " on " + object().path() + ": the item has no image to fill; it is ready at once");
+            engine::logError(std::string(name) + " on " + object().path() +
+                             ": the item has no image to fill; it is ready at once");
             break;
         }
         picture->fillAmount = std::min(picture->fillAmount + kDispenseStep, 1.0f);

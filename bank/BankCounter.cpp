@@ -163,7 +163,7 @@ bool BankCounter::anyServicePending() const {
 
 bool BankCounter::guidesToken() const {
     if (guidance::guidesWholeLevel(level)) return true;
-    const std::pair<bool, int> wanted[] = {{openAccount, 1}, {collectCard, 2}, {cashDeposit, 3},
+    const std::pair<bool, int> wanted[] = {{openAccount, 1}, {collectCard, 2},  {cashDeposit, 3},
                                            {chequeCash, 4},  {utilityBills, 5}, {balanceInquiry, 6}};
     for (const auto& [on, number] : wanted)
         if (on && guidance::isNew(number)) return true;
@@ -223,9 +223,12 @@ void BankCounter::CustomerStandOnCounter() {
 void BankCounter::TransactionStart() {
     setActive(current(tokens, "token"), false);
     setActive(tokenDrag, false);
-    struct Step { bool* pending; int number; };
-    const Step order[] = {{&openAccount, 1}, {&collectCard, 2}, {&cashDeposit, 3},
-                          {&utilityBills, 5}, {&chequeCash, 4}, {&balanceInquiry, 6}};
+    struct Step {
+        bool* pending;
+        int number;
+    };
+    const Step order[] = {{&openAccount, 1},  {&collectCard, 2}, {&cashDeposit, 3},
+                          {&utilityBills, 5}, {&chequeCash, 4},  {&balanceInquiry, 6}};
     for (const Step& s : order) {
         if (!*s.pending) continue;
         *s.pending = false;
@@ -418,8 +421,9 @@ void BankCounter::NextCustomerAppear() {
         // Every customer asks at the counter for what they asked for at the token machine.
         const auto& queue = GameManager::require().customers;
         if (size_t(customerCounter) < queue.size()) customerPreset = queue[size_t(customerCounter)];
-        else engine::logError("the counter's customer " + std::to_string(customerCounter) +
-                              " was never queued in the hall; the last row is served again");
+        else
+            engine::logError("the counter's customer " + std::to_string(customerCounter) +
+                             " was never queued in the hall; the last row is served again");
         callLater("SelectCustomer", 1.0f);
     } else {
         callLater("GameOver", 1.0f);

@@ -26,8 +26,7 @@ public:
         engine::sdl::initDrawingLibraries(&error);
         window_ = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
         renderer = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-        target_ = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720)
-                           : nullptr;
+        target_ = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720) : nullptr;
         if (!target_) {
             error = std::string("no accelerated renderer: ") + SDL_GetError();
             return;

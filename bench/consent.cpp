@@ -94,12 +94,14 @@ void firstFramesAndMemory() {
     scene.show(PageStraightIntoTheText);
     double rawMs = scene.frameMs();
     double rawMb = peakMb();
-    std::printf("consent screen, first frame after the text arrives: built-in text %.1f ms, 128 kB page %.1f ms, "
-                "the same page straight into the text %.1f ms\n",
-                builtInMs, pageMs, rawMs);
-    std::printf("  peak RSS: built-in text %.1f MB, with the 128 kB page %.1f MB (+%.1f, target <= +10), "
-                "straight into the text %.1f MB (+%.1f)\n",
-                builtInMb, pageMb, pageMb - builtInMb, rawMb, rawMb - builtInMb);
+    std::printf(
+        "consent screen, first frame after the text arrives: built-in text %.1f ms, 128 kB page %.1f ms, "
+        "the same page straight into the text %.1f ms\n",
+        builtInMs, pageMs, rawMs);
+    std::printf(
+        "  peak RSS: built-in text %.1f MB, with the 128 kB page %.1f MB (+%.1f, target <= +10), "
+        "straight into the text %.1f MB (+%.1f)\n",
+        builtInMb, pageMb, pageMb - builtInMb, rawMb, rawMb - builtInMb);
     engine::setLogThreshold(engine::LogLevel::Info);
 }
 

@@ -46,8 +46,9 @@ using engine::Vec2;
 // A busy screen: a backdrop, 150 sprites of the UI kit in a grid (every tenth turned,
 // a few fading), 30 texts, some with outlines.
 void buildBusyScreen(engine::Scene& scene) {
-    const char* art[] = {"ui/coin", "ui/candy", "ui/ice_cream", "ui/star_gold", "ui/star_empty", "ui/lock",
-                         "ui/button_round_blue", "ui/button_round_green", "ui/pause", "ui/home"};
+    const char* art[] = {"ui/coin",       "ui/candy", "ui/ice_cream",         "ui/star_gold",
+                         "ui/star_empty", "ui/lock",  "ui/button_round_blue", "ui/button_round_green",
+                         "ui/pause",      "ui/home"};
     auto* bg = scene.createObject("Background");
     bg->rect().sizeDelta = {1280, 720};
     bg->addComponent<engine::Image>()->color = {0.55f, 0.59f, 0.67f, 1};
@@ -137,9 +138,10 @@ void firstFrameInProcess() {
         loaded = msSince(g_processStart);
         runtime.frame(engine::Runtime::kFixedStep);
         canvas->draw(runtime.scene());
-        std::printf("first frame in process (shipped scene, software, offscreen): %.1f ms from process start, "
-                    "the scene loaded at %.1f ms (target < 100)\n",
-                    msSince(g_processStart), loaded);
+        std::printf(
+            "first frame in process (shipped scene, software, offscreen): %.1f ms from process start, "
+            "the scene loaded at %.1f ms (target < 100)\n",
+            msSince(g_processStart), loaded);
     }
     engine::setLogThreshold(engine::LogLevel::Info);
 }
@@ -206,9 +208,10 @@ void headlessScreenshotRuns() {
     if (!plain.ok || !with.ok) return;
     std::printf("teller-rush --headless --frames 1: median %.1f ms start to exit, peak RSS %.1f MB\n", plain.medianMs,
                 plain.peakMb);
-    std::printf("  ... --screenshot FILE: median %.1f ms start to exit (drawing and writing the PNG: %.1f ms), "
-                "peak RSS %.1f MB (target < 64)\n",
-                with.medianMs, with.medianMs - plain.medianMs, with.peakMb);
+    std::printf(
+        "  ... --screenshot FILE: median %.1f ms start to exit (drawing and writing the PNG: %.1f ms), "
+        "peak RSS %.1f MB (target < 64)\n",
+        with.medianMs, with.medianMs - plain.medianMs, with.peakMb);
 }
 
 }  // namespace

@@ -36,8 +36,7 @@ void SaveKills(benchmark::State& state) {
     state.counters["kills"] = f.kills;
     state.counters["half_written"] = f.halfWritten;
     state.counters["lost"] = f.lost;
-    std::printf("kills: %d, groups found half-written: %d, finished saves lost: %d\n", f.kills, f.halfWritten,
-                f.lost);
+    std::printf("kills: %d, groups found half-written: %d, finished saves lost: %d\n", f.kills, f.halfWritten, f.lost);
     if (!f.trouble.empty()) state.SkipWithError(f.trouble.c_str());
     else if (f.halfWritten || f.lost) state.SkipWithError("a group was half-written or a finished save lost");
 }

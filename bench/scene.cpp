@@ -16,7 +16,6 @@
 // Laid out as the game is: its description in force.
 [[maybe_unused]] static const bool g_described = (engine::AppDescription::use(app::description()), true);
 
-
 namespace {
 
 class Spinner : public engine::Component {
@@ -24,7 +23,10 @@ class Spinner : public engine::Component {
 public:
     float angle = 0;
     int fired = 0;
-    void onUpdate(float dt) override { angle += dt * 90.0f; rect().localEulerAngles.z = angle; }
+    void onUpdate(float dt) override {
+        angle += dt * 90.0f;
+        rect().localEulerAngles.z = angle;
+    }
     void Fire() {
         ++fired;
         callLater("Fire", 30.0f);  // stays pending for the whole run, rescheduled as it fires

@@ -24,7 +24,6 @@
 // Laid out as the game is: its description in force.
 [[maybe_unused]] static const bool g_described = (engine::AppDescription::use(app::description()), true);
 
-
 namespace {
 
 class TurnCounter : public engine::Component {

@@ -47,8 +47,7 @@ int envInt(const char* name, int fallback) {
     return n > 0 ? n : fallback;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& log,
-            int keepFd) {
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& log, int keepFd) {
     std::vector<std::string> envs;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
@@ -171,8 +170,8 @@ pid_t startXvfb(std::string* display) {
         std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
-        pid_t pid = spawn({"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "1600x900x24", "-nolisten", "tcp"},
-                          {}, "/dev/null", -1);
+        pid_t pid = spawn({"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {},
+                          "/dev/null", -1);
         if (pid < 0) return -1;
         for (int i = 0; i < 200; ++i) {
             if (access(socket.c_str(), F_OK) == 0) {
@@ -263,16 +262,32 @@ int main() {
         {"bare SDL2", {bare, content.string()}, cache(0), false, {}},
         {"game, still title", {game, "--data-dir", (work / "data1").string()}, cache(1), false, {}},
         {"game, cold cache", {game, "--data-dir", (work / "data5").string()}, cache(5), true, {}},
-        {"game, attention anim", {game, "--content", (work / "animated").string(), "--data-dir", (work / "data2").string()}, cache(2), false, {}},
+        {"game, attention anim",
+         {game, "--content", (work / "animated").string(), "--data-dir", (work / "data2").string()},
+         cache(2),
+         false,
+         {}},
     };
     if (!before.empty()) {
-        programs.push_back({"before, still title", {before, "--content", beforeContent.string(), "--data-dir", (work / "data3").string()}, cache(3), false, {}});
-        programs.push_back({"before, cold cache", {before, "--content", beforeContent.string(), "--data-dir", (work / "data6").string()}, cache(6), true, {}});
-        programs.push_back({"before, attention anim", {before, "--content", (work / "animated-before").string(), "--data-dir", (work / "data4").string()}, cache(4), false, {}});
+        programs.push_back({"before, still title",
+                            {before, "--content", beforeContent.string(), "--data-dir", (work / "data3").string()},
+                            cache(3),
+                            false,
+                            {}});
+        programs.push_back({"before, cold cache",
+                            {before, "--content", beforeContent.string(), "--data-dir", (work / "data6").string()},
+                            cache(6),
+                            true,
+                            {}});
+        programs.push_back({"before, attention anim",
+                            {before, "--content", (work / "animated-before").string(), "--data-dir", (work / "data4").string()},
+                            cache(4),
+                            false,
+                            {}});
     }
     const std::string log = (work / "log.txt").string();
-    std::printf("window benchmark on %s: %d runs each, %d s idle, interleaved (the machine may be loaded)\n",
-                display.c_str(), runs, idle);
+    std::printf("window benchmark on %s: %d runs each, %d s idle, interleaved (the machine may be loaded)\n", display.c_str(),
+                runs, idle);
     // One unmeasured run fills the warm programs' caches, so that every measured run is warm.
     for (auto& p : programs)
         if (!p.cold && p.args[0] != bare) runOnce(p.args, {"XDG_CACHE_HOME=" + p.cache}, display, log, 0);
@@ -313,7 +328,8 @@ int main() {
             if (floor.ok && floor.median > 0) std::snprintf(ratio, sizeof ratio, "%.2f", v.median / floor.median);
             int got = int(values.size() - size_t(std::count_if(values.begin(), values.end(), [](double x) { return x < 0; })));
             std::printf("%-22s %-24s %9.2f %9.2f %9.2f %9s  %s%s\n", m.name, p.name.c_str(), v.min, v.median, v.max, ratio,
-                        m.unit, got < runs ? (" (" + std::to_string(got) + " of " + std::to_string(runs) + " runs)").c_str() : "");
+                        m.unit,
+                        got < runs ? (" (" + std::to_string(got) + " of " + std::to_string(runs) + " runs)").c_str() : "");
         }
     }
     if (status == 0 && std::getenv("TR_WINDOW_KEEP") == nullptr) fs::remove_all(work);

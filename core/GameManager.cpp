@@ -130,9 +130,8 @@ void GameManager::onStart() {
         // it leaves the total behind: the stars are what counts.
         int sum = sumOfStars();
         if (engine::Storage::get().hasKey("LevelStars") && sum != totalStars) {
-            engine::logWarning("Saved \"TotalStars\" holds " + std::to_string(totalStars) +
-                               " but the saved stars add up to " + std::to_string(sum) + "; using " +
-                               std::to_string(sum));
+            engine::logWarning("Saved \"TotalStars\" holds " + std::to_string(totalStars) + " but the saved stars add up to " +
+                               std::to_string(sum) + "; using " + std::to_string(sum));
             totalStars = sum;
         }
     } catch (const engine::FormatError& e) {
@@ -163,9 +162,7 @@ void GameManager::startSoundAsSaved() {
     }
 }
 
-void GameManager::onDestroy() {
-    subscription_.reset();
-}
+void GameManager::onDestroy() { subscription_.reset(); }
 
 void GameManager::ChangeGameStateTo(GameState g) {
     GameStateChanged.invoke(g);

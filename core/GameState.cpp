@@ -1,6 +1,5 @@
 #include "core/GameState.h"
 
-
 static_assert(kGameStateCount == 22, "every state has a name");
 
 std::string_view gameStateName(GameState state) {

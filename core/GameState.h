@@ -32,10 +32,9 @@ enum class GameState : std::int32_t {
     BankCounter,
 };
 
-TR_ENUM_NAMES(GameState, "MainMenu", "ModeSelection", "LevelSelection", "LevelTarget", "LevelFailed", "LevelComplete",
-              "Pause", "Settings", "RateUs", "Quit", "Store", "UpgradeLocked", "UpgradeUnlocked",
-              "InsufficientCurrency", "SaveMe", "Gameplay", "Shopping", "ATM", "HUD", "TokenSelection",
-              "ComputerScreen", "BankCounter");
+TR_ENUM_NAMES(GameState, "MainMenu", "ModeSelection", "LevelSelection", "LevelTarget", "LevelFailed", "LevelComplete", "Pause",
+              "Settings", "RateUs", "Quit", "Store", "UpgradeLocked", "UpgradeUnlocked", "InsufficientCurrency", "SaveMe",
+              "Gameplay", "Shopping", "ATM", "HUD", "TokenSelection", "ComputerScreen", "BankCounter");
 
 inline constexpr int kGameStateCount = int(engine::EnumNames<GameState>::names.size());
 

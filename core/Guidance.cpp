@@ -28,8 +28,8 @@ void learned(int activityNumber) {
     const int bits = learnedBits();
     if (bits & (1 << activityNumber)) return;
     engine::Storage::get().setInt(kKey, bits | (1 << activityNumber));
-    static const char* const names[kServices + 1] = {"", "open an account", "collect a card", "cash deposit",
-                                                       "cheque cash", "utility bills", "balance inquiry"};
+    static const char* const names[kServices + 1] = {
+        "", "open an account", "collect a card", "cash deposit", "cheque cash", "utility bills", "balance inquiry"};
     engine::logInfo(std::string("service learned: ") + names[activityNumber] + (g_enabled ? ", with its guide" : ""));
 }
 

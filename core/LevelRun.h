@@ -15,7 +15,7 @@ struct LevelRecord {
     GameState family = GameState::MainMenu;
     int customers = 0;  // across both halves of a cash-machine level
     int served = 0;
-    int score = 0;      // 0 to 100: the average share of a customer's timer left
+    int score = 0;  // 0 to 100: the average share of a customer's timer left
     RunEnd how = RunEnd::Left;
 };
 

@@ -66,13 +66,10 @@ void MenuManager::onStart() {
 void MenuManager::onUpdate(float) {
     if (object().isPendingDestroy()) return;
     // The flag is all the back key does: nothing reads or clears it, so a press counts once.
-    if (engine::Keys::keyDown("Escape") && !isBackBtnPressed && !GameManager::require().isPaused)
-        isBackBtnPressed = true;
+    if (engine::Keys::keyDown("Escape") && !isBackBtnPressed && !GameManager::require().isPaused) isBackBtnPressed = true;
 }
 
-void MenuManager::onDestroy() {
-    subscription_.reset();
-}
+void MenuManager::onDestroy() { subscription_.reset(); }
 
 BaseMenu& MenuManager::screenFor(GameState g) const {
     auto it = menuTable.find(g);
@@ -90,9 +87,7 @@ bool MenuManager::isOutcome(GameState g) {
     return g == GameState::SaveMe || g == GameState::LevelComplete || g == GameState::LevelFailed;
 }
 
-bool MenuManager::outcomeOnStack() const {
-    return std::any_of(navigationStack.begin(), navigationStack.end(), isOutcome);
-}
+bool MenuManager::outcomeOnStack() const { return std::any_of(navigationStack.begin(), navigationStack.end(), isOutcome); }
 
 void MenuManager::PushMenu(GameState g) {
     BaseMenu& screen = screenFor(g);
@@ -144,8 +139,8 @@ void MenuManager::updateInputOwnership() {
     // over: nothing of it goes on under the screens that follow.
     bool playing = false;
     for (GameState g : navigationStack)
-        playing = playing || g == GameState::ATM || g == GameState::Shopping || g == GameState::Gameplay ||
-                  g == GameState::BankCounter;
+        playing =
+            playing || g == GameState::ATM || g == GameState::Shopping || g == GameState::Gameplay || g == GameState::BankCounter;
     const bool left = playingOnStack_ && !playing;
     playingOnStack_ = playing;
     if (left)
@@ -166,7 +161,8 @@ void MenuManager::updateInputOwnership() {
         // A state found again higher up is judged there.
         if (std::find(navigationStack.begin() + long(i) + 1, navigationStack.end(), g) != navigationStack.end()) continue;
         engine::Ref<engine::CanvasGroup>& gate = inputGates_[g];
-        if (!gate || &gate->object() != &copy->object()) gate = engine::Ref<engine::CanvasGroup>(copy->object().addComponent<engine::CanvasGroup>());
+        if (!gate || &gate->object() != &copy->object())
+            gate = engine::Ref<engine::CanvasGroup>(copy->object().addComponent<engine::CanvasGroup>());
         if (engine::CanvasGroup* group = gate.get()) group->interactable = i >= owner;
     }
 }
@@ -199,9 +195,7 @@ BaseMenu* MenuManager::liveCopy(GameState g) const {
 void MenuManager::ShowMenu(BaseMenu* bm) {
     if (!bm) throw NavigationError("ShowMenu: no screen given");
     switch (mode) {
-        case Mode::Objects:
-            bm->object().setActive(true);
-            break;
+        case Mode::Objects: bm->object().setActive(true); break;
         case Mode::Templates: {
             if (BaseMenu* live = liveCopy(bm->state)) {
                 live->object().setActive(true);
@@ -235,9 +229,7 @@ void MenuManager::ShowMenu(BaseMenu* bm) {
 void MenuManager::HideMenu(BaseMenu* bm) {
     if (!bm) throw NavigationError("HideMenu: no screen given");
     switch (mode) {
-        case Mode::Objects:
-            bm->object().setActive(false);
-            break;
+        case Mode::Objects: bm->object().setActive(false); break;
         case Mode::Templates: {
             auto it = createdMenus.find(bm->state);
             if (it == createdMenus.end()) break;
@@ -302,4 +294,3 @@ void MenuManager::PurgeNavigationStack() {
 }
 
 void MenuManager::HandleGameStateChanged(GameState) {}
-

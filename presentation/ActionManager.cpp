@@ -51,11 +51,13 @@ void ActionManager::onStart() {
 }
 
 void ActionManager::TweenScaleAction() {
-    TweenSystem::of(scene()).scaleTo(object(), {1.1f, 1.1f, 0}, 0.5f, Options().withEase(Ease::InBounce).withLoop(LoopType::PingPong));
+    TweenSystem::of(scene()).scaleTo(object(), {1.1f, 1.1f, 0}, 0.5f,
+                                     Options().withEase(Ease::InBounce).withLoop(LoopType::PingPong));
 }
 
 void ActionManager::TweenRotateAction() {
-    TweenSystem::of(scene()).rotateBy(object(), {0, 0, -0.1f}, 0.6f, Options().withEase(Ease::InOutQuad).withLoop(LoopType::PingPong));
+    TweenSystem::of(scene()).rotateBy(object(), {0, 0, -0.1f}, 0.6f,
+                                      Options().withEase(Ease::InOutQuad).withLoop(LoopType::PingPong));
 }
 
 void ActionManager::TweenRotate360Action() {
@@ -67,11 +69,13 @@ void ActionManager::TweenRotate360FlipYAction() {
 }
 
 void ActionManager::TweenShakeAction() {
-    TweenSystem::of(scene()).shakePosition(object(), {2, 2, 2}, 1.0f, Options().withEase(Ease::InCubic).withLoop(LoopType::PingPong));
+    TweenSystem::of(scene()).shakePosition(object(), {2, 2, 2}, 1.0f,
+                                           Options().withEase(Ease::InCubic).withLoop(LoopType::PingPong));
 }
 
 void ActionManager::TweenPunchAction() {
-    TweenSystem::of(scene()).punchPosition(object(), {0.25f, 0.25f, 0}, 1.0f, Options().withEase(Ease::InOutQuad).withLoop(LoopType::Loop));
+    TweenSystem::of(scene()).punchPosition(object(), {0.25f, 0.25f, 0}, 1.0f,
+                                           Options().withEase(Ease::InOutQuad).withLoop(LoopType::Loop));
 }
 
 void ActionManager::TweenBlinkEyeAction(float time) {

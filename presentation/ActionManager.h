@@ -4,7 +4,16 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/SceneObject.h"
 
-enum class TweenActionType { SCALE = 0, ROTATE = 1, BLINKEYE = 2, ROTATE360 = 3, ROTATE360FLIPY = 4, SHAKE = 5, PUNCH = 6, BLINK = 7 };
+enum class TweenActionType {
+    SCALE = 0,
+    ROTATE = 1,
+    BLINKEYE = 2,
+    ROTATE360 = 3,
+    ROTATE360FLIPY = 4,
+    SHAKE = 5,
+    PUNCH = 6,
+    BLINK = 7
+};
 
 TR_ENUM_NAMES(TweenActionType, "SCALE", "ROTATE", "BLINKEYE", "ROTATE360", "ROTATE360FLIPY", "SHAKE", "PUNCH", "BLINK");
 

@@ -115,9 +115,11 @@ public:
                     try {
                         finishOnce();
                     } catch (const std::exception& e) {
-                        engine::logWarning(this->typeInfo().name + " on " + this->object().path() + ": completion listener failed: " + e.what());
+                        engine::logWarning(this->typeInfo().name + " on " + this->object().path() +
+                                           ": completion listener failed: " + e.what());
                     } catch (...) {
-                        engine::logWarning(this->typeInfo().name + " on " + this->object().path() + ": completion listener failed");
+                        engine::logWarning(this->typeInfo().name + " on " + this->object().path() +
+                                           ": completion listener failed");
                     }
                 } else {
                     finishOnce();
@@ -198,8 +200,7 @@ void reflectTweenTail(engine::TypeBuilder<T>& t) {
 }
 
 // The first of the visuals that is present and not destroyed, or nullptr.
-inline engine::Graphic* firstVisual(const engine::Ref<engine::Image>& image,
-                                    const engine::Ref<engine::SpriteRenderer>& sprite,
+inline engine::Graphic* firstVisual(const engine::Ref<engine::Image>& image, const engine::Ref<engine::SpriteRenderer>& sprite,
                                     const engine::Ref<engine::Text>& text) {
     if (engine::Image* i = image.get()) return i;
     if (engine::SpriteRenderer* s = sprite.get()) return s;

@@ -25,6 +25,5 @@ engine::Vec2 Easing::changeVector2(engine::Vec2 from, engine::Vec2 to, float t, 
 }
 
 engine::Vec3 Easing::changeVector3(engine::Vec3 from, engine::Vec3 to, float t, float d, EaseType type) {
-    return {changeValue(from.x, to.x, t, d, type), changeValue(from.y, to.y, t, d, type),
-            changeValue(from.z, to.z, t, d, type)};
+    return {changeValue(from.x, to.x, t, d, type), changeValue(from.y, to.y, t, d, type), changeValue(from.z, to.z, t, d, type)};
 }

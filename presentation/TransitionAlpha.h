@@ -6,7 +6,6 @@
 class TransitionAlpha : public TransitionTween<float> {
     TR_COMPONENT(TransitionAlpha)
 public:
-
     bool useDelayInLoop = false;
 
     TransitionAlpha() {

@@ -6,7 +6,6 @@
 class TransitionColor : public TransitionTween<engine::Color> {
     TR_COMPONENT(TransitionColor)
 public:
-
     void resetColorToBegining() { writeValue(from); }
     void resetColorToEnd() { writeValue(to); }
 

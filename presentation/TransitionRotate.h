@@ -6,7 +6,6 @@
 class TransitionRotate : public TransitionTween<float> {
     TR_COMPONENT(TransitionRotate)
 public:
-
     bool useDelayInLoop = false;
 
     using TransitionTween::playForward;

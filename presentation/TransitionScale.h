@@ -5,7 +5,6 @@
 class TransitionScale : public TransitionTween<engine::Vec3> {
     TR_COMPONENT(TransitionScale)
 public:
-
     using TransitionTween::playForward;
     using TransitionTween::playReverse;
     void resetPositionToBegin() { writeValue(from); }

@@ -173,13 +173,11 @@ std::vector<IntRule> customerIntRules() {
         auto n = fewestNotes(v, kCounterNotes);
         return n && *n <= kCounterMaxNotes;
     };
-    const std::string counterRule = "must be made of at most " + std::to_string(kCounterMaxNotes) +
-                                    " counter notes (" + counterNotes + ")";
+    const std::string counterRule =
+        "must be made of at most " + std::to_string(kCounterMaxNotes) + " counter notes (" + counterNotes + ")";
     return {
-        {"ATMCash", "must have 4 or 5 digits (the ATM keypad takes 4 to 5)",
-         [](int v) { return v >= 1000 && v <= 99999; }},
-        {"ATMCash", "must be made of ATM notes (" + atmNotes + ")",
-         [](int v) { return fewestNotes(v, kAtmNotes).has_value(); }},
+        {"ATMCash", "must have 4 or 5 digits (the ATM keypad takes 4 to 5)", [](int v) { return v >= 1000 && v <= 99999; }},
+        {"ATMCash", "must be made of ATM notes (" + atmNotes + ")", [](int v) { return fewestNotes(v, kAtmNotes).has_value(); }},
         {"ATMPins", "must be 4 digits without a leading zero", [](int v) { return v >= 1000 && v <= 9999; }},
         {"Balance", "must not be negative", [](int v) { return v >= 0; }},
         {"AccountNumber", "must have 6 digits", [](int v) { return digitCount(v) == 6 && v > 0; }},
@@ -200,8 +198,8 @@ int characterCount(const std::string& text) {
 std::string nameProblem(const std::string& name) {
     const int length = characterCount(name);
     if (length < kNameMinLength || length > kNameMaxLength)
-        return "must be " + std::to_string(kNameMinLength) + " to " + std::to_string(kNameMaxLength) +
-               " characters, has " + std::to_string(length);
+        return "must be " + std::to_string(kNameMinLength) + " to " + std::to_string(kNameMaxLength) + " characters, has " +
+               std::to_string(length);
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         if (c == ' ') {
@@ -258,9 +256,8 @@ void checkCustomers(const std::vector<Cells>& rows, Findings& findings) {
         const ServiceGroup* group = groupOfRow(record);
         if (allFlags && group && services != group->services)
             findings.add(kCustomerFile, record, "",
-                         "asks for " + std::to_string(services) + " services; rows " + std::to_string(group->firstRow) +
-                             "-" + std::to_string(group->lastRow) + " must ask for exactly " +
-                             std::to_string(group->services));
+                         "asks for " + std::to_string(services) + " services; rows " + std::to_string(group->firstRow) + "-" +
+                             std::to_string(group->lastRow) + " must ask for exactly " + std::to_string(group->services));
     }
 }
 
@@ -303,12 +300,14 @@ CounterDetails worstDetails(const std::vector<Cells>& rows) {
 double casualServiceSeconds(std::size_t service, const CounterDetails& w) {
     const double name = casualEntry(w.name), receipt = casualDrag();
     switch (service) {
-        case 0: return name + casualEntry(w.idDigits) + receipt;                                    // open an account
-        case 1: return name + casualEntry(w.accountDigits) + casualTap() + casualDrag() + receipt;  // a card from the stack, its envelope over
-        case 2: return name + w.deposit + casualTap() + casualDrag() + receipt;                     // the safe opened, the bundle in
-        case 3: return name + w.payout + receipt;                                                   // a cheque paid out
-        case 4: return name + casualEntry(w.accountDigits) + casualDrag() + receipt;                // the card to its machine
-        case 5: return name + casualEntry(w.accountDigits) + receipt;                               // a balance printed
+        case 0: return name + casualEntry(w.idDigits) + receipt;  // open an account
+        case 1:
+            return name + casualEntry(w.accountDigits) + casualTap() + casualDrag() +
+                   receipt;                                                           // a card from the stack, its envelope over
+        case 2: return name + w.deposit + casualTap() + casualDrag() + receipt;       // the safe opened, the bundle in
+        case 3: return name + w.payout + receipt;                                     // a cheque paid out
+        case 4: return name + casualEntry(w.accountDigits) + casualDrag() + receipt;  // the card to its machine
+        case 5: return name + casualEntry(w.accountDigits) + receipt;                 // a balance printed
         default: return 0;
     }
 }
@@ -361,15 +360,10 @@ std::optional<std::string> outside(std::optional<int> v, int lo, int hi, const s
 const std::vector<LevelRule>& levelRules() {
     static const std::vector<LevelRule> rules{
         {"Customers", nullptr,
-         [](const Level& l) {
-             return outside(l.get("Customers"), 1, kMaxCustomersPerLevel, "(customer figures in the scene)");
-         }},
-        {"LevelReward", nullptr,
-         [](const Level& l) { return outside(l.get("LevelReward"), 1, 100000, "coins"); }},
+         [](const Level& l) { return outside(l.get("Customers"), 1, kMaxCustomersPerLevel, "(customer figures in the scene)"); }},
+        {"LevelReward", nullptr, [](const Level& l) { return outside(l.get("LevelReward"), 1, 100000, "coins"); }},
         {"Items", "ATM",
-         [](const Level& l) {
-             return outside(l.get("Items"), 1, kOrderBoardSlots, "(slots on the order board)");
-         }},
+         [](const Level& l) { return outside(l.get("Items"), 1, kOrderBoardSlots, "(slots on the order board)"); }},
         {"Items", "bank", [](const Level& l) { return outside(l.get("Items"), 0, 0, "(no shop in bank levels)"); }},
         {"ActivityNumber", "ATM",
          [](const Level& l) { return outside(l.get("ActivityNumber"), 0, 0, "(no services in ATM levels)"); }},
@@ -383,8 +377,8 @@ const std::vector<LevelRule>& levelRules() {
          [](const Level& l) -> std::optional<std::string> {
              auto wait = l.get("WaitTime");
              if (!wait || *wait >= kAtmMinWaitTime) return std::nullopt;
-             return "must be at least " + std::to_string(kAtmMinWaitTime) + " s for the ATM flow (is " +
-                    std::to_string(*wait) + ")";
+             return "must be at least " + std::to_string(kAtmMinWaitTime) + " s for the ATM flow (is " + std::to_string(*wait) +
+                    ")";
          }},
         {"WaitTime", "bank",
          [](const Level& l) -> std::optional<std::string> {
@@ -393,8 +387,8 @@ const std::vector<LevelRule>& levelRules() {
              if (!wait || !services || *services < 1) return std::nullopt;
              const long long needs = static_cast<long long>(kBankMinSecondsPerService) * *services;
              if (*wait >= needs) return std::nullopt;
-             return "must be at least " + std::to_string(needs) + " s for " + std::to_string(*services) +
-                    " services (is " + std::to_string(*wait) + ")";
+             return "must be at least " + std::to_string(needs) + " s for " + std::to_string(*services) + " services (is " +
+                    std::to_string(*wait) + ")";
          }},
     };
     return rules;
@@ -413,8 +407,8 @@ void checkCurve(const Level& prev, const Level& cur, Findings& findings) {
     const std::string before = " than level " + std::to_string(prev.index);
     auto pTier = prev.get(tierKey), cTier = cur.get(tierKey);
     if (pTier && cTier && *cTier < *pTier)
-        findings.add(kLevelFile, cur.index, tierKey, "must not be lower" + before + " (" + std::to_string(*cTier) +
-                                                         " < " + std::to_string(*pTier) + ")");
+        findings.add(kLevelFile, cur.index, tierKey,
+                     "must not be lower" + before + " (" + std::to_string(*cTier) + " < " + std::to_string(*pTier) + ")");
     const bool sameTier = pTier && cTier && *pTier == *cTier;
     auto pCustomers = prev.get("Customers"), cCustomers = cur.get("Customers");
     if (sameTier && pCustomers && cCustomers && *cCustomers < *pCustomers)
@@ -425,8 +419,7 @@ void checkCurve(const Level& prev, const Level& cur, Findings& findings) {
     // Fewer customers are fine on a step up in tier, as long as the work does not shrink.
     if (pTier && cTier && pCustomers && cCustomers &&
         static_cast<long long>(*cTier) * *cCustomers < static_cast<long long>(*pTier) * *pCustomers)
-        findings.add(kLevelFile, cur.index, "Customers",
-                     "gives less work (customers x " + std::string(tierKey) + ")" + before);
+        findings.add(kLevelFile, cur.index, "Customers", "gives less work (customers x " + std::string(tierKey) + ")" + before);
     auto pReward = prev.get("LevelReward"), cReward = cur.get("LevelReward");
     if (pReward && cReward && *cReward < *pReward)
         findings.add(kLevelFile, cur.index, "LevelReward", "must not be lower" + before);
@@ -471,7 +464,8 @@ void checkCasualPace(const std::vector<Cells>& levels, const std::vector<Cells>&
         findings.add(kLevelFile, k, "WaitTime",
                      "must be at least " + std::to_string(needs) + " s at a casual pace: customer row " +
                          std::to_string(slowestRow) + " takes " + std::to_string(static_cast<int>(std::lround(slowest))) +
-                         " s of taps, drags and keys, and " + std::to_string(static_cast<int>(std::lround(kCasualShareLeft * 100))) +
+                         " s of taps, drags and keys, and " +
+                         std::to_string(static_cast<int>(std::lround(kCasualShareLeft * 100))) +
                          "% of the timer must be left (is " + std::to_string(*wait) + ")");
     }
 }
@@ -509,8 +503,7 @@ std::vector<ContentFinding> checkLevelTable(const nlohmann::json& progression) {
 std::vector<ContentFinding> checkCustomerTable(const nlohmann::json& customers) {
     std::vector<ContentFinding> out;
     Findings findings(out);
-    checkCustomers(readTable(customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount, findings),
-                   findings);
+    checkCustomers(readTable(customers, kCustomerFile, kCustomerRoot, kCustomerColumns, kCustomerRowCount, findings), findings);
     return out;
 }
 
@@ -529,8 +522,7 @@ std::vector<ContentFinding> checkContentDir(const std::filesystem::path& dir) {
         const char* name;
         std::vector<ContentFinding> (*check)(const nlohmann::json&);
     };
-    const File files[] = {{kLevelResource, kLevelFile, checkLevelTable},
-                          {kCustomerResource, kCustomerFile, checkCustomerTable}};
+    const File files[] = {{kLevelResource, kLevelFile, checkLevelTable}, {kCustomerResource, kCustomerFile, checkCustomerTable}};
     std::optional<nlohmann::json> trees[2];
     for (std::size_t i = 0; i < 2; ++i) {
         const File& file = files[i];

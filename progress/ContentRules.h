@@ -87,7 +87,12 @@ struct ServiceGroup {
     int services;
 };
 inline constexpr std::array<ServiceGroup, 6> kServiceGroups{{
-    {0, 5, 1}, {6, 19, 2}, {20, 30, 3}, {31, 39, 4}, {40, 49, 5}, {50, 59, 6},
+    {0, 5, 1},
+    {6, 19, 2},
+    {20, 30, 3},
+    {31, 39, 4},
+    {40, 49, 5},
+    {50, 59, 6},
 }};
 inline constexpr std::array<const char*, 6> kServiceKeys{
     "OpenAccount", "CollectCard", "CashDeposit", "ChequeCash", "UtilityBills", "BalanceInquiry",

@@ -44,7 +44,7 @@ constexpr Range kBankProgress{tables::kFirstBankLevel, tables::kLevelCount};
 constexpr Range kCategories{1, 2};
 constexpr Range kCounts{0, GameStats::kMostOfACount};
 constexpr Range kPercent{0, 100};
-constexpr Range kTotalStars{0, GameStats::kMaxStars * GameStats::kLevelStarSlots};
+constexpr Range kTotalStars{0, GameStats::kMaxStars* GameStats::kLevelStarSlots};
 
 // A stored text as a log line can show it: short, and without control bytes.
 std::string quoted(const std::string& text) {
@@ -83,8 +83,8 @@ int checkedInt(const char* key, const engine::StoredValue& found, int defaultVal
         case Kind::Integer:
             value = found.integer;
             if (value < range.lowest || value > range.highest)
-                problem = std::to_string(value) + ", outside " + std::to_string(range.lowest) + " to " +
-                          std::to_string(range.highest);
+                problem =
+                    std::to_string(value) + ", outside " + std::to_string(range.lowest) + " to " + std::to_string(range.highest);
             break;
         case Kind::Text: {
             // A number written as text is still that number.
@@ -122,8 +122,7 @@ int readInt(const char* key, int defaultValue, Range range, int& field) {
 // once that the whole batch was not kept.
 void reportUnsaved(const char* key) {
     // A store that says why it refused has logged it already.
-    if (!store().inBatch() && store().lastProblem().empty())
-        engine::logError(std::string("could not save \"") + key + "\"");
+    if (!store().inBatch() && store().lastProblem().empty()) engine::logError(std::string("could not save \"") + key + "\"");
 }
 
 // Kept within the bounds a read accepts, so that a value saved now never reads back
@@ -203,8 +202,7 @@ std::vector<int> checkedStars(std::vector<int> stars) {
 }
 
 void writeStars() {
-    if (!engine::ArrayPacker::setIntArray(store(), kLevelStarsKey, GameStats::levelStars))
-        reportUnsaved(kLevelStarsKey);
+    if (!engine::ArrayPacker::setIntArray(store(), kLevelStarsKey, GameStats::levelStars)) reportUnsaved(kLevelStarsKey);
 }
 
 }  // namespace
@@ -268,11 +266,10 @@ void GameStats::resetRunData() {
 }
 
 void GameStats::clearTables() {
-    for (auto* column : {&customerCount, &customerItemCount, &customerTime, &activityNumber, &levelReward, &atmCash,
-                         &atmPins, &balance, &accountNumber, &bill, &customerCash, &id})
+    for (auto* column : {&customerCount, &customerItemCount, &customerTime, &activityNumber, &levelReward, &atmCash, &atmPins,
+                         &balance, &accountNumber, &bill, &customerCash, &id})
         column->clear();
-    for (auto* column : {&openAccount, &collectCard, &chequeCash, &balanceInquiry, &utilityBills, &cashDeposit})
-        column->clear();
+    for (auto* column : {&openAccount, &collectCard, &chequeCash, &balanceInquiry, &utilityBills, &cashDeposit}) column->clear();
     name.clear();
     jsonString.clear();
     jsonString2.clear();
@@ -304,8 +301,7 @@ std::string text(const nlohmann::json& record, const char* key) { return tables:
 bool loadTable(const char* resource, std::string& textOut, nlohmann::json& treeOut, const char* rootKey,
                const std::function<void(const nlohmann::json&)>& readRecord) {
     std::string problem;
-    std::optional<nlohmann::json> tree =
-        tables::readTableFile(engine::Resources::contentDir(), resource, &textOut, &problem);
+    std::optional<nlohmann::json> tree = tables::readTableFile(engine::Resources::contentDir(), resource, &textOut, &problem);
     if (!tree) {
         engine::logError(std::string("table \"") + resource + "\" was not loaded: " + problem);
         return false;

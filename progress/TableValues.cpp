@@ -102,8 +102,8 @@ std::string toText(const nlohmann::json& value, std::string_view key) {
     fail(key, value, "is not text");
 }
 
-std::optional<nlohmann::json> readTableFile(const std::filesystem::path& dir, std::string_view resource,
-                                            std::string* text, std::string* problem) {
+std::optional<nlohmann::json> readTableFile(const std::filesystem::path& dir, std::string_view resource, std::string* text,
+                                            std::string* problem) {
     std::string why;
     std::optional<std::string> loaded = engine::Resources::loadTextFrom(dir, resource, &why);
     if (!loaded) {

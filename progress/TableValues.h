@@ -62,8 +62,8 @@ struct TableColumn {
 // <resource>.json (or .txt), JSON with comments, nesting bounded. On success the text
 // goes to *text when asked for; on failure nothing is returned and *problem holds one
 // line without the table's name (`not valid JSON: line 3, column 9: ...`).
-std::optional<nlohmann::json> readTableFile(const std::filesystem::path& dir, std::string_view resource,
-                                            std::string* text, std::string* problem);
+std::optional<nlohmann::json> readTableFile(const std::filesystem::path& dir, std::string_view resource, std::string* text,
+                                            std::string* problem);
 
 // The resources and the file names messages use for them.
 inline constexpr const char* kLevelResource = "progression";

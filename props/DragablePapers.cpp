@@ -14,7 +14,10 @@ void DragablePapers::onDrag(const engine::PointerEvent& e) {
 
 void DragablePapers::onTriggerEnter(engine::TriggerArea& other) {
     using Op = void (CounterLink::*)();
-    struct Drop { std::string_view item, target; Op op; };
+    struct Drop {
+        std::string_view item, target;
+        Op op;
+    };
     static constexpr Drop drops[] = {
         {Constants::card, Constants::cardMachine, &CounterLink::PlayCardMachineAnimation},
         {Constants::cash, Constants::safe, &CounterLink::CashInSafe},

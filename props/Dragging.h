@@ -8,7 +8,7 @@
 namespace engine {
 class SceneObject;
 class TriggerArea;
-}
+}  // namespace engine
 
 namespace dragging {
 

@@ -23,8 +23,7 @@ TR_REFLECT(InsufficientCurrency, BaseMenu) {
 void InsufficientCurrency::onStart() {
     screens::placeAtDepth(*this, screens::kOverlayDepth);
     screens::playWrongInput();
-    if (engine::Text* t = messageText.get())
-        t->text = GameManager::require().hasSufficientCoins ? message1 : message2;
+    if (engine::Text* t = messageText.get()) t->text = GameManager::require().hasSufficientCoins ? message1 : message2;
 }
 
 void InsufficientCurrency::CloseButtonCallBack() {

@@ -41,9 +41,7 @@ TR_REFLECT(LevelComplete, BaseMenu) {
 }
 
 namespace {
-int cell(const std::vector<int>& column, int row) {
-    return row >= 0 && size_t(row) < column.size() ? column[size_t(row)] : 0;
-}
+int cell(const std::vector<int>& column, int row) { return row >= 0 && size_t(row) < column.size() ? column[size_t(row)] : 0; }
 using scenelookups::show;
 void stopMusic() {
     if (SoundManager* sm = SoundManager::Instance())
@@ -59,9 +57,7 @@ void storeBestStars(int slot, int stars) {
 }
 }  // namespace
 
-int LevelComplete::starsFor(int score) {
-    return score >= economy::kThreeStarScore ? 3 : score >= economy::kTwoStarScore ? 2 : 1;
-}
+int LevelComplete::starsFor(int score) { return score >= economy::kThreeStarScore ? 3 : score >= economy::kTwoStarScore ? 2 : 1; }
 
 std::string LevelComplete::starsLine(int score) {
     // Held to what a player can read as a share of the time.

@@ -69,7 +69,7 @@ void LevelTarget::PlayButtonClicked() {
     refreshHud();
     GameManager& gm = GameManager::require();
     // The family's first screen lies under the HUD; its Play begins the level's run.
-    const GameState first = gm.currentCategory == 2 ? GameState::Gameplay
+    const GameState first = gm.currentCategory == 2   ? GameState::Gameplay
                             : gm.currentCategory == 1 ? GameState::ATM
                                                       : GameState::MainMenu;
     if (PlayingScreen* playing = PlayingScreen::live(first)) playing->Play();

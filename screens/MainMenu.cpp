@@ -68,9 +68,7 @@ void MainMenu::MoreAppsButtonClicked() {
     engine::WebOpener::open(moreAppsURL);
 }
 
-void MainMenu::OnPrivacyButtonClicked() {
-    engine::WebOpener::open(services::DeploymentSettings::current().links.privacyPolicy);
-}
+void MainMenu::OnPrivacyButtonClicked() { engine::WebOpener::open(services::DeploymentSettings::current().links.privacyPolicy); }
 
 void MainMenu::OnWithdrawButtonClicked() { setActive(SettingsPopup, true); }
 

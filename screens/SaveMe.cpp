@@ -77,9 +77,13 @@ void SaveMe::CloseButtonClicked() {
     menus.PushMenu(GameState::LevelFailed);
 }
 
-void SaveMe::CandyButtonClicked() { spend(GameManager::require().candies, [] { hud().Candy(); }); }
+void SaveMe::CandyButtonClicked() {
+    spend(GameManager::require().candies, [] { hud().Candy(); });
+}
 
-void SaveMe::LollipopButtonClicked() { spend(GameManager::require().lollipop, [] { hud().Icecream(); }); }
+void SaveMe::LollipopButtonClicked() {
+    spend(GameManager::require().lollipop, [] { hud().Icecream(); });
+}
 
 void SaveMe::spend(int owned, void (*use)()) {
     raiseVolume();

@@ -71,19 +71,21 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // "<div", "</head>", "<!doctype", "<?xml": a tag, not a word that happens to hold a tag's name.
 bool hasMarkup(std::string_view s) {
-    static constexpr std::string_view kTags[] = {"html", "head", "body", "div", "script", "style", "meta", "link",
-                                                 "title", "iframe", "object", "embed", "svg", "span", "p", "a",
-                                                 "br", "img", "table", "form", "element"};
+    static constexpr std::string_view kTags[] = {"html", "head",  "body",   "div",    "script", "style", "meta",
+                                                 "link", "title", "iframe", "object", "embed",  "svg",   "span",
+                                                 "p",    "a",     "br",     "img",    "table",  "form",  "element"};
     for (size_t at = s.find('<'); at != std::string_view::npos; at = s.find('<', at + 1)) {
         std::string_view rest = s.substr(at + 1);
         if (!rest.empty() && (rest[0] == '!' || rest[0] == '?')) return true;
         if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
         size_t n = 0;
-        while (n < rest.size() && n < 8 && ((lower(rest[n]) >= 'a' && lower(rest[n]) <= 'z') || (n > 0 && rest[n] >= '0' && rest[n] <= '9'))) ++n;
+        while (n < rest.size() && n < 8 &&
+               ((lower(rest[n]) >= 'a' && lower(rest[n]) <= 'z') || (n > 0 && rest[n] >= '0' && rest[n] <= '9')))
+            ++n;
         if (n == 0) continue;
         // The name must end there: "<divide" is no tag.
-        if (n < rest.size() && rest[n] != '>' && rest[n] != '/' && rest[n] != ' ' && rest[n] != '\t' &&
-            rest[n] != '\n' && rest[n] != '\r')
+        if (n < rest.size() && rest[n] != '>' && rest[n] != '/' && rest[n] != ' ' && rest[n] != '\t' && rest[n] != '\n' &&
+            rest[n] != '\r')
             continue;
         std::string name;
         for (size_t k = 0; k < n; ++k) name += lower(rest[k]);
@@ -213,8 +215,8 @@ int Consent::getConsentValue() const {
     const std::string what = found.kind == Kind::Integer ? "the number " + std::to_string(found.integer)
                              : found.kind == Kind::Text  ? "the text \"" + found.text.substr(0, 40) + "\""
                                                          : found.text;
-    engine::logWarning(std::string("Saved \"") + kKey + "\" holds " + what + " instead of 0 to " +
-                       std::to_string(kAccepted) + "; asking for consent again");
+    engine::logWarning(std::string("Saved \"") + kKey + "\" holds " + what + " instead of 0 to " + std::to_string(kAccepted) +
+                       "; asking for consent again");
     return 0;
 }
 

@@ -46,10 +46,8 @@ private:
                 if (std::string problem = f->second(value); !problem.empty())
                     logWarning("settings: " + file_ + ": key '" + path + "' " + problem + "; default kept");
             } else if (sections_.count(path)) {
-                if (value.is_object())
-                    walk(value, path);
-                else
-                    logWarning("settings: " + file_ + ": key '" + path + "' must be an object; defaults kept");
+                if (value.is_object()) walk(value, path);
+                else logWarning("settings: " + file_ + ": key '" + path + "' must be an object; defaults kept");
             } else {
                 logWarning("settings: " + file_ + ": unknown key '" + path + "' ignored");
             }
@@ -115,8 +113,7 @@ private:
         fields_[path] = [&target, min, max](const json& v) -> std::string {
             if (!v.is_number_integer()) return "must be a whole number";
             auto value = v.get<long long>();
-            if (value < min || value > max)
-                return "must lie between " + std::to_string(min) + " and " + std::to_string(max);
+            if (value < min || value > max) return "must lie between " + std::to_string(min) + " and " + std::to_string(max);
             target = int(value);
             return {};
         };
@@ -215,8 +212,7 @@ DeploymentSettings DeploymentSettings::parse(std::string_view text, const std::s
     } catch (const JsonError& e) {
         // The position and the key only: the library's reason may quote a value.
         logWarning("settings: " + fileName + ": not valid JSON at line " + std::to_string(e.line()) + ", column " +
-                   std::to_string(e.column()) + (e.path().empty() ? "" : " (at " + e.path() + ")") +
-                   "; defaults used");
+                   std::to_string(e.column()) + (e.path().empty() ? "" : " (at " + e.path() + ")") + "; defaults used");
         return settings;
     }
     try {

@@ -16,14 +16,14 @@ namespace services {
 
 // How one local ad network answers (see LocalAdService.h).
 struct LocalAdNetworkSettings {
-    bool initializes = true;     // initialization completes, else it reports a failure
-    bool fill = true;            // loads succeed, else every load reports "no fill"
-    bool canShowLoaded = true;   // a loaded ad says it can be shown
-    bool showFails = false;      // showing a loaded ad reports a show failure instead
-    bool watchedToEnd = true;    // a shown ad completes, else it is skipped (no reward)
-    double latencySeconds = 0.5; // from a request to its answer
-    double showSeconds = 3.0;    // how long a full-screen ad stays up
-    bool playerCloses = false;   // a full-screen ad stays up until the player closes its card
+    bool initializes = true;      // initialization completes, else it reports a failure
+    bool fill = true;             // loads succeed, else every load reports "no fill"
+    bool canShowLoaded = true;    // a loaded ad says it can be shown
+    bool showFails = false;       // showing a loaded ad reports a show failure instead
+    bool watchedToEnd = true;     // a shown ad completes, else it is skipped (no reward)
+    double latencySeconds = 0.5;  // from a request to its answer
+    double showSeconds = 3.0;     // how long a full-screen ad stays up
+    bool playerCloses = false;    // a full-screen ad stays up until the player closes its card
     int rewardAmount = 10;
     std::string rewardType = "coins";
 };
@@ -55,8 +55,8 @@ struct DeploymentSettings {
 
     struct PrimaryAds {
         std::string appId = "tellerrush-primary-app";
-        std::array<std::string, 5> bannerUnits = {"primary-banner-1", "primary-banner-2", "primary-banner-3",
-                                                   "primary-banner-4", "primary-banner-5"};
+        std::array<std::string, 5> bannerUnits = {"primary-banner-1", "primary-banner-2", "primary-banner-3", "primary-banner-4",
+                                                  "primary-banner-5"};
         std::string interstitialUnit = "primary-interstitial";
         std::string rewardedUnit = "primary-rewarded";
     } primaryAds;

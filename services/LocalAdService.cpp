@@ -107,14 +107,10 @@ void LocalAdNetwork::resolveLoad(AdId id) {
             return;
         }
         e = event(AdEvent::Type::FailedToLoad, id, ad);
-        if (init_ == Init::NotStarted)
-            e.error = "the network is not initialized";
-        else if (init_ == Init::Failed)
-            e.error = "the network failed to initialize";
-        else if (!settings_.fill)
-            e.error = "no fill";
-        else
-            e.type = AdEvent::Type::Loaded;
+        if (init_ == Init::NotStarted) e.error = "the network is not initialized";
+        else if (init_ == Init::Failed) e.error = "the network failed to initialize";
+        else if (!settings_.fill) e.error = "no fill";
+        else e.type = AdEvent::Type::Loaded;
         ad.state = e.type == AdEvent::Type::Loaded ? State::Loaded : State::Failed;
     }
     emit(e);
@@ -152,14 +148,10 @@ void LocalAdNetwork::show(AdId id) {
         return;
     }
     std::string why;
-    if (ad.state == State::Used || ad.state == State::Showing)
-        why = "the ad was already shown";
-    else if (ad.state != State::Loaded)
-        why = "the ad is not loaded";
-    else if (!settings_.canShowLoaded)
-        why = "the ad cannot be shown";
-    else if (onScreen_ != 0)
-        why = "another ad is on screen";
+    if (ad.state == State::Used || ad.state == State::Showing) why = "the ad was already shown";
+    else if (ad.state != State::Loaded) why = "the ad is not loaded";
+    else if (!settings_.canShowLoaded) why = "the ad cannot be shown";
+    else if (onScreen_ != 0) why = "another ad is on screen";
     else if (settings_.showFails) {
         ad.state = State::Used;
         why = "the ad failed to show";
@@ -271,16 +263,13 @@ void LocalAdNetwork::emit(const AdEvent& e) {
 }
 
 LocalAdService::LocalAdService()
-    : LocalAdService(DeploymentSettings::current().standIns.primaryAds,
-                     DeploymentSettings::current().standIns.secondaryAds) {}
+    : LocalAdService(DeploymentSettings::current().standIns.primaryAds, DeploymentSettings::current().standIns.secondaryAds) {}
 
 LocalAdService::LocalAdService(LocalAdNetworkSettings primary, LocalAdNetworkSettings secondary)
     : primary_(AdNetworkSlot::Primary, std::move(primary)), secondary_(AdNetworkSlot::Secondary, std::move(secondary)) {}
 
 AdNetwork& LocalAdService::network(AdNetworkSlot slot) { return local(slot); }
 
-LocalAdNetwork& LocalAdService::local(AdNetworkSlot slot) {
-    return slot == AdNetworkSlot::Primary ? primary_ : secondary_;
-}
+LocalAdNetwork& LocalAdService::local(AdNetworkSlot slot) { return slot == AdNetworkSlot::Primary ? primary_ : secondary_; }
 
 }  // namespace services

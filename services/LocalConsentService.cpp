@@ -49,12 +49,9 @@ void LocalConsentService::showConsentForm(ConsentDone done) {
     std::string error;
     {
         std::lock_guard lock(mutex_);
-        if (!formLoaded_)
-            error = "the consent form is not loaded";
-        else if (formShowing_)
-            error = "the consent form is already showing";
-        else
-            formShowing_ = true;
+        if (!formLoaded_) error = "the consent form is not loaded";
+        else if (formShowing_) error = "the consent form is already showing";
+        else formShowing_ = true;
     }
     if (!error.empty()) {
         answer(0.0, std::move(done), error);

@@ -232,7 +232,9 @@ void admanager::loadSecondary(AdKind kind) {
                                                            : _BannerAdUnitId;
     AdId id = kind == AdKind::Banner ? secondary().loadBanner(unit, BannerPosition::Bottom, BannerSize::Standard)
                                      : secondary().load(kind, unit);
-    AdId& slot = kind == AdKind::Interstitial ? secondaryInter_ : kind == AdKind::Rewarded ? secondaryRewarded_ : secondaryBanner_;
+    AdId& slot = kind == AdKind::Interstitial ? secondaryInter_
+                 : kind == AdKind::Rewarded   ? secondaryRewarded_
+                                              : secondaryBanner_;
     if (slot && slot != id) secondary().destroy(slot);
     slot = id;
 }
@@ -349,13 +351,11 @@ void admanager::handlePrimary(const AdEvent& e) {
             if (e.ad == interLoading_) interLoading_ = 0;
             else if (e.ad == rewardedLoading_) rewardedLoading_ = 0;
             else if (e.ad == bannerLoading_) bannerLoading_ = 0;
-            engine::logWarning(std::string("primary ad network: ") + engine::adKindName(e.kind) +
-                               " failed to load: " + e.error);
+            engine::logWarning(std::string("primary ad network: ") + engine::adKindName(e.kind) + " failed to load: " + e.error);
             break;
         case AdEvent::Type::ShowFailed:
             if (e.ad == rewardOwed_) settleOwed();
-            engine::logWarning(std::string("primary ad network: ") + engine::adKindName(e.kind) +
-                               " failed to show: " + e.error);
+            engine::logWarning(std::string("primary ad network: ") + engine::adKindName(e.kind) + " failed to show: " + e.error);
             break;
         case AdEvent::Type::RewardEarned:
             // The network's own figure is not what the player gets: the game pays its reward
@@ -377,8 +377,7 @@ void admanager::handlePrimary(const AdEvent& e) {
         case AdEvent::Type::ShowCompleted:
             if (e.ad == rewardOwed_ && e.completion == engine::AdCompletion::Skipped) settleOwed();
             break;
-        case AdEvent::Type::ShowStarted:
-            break;
+        case AdEvent::Type::ShowStarted: break;
     }
 }
 
@@ -419,8 +418,7 @@ void admanager::handleSecondary(const AdEvent& e) {
             break;
         case AdEvent::Type::ShowStarted:
         case AdEvent::Type::Closed:
-        case AdEvent::Type::RewardEarned:
-            break;
+        case AdEvent::Type::RewardEarned: break;
     }
 }
 

@@ -31,8 +31,8 @@ enum class BannerBoxPos : int {
     CenterRight = 8,
 };
 
-TR_ENUM_NAMES(BannerBoxPos, "bottomleft", "bottomRight", "TopLeft", "TopRight", "Center", "Top", "Bottom",
-              "CenterLeft", "CenterRight");
+TR_ENUM_NAMES(BannerBoxPos, "bottomleft", "bottomRight", "TopLeft", "TopRight", "Center", "Top", "Bottom", "CenterLeft",
+              "CenterRight");
 
 class admanager : public engine::Component {
     TR_COMPONENT(admanager)

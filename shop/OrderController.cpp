@@ -47,9 +47,7 @@ void setTick(engine::SceneObject* entry, bool on) {
 
 void OrderController::onCreate() { randomList.clear(); }
 
-void OrderController::onStart() {
-    orderActive = 0;
-}
+void OrderController::onStart() { orderActive = 0; }
 
 void OrderController::SetInstance(OrderController* orderController) { instance = engine::Ref<OrderController>(orderController); }
 

@@ -103,8 +103,8 @@ void Shopping::onStart() {
     // An order lists distinct items, each with its shelf item, board entry and cart slot.
     OrderController* board = orderController.get();
     ShoppingCart* cartSlots = trolley.get();
-    const int most = std::min({board ? board->capacity() : 0, int(shelfItems.size()),
-                               cartSlots ? int(cartSlots->positions.size()) : 0});
+    const int most =
+        std::min({board ? board->capacity() : 0, int(shelfItems.size()), cartSlots ? int(cartSlots->positions.size()) : 0});
     if (noOfItems > most) {
         engine::logError(levelName(level) + ": \"Items\" " + std::to_string(noOfItems) + " is more than the shop's " +
                          std::to_string(most) + " items on the order board; each order lists " + std::to_string(most));

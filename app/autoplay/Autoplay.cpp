@@ -45,7 +45,8 @@ std::string screensShown(engine::Runtime& rt) {
     std::string names;
     for (const auto& top : rt.scene().root().children())
         for (const auto& c : top->children())
-            if (c->activeInHierarchy() && !c->children().empty() && top->name == "Canvas") names += (names.empty() ? "" : ", ") + c->name;
+            if (c->activeInHierarchy() && !c->children().empty() && top->name == "Canvas")
+                names += (names.empty() ? "" : ", ") + c->name;
     return names.empty() ? "nothing" : names;
 }
 
@@ -163,7 +164,8 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
             const std::string& v = args[++i];
             if (a == "--autoplay") {
                 auto levels = parseLevels(v);
-                if (!levels) return fail("--autoplay needs a level from 0 to 59, a range such as 20-25, or all; got \"" + v + "\"");
+                if (!levels)
+                    return fail("--autoplay needs a level from 0 to 59, a range such as 20-25, or all; got \"" + v + "\"");
                 o.levels = *levels;
                 wanted = true;
             } else if (a == "--input") {

@@ -21,7 +21,6 @@ enum class Speed { Human, Fast };
 // same controller events a window hears), which walks the focus to what it would tap.
 enum class Input { Pointer, Gamepad };
 
-
 class Player {
 public:
     Player(engine::Runtime& runtime, Speed speed, Input input = Input::Pointer);

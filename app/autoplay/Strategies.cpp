@@ -96,7 +96,8 @@ bool turnPage(Player& p, int level) {
         if (!b->activeInHierarchy() || !p.tappable(*b)) continue;
         engine::SceneObject* n = findShownChild(*b, "Number");
         auto* t = n ? n->getComponent<engine::Text>() : nullptr;
-        if (auto shownLevel = t ? number(t->text) : std::nullopt; shownLevel && (!lowest || *shownLevel < *lowest)) lowest = *shownLevel;
+        if (auto shownLevel = t ? number(t->text) : std::nullopt; shownLevel && (!lowest || *shownLevel < *lowest))
+            lowest = *shownLevel;
     }
     const bool back = lowest && *lowest > level + 1;
     engine::SceneObject* turn = p.shownIn("LevelSelection", back ? "PreviousPage" : "NextPage");
@@ -294,7 +295,8 @@ bool playCashTray(Player& p) {
 bool seesCounter(Player& p) { return p.shown("BankCounter/Desk") != nullptr; }
 bool playCounter(Player& p, LevelRun&) {
     engine::SceneObject* customer = customerFigure(p);
-    if (engine::SceneObject* receipt = firstShown(p, "Receipts", "Receipt"); receipt && customer) return p.drag(*receipt, *customer);
+    if (engine::SceneObject* receipt = firstShown(p, "Receipts", "Receipt"); receipt && customer)
+        return p.drag(*receipt, *customer);
     // A deposit: the customer's notes counted in, then their bundle into the opened safe.
     if (p.shown("BankCounter/CashTray")) return playCashTray(p);
     if (engine::SceneObject* bundle = firstShown(p, "Bundles", "Bundle")) {

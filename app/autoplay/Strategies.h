@@ -16,18 +16,18 @@ inline constexpr int kLevels = tables::kLevelCount;
 
 // What the driver knows of the level it is after, all of it read off the screen.
 struct LevelRun {
-    int level = 0;               // the game's level index, 0-59
+    int level = 0;  // the game's level index, 0-59
     bool powerups = false;
-    std::optional<int> family;   // 0: cash machine and shop, 1: bank counter (the mode last chosen)
-    bool started = false;        // the level's Play was tapped
+    std::optional<int> family;  // 0: cash machine and shop, 1: bank counter (the mode last chosen)
+    bool started = false;       // the level's Play was tapped
     bool over = false;
-    bool complete = false;       // the level-complete screen showed
-    bool failed = false;         // the level-failed screen showed
-    bool sawComplete = false;    // the stars were given their time to fall in
-    std::string stopped;         // why the level ended without being played out
-    int customers = 0;           // as the level target announced them
+    bool complete = false;     // the level-complete screen showed
+    bool failed = false;       // the level-failed screen showed
+    bool sawComplete = false;  // the stars were given their time to fall in
+    std::string stopped;       // why the level ended without being played out
+    int customers = 0;         // as the level target announced them
     int served = 0;
-    float leastShare = 1;        // the smallest share of a customer's timer seen on the bar
+    float leastShare = 1;  // the smallest share of a customer's timer seen on the bar
     int stars = 0;
 };
 

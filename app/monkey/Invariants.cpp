@@ -35,16 +35,26 @@ bool isOutcome(G g) { return g == G::SaveMe || g == G::LevelFailed || g == G::Le
 bool isPlaying(G g) { return g == G::ATM || g == G::Shopping || g == G::Gameplay || g == G::BankCounter; }
 // The first half of a level stays under the second while that is played: the cash
 // machine under the shop, the bank's hall under its counter.
-bool playedAfter(G first, G second) { return (first == G::ATM && second == G::Shopping) || (first == G::Gameplay && second == G::BankCounter); }
+bool playedAfter(G first, G second) {
+    return (first == G::ATM && second == G::Shopping) || (first == G::Gameplay && second == G::BankCounter);
+}
 // The screens a level shows over its HUD.
 bool overLevel(G g) {
     switch (g) {
-        case G::LevelTarget: case G::TokenSelection: case G::ComputerScreen: case G::Pause: case G::Settings:
-        case G::SaveMe: case G::LevelFailed: case G::LevelComplete: case G::Store: case G::InsufficientCurrency:
-        case G::RateUs: case G::UpgradeLocked: case G::UpgradeUnlocked:
-            return true;
-        default:
-            return false;
+        case G::LevelTarget:
+        case G::TokenSelection:
+        case G::ComputerScreen:
+        case G::Pause:
+        case G::Settings:
+        case G::SaveMe:
+        case G::LevelFailed:
+        case G::LevelComplete:
+        case G::Store:
+        case G::InsufficientCurrency:
+        case G::RateUs:
+        case G::UpgradeLocked:
+        case G::UpgradeUnlocked: return true;
+        default: return false;
     }
 }
 // What may stand over an outcome screen: dialogs opened from it.
@@ -52,13 +62,14 @@ bool overOutcome(G g) { return g == G::Store || g == G::InsufficientCurrency || 
 
 // What the checks want to know of a component's type, worked out once per type.
 struct Kind {
-    bool screen = false;  // a BaseMenu
-    bool level = false;   // a part of a level: nothing of these lives on once the level is left
-    bool pointer = false; // takes taps, presses or drags
+    bool screen = false;   // a BaseMenu
+    bool level = false;    // a part of a level: nothing of these lives on once the level is left
+    bool pointer = false;  // takes taps, presses or drags
 };
 const Kind& kindOf(const engine::Component& c) {
-    static const std::set<std::string> levelTypes = {"ATM",      "Clone",    "Gameplay", "BankCounter", "DragableItems",  "DragablePapers", "GetToken",
-                                                     "Keypad",   "OpenAccount", "OrderController", "Shopping", "ShoppingCart", "HUD", "SaveMe"};
+    static const std::set<std::string> levelTypes = {
+        "ATM",         "Clone",           "Gameplay", "BankCounter",  "DragableItems", "DragablePapers", "GetToken", "Keypad",
+        "OpenAccount", "OrderController", "Shopping", "ShoppingCart", "HUD",           "SaveMe"};
     static std::unordered_map<const engine::TypeInfo*, Kind> kinds;
     const engine::TypeInfo* type = &c.typeInfo();
     auto it = kinds.find(type);
@@ -163,17 +174,17 @@ SavedValues SavedValues::read() {
 
 const std::vector<std::string>& Invariants::names() {
     static const std::vector<std::string> all = {
-        "one-outcome",      // at most one outcome screen
-        "outcome-on-top",   // nothing but its own dialogs over an outcome screen
-        "outcome-shown",    // an outcome screen on the stack is shown, not replaced
-        "nav-shape",        // one playing screen with its HUD, overlays only over the level
-        "stale-screen",     // every screen shown is on the navigation stack
+        "one-outcome",     // at most one outcome screen
+        "outcome-on-top",  // nothing but its own dialogs over an outcome screen
+        "outcome-shown",   // an outcome screen on the stack is shown, not replaced
+        "nav-shape",       // one playing screen with its HUD, overlays only over the level
+        "stale-screen",    // every screen shown is on the navigation stack
         "no-timer-under-outcome",
-        "level-left",       // no timer, loop, copy, call or sequence of a level once it is left
-        "saved-range",      // stars 0-3, TotalStars their sum, counts not negative, progress in range
-        "progress-kept",    // LevelNumber, LevelNumberTwo and a level's stars never go down
-        "stars-unlocked",   // stars only on levels the progress has reached
-        "purchase",         // coins and the power-up change together
+        "level-left",      // no timer, loop, copy, call or sequence of a level once it is left
+        "saved-range",     // stars 0-3, TotalStars their sum, counts not negative, progress in range
+        "progress-kept",   // LevelNumber, LevelNumberTwo and a level's stars never go down
+        "stars-unlocked",  // stars only on levels the progress has reached
+        "purchase",        // coins and the power-up change together
         "shown-complete-saved",
         "shown-failed-not-saved",
         "soft-lock",
@@ -182,8 +193,8 @@ const std::vector<std::string>& Invariants::names() {
 }
 
 // A check that is let go (Invariants::allow) does not end the frame's checks.
-#define FAIL(...)                                      \
-    do {                                               \
+#define FAIL(...)                                           \
+    do {                                                    \
         if (auto found_ = fail(__VA_ARGS__)) return found_; \
     } while (0)
 
@@ -197,7 +208,7 @@ std::optional<Break> Invariants::checkSave(const SavedValues& now) {
         FAIL("saved-range", "LevelNumberTwo is " + std::to_string(now.levelNumberTwo));
     if (now.cash < 0 || now.candies < 0 || now.lollipop < 0)
         FAIL("saved-range", "a count is negative: Cash " + std::to_string(now.cash) + ", Candies " + std::to_string(now.candies) +
-                                       ", Lollipop " + std::to_string(now.lollipop));
+                                ", Lollipop " + std::to_string(now.lollipop));
     int sum = 0;
     for (size_t i = 0; i < now.stars.size(); ++i) {
         int s = now.stars[i];
@@ -205,8 +216,8 @@ std::optional<Break> Invariants::checkSave(const SavedValues& now) {
         sum += s;
         const int reached = int(i) <= bank ? now.levelNumber : now.levelNumberTwo;
         if (s > 0 && int(i) > reached)
-            FAIL("stars-unlocked", "slot " + std::to_string(i) + " holds " + std::to_string(s) + " stars but progress stands at " +
-                                              std::to_string(reached));
+            FAIL("stars-unlocked", "slot " + std::to_string(i) + " holds " + std::to_string(s) +
+                                       " stars but progress stands at " + std::to_string(reached));
     }
     if (!now.stars.empty() && sum != now.totalStars)
         FAIL("saved-range", "TotalStars is " + std::to_string(now.totalStars) + ", the slots add up to " + std::to_string(sum));
@@ -214,20 +225,21 @@ std::optional<Break> Invariants::checkSave(const SavedValues& now) {
     if (last_) {
         const SavedValues& was = *last_;
         if (now.levelNumber < was.levelNumber || now.levelNumberTwo < was.levelNumberTwo)
-            FAIL("progress-kept", "progress went from " + std::to_string(was.levelNumber) + "/" + std::to_string(was.levelNumberTwo) +
-                                             " to " + std::to_string(now.levelNumber) + "/" + std::to_string(now.levelNumberTwo));
+            FAIL("progress-kept", "progress went from " + std::to_string(was.levelNumber) + "/" +
+                                      std::to_string(was.levelNumberTwo) + " to " + std::to_string(now.levelNumber) + "/" +
+                                      std::to_string(now.levelNumberTwo));
         for (size_t i = 0; i < std::min(now.stars.size(), was.stars.size()); ++i)
             if (now.stars[i] < was.stars[i])
                 FAIL("progress-kept", "slot " + std::to_string(i) + " went from " + std::to_string(was.stars[i]) + " to " +
-                                                 std::to_string(now.stars[i]) + " stars");
+                                          std::to_string(now.stars[i]) + " stars");
         const int spent = was.cash - now.cash;
         const int candies = now.candies - was.candies, icecreams = now.lollipop - was.lollipop;
         const bool bought = spent > 0, got = candies > 0 || icecreams > 0;
         const int price = candies * Store::kCandyPrice + icecreams * Store::kIceCreamPrice;
         if (bought != got || (bought && price != spent))
             FAIL("purchase", "coins " + std::to_string(was.cash) + " -> " + std::to_string(now.cash) + ", candies " +
-                                        std::to_string(was.candies) + " -> " + std::to_string(now.candies) + ", ice creams " +
-                                        std::to_string(was.lollipop) + " -> " + std::to_string(now.lollipop));
+                                 std::to_string(was.candies) + " -> " + std::to_string(now.candies) + ", ice creams " +
+                                 std::to_string(was.lollipop) + " -> " + std::to_string(now.lollipop));
     }
     return std::nullopt;
 }
@@ -264,7 +276,8 @@ std::optional<Break> Invariants::check(engine::Runtime& rt) {
             if (!outcome) outcome = i;
         }
         if (isPlaying(stack[i])) {
-            if (playing && !(*playing + 1 == i && playedAfter(stack[*playing], stack[i]))) FAIL("nav-shape", "two playing screens on the stack " + stackText(stack));
+            if (playing && !(*playing + 1 == i && playedAfter(stack[*playing], stack[i])))
+                FAIL("nav-shape", "two playing screens on the stack " + stackText(stack));
             playing = i;
         }
         if (stack[i] == G::HUD) hud = i;
@@ -274,14 +287,16 @@ std::optional<Break> Invariants::check(engine::Runtime& rt) {
         if (!playing || !hud || *hud != *playing + 1)
             FAIL("nav-shape", "the HUD is not right over one playing screen: " + stackText(stack));
         for (size_t i = 0; i < *playing; ++i)
-            if (!(i + 1 == *playing && playedAfter(stack[i], stack[*playing])) && stack[i] != G::MainMenu && stack[i] != G::ModeSelection && stack[i] != G::LevelSelection)
+            if (!(i + 1 == *playing && playedAfter(stack[i], stack[*playing])) && stack[i] != G::MainMenu &&
+                stack[i] != G::ModeSelection && stack[i] != G::LevelSelection)
                 FAIL("nav-shape", name(stack[i]) + " under the playing screen: " + stackText(stack));
         for (size_t i = *hud + 1; i < stack.size(); ++i)
             if (!overLevel(stack[i])) FAIL("nav-shape", name(stack[i]) + " over a level: " + stackText(stack));
     }
     if (outcome)
         for (size_t i = *outcome + 1; i < stack.size(); ++i)
-            if (!overOutcome(stack[i])) FAIL("outcome-on-top", name(stack[i]) + " over " + name(stack[*outcome]) + ": " + stackText(stack));
+            if (!overOutcome(stack[i]))
+                FAIL("outcome-on-top", name(stack[i]) + " over " + name(stack[*outcome]) + ": " + stackText(stack));
 
     // ---- the screens shown, and what of a level is alive ----
     const bool levelOn = playing.has_value() || outcome.has_value();
@@ -294,14 +309,15 @@ std::optional<Break> Invariants::check(engine::Runtime& rt) {
             auto* screen = kind.screen ? static_cast<BaseMenu*>(c.get()) : nullptr;
             if (screen && o.activeInHierarchy() && isOutcome(screen->state)) ++liveOutcomes;
             if (!levelOn && levelThing.empty() && kind.level) levelThing = "a " + c->typeInfo().name + " on " + o.path();
-            if (screen && o.activeInHierarchy() &&
-                std::find(stack.begin(), stack.end(), screen->state) == stack.end() && stale.empty())
+            if (screen && o.activeInHierarchy() && std::find(stack.begin(), stack.end(), screen->state) == stack.end() &&
+                stale.empty())
                 stale = name(screen->state) + " is shown on " + o.path() + " but not on the stack " + stackText(stack);
         }
     });
     for (G g : stack)
         if (isOutcome(g) && !menus->liveCopy(g))
-            FAIL("outcome-shown", name(g) + " is on the stack but not shown (what it counts down or offers is gone): " + stackText(stack));
+            FAIL("outcome-shown",
+                 name(g) + " is on the stack but not shown (what it counts down or offers is gone): " + stackText(stack));
     if (liveOutcomes > 1) FAIL("one-outcome", std::to_string(liveOutcomes) + " outcome screens are shown: " + stackText(stack));
     if (!stale.empty()) FAIL("stale-screen", stale);
     rt.scene().scheduler().forEachPending([&](const engine::Component* owner, std::string_view what, bool sequence) {
@@ -312,7 +328,8 @@ std::optional<Break> Invariants::check(engine::Runtime& rt) {
             levelThing = std::string(sequence ? "the sequence " : "the delayed call ") + std::string(what) + " of " + type;
     });
     if (timerRunning && (outcome || liveOutcomes > 0))
-        FAIL("no-timer-under-outcome", "the customer timer runs under " + (outcome ? name(stack[*outcome]) : std::string("an outcome screen")));
+        FAIL("no-timer-under-outcome",
+             "the customer timer runs under " + (outcome ? name(stack[*outcome]) : std::string("an outcome screen")));
     if (!levelOn) {
         if (!levelThing.empty()) FAIL("level-left", levelThing + " lives on after the level: " + stackText(stack));
         if (SoundManager* sm = SoundManager::Instance())
@@ -333,17 +350,19 @@ std::optional<Break> Invariants::check(engine::Runtime& rt) {
     if (!levelOn || completeShown) levelPlaying_ = -1;
     completeShownFrames_ = completeShown ? completeShownFrames_ + 1 : 0;
     if (completeShownFrames_ > kCompleteSaveFrames && progress <= level)
-        FAIL("shown-complete-saved", "level " + std::to_string(level) + " is shown complete but progress is saved at " + std::to_string(progress));
+        FAIL("shown-complete-saved",
+             "level " + std::to_string(level) + " is shown complete but progress is saved at " + std::to_string(progress));
     if (outcome && stack[*outcome] == G::LevelFailed && levelPlaying_ == level && progressAtStart_ <= level && progress > level)
         FAIL("shown-failed-not-saved", "level " + std::to_string(level) + " is shown failed but was saved complete (progress " +
-                                                  std::to_string(progress) + ")");
+                                           std::to_string(progress) + ")");
 
     // ---- something to tap, now and then ----
     if (rt.frameCount() % 60 == 0) {
         if (tappables(rt).empty()) untappableFrames_ += 60;
         else untappableFrames_ = 0;
         if (untappableFrames_ >= kSoftLockFrames)
-            FAIL("soft-lock", "nothing could be tapped for " + std::to_string(untappableFrames_ / 60) + " s on " + stackText(stack));
+            FAIL("soft-lock",
+                 "nothing could be tapped for " + std::to_string(untappableFrames_ / 60) + " s on " + stackText(stack));
     }
     return std::nullopt;
 }

@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::optional<int> count(const std::string& s, int lowest) {
     int n = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
@@ -40,7 +39,8 @@ void writeResult(const fs::path& p, const SessionResult& r) {
     out << "events " << r.events << "\nframes " << r.frames << "\nstates";
     for (const std::string& s : r.states) out << " " << s;
     out << "\n";
-    if (r.broke) out << "break " << r.broke->invariant << "\nframe " << r.broke->frame << "\nmessage " << r.broke->message << "\n";
+    if (r.broke)
+        out << "break " << r.broke->invariant << "\nframe " << r.broke->frame << "\nmessage " << r.broke->message << "\n";
 }
 
 struct Outcome {
@@ -102,8 +102,7 @@ pid_t spawn(const fs::path& log, F f) {
 
 int waitFor(pid_t pid) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return status;
 }
 
@@ -129,8 +128,8 @@ struct Replayed {
     Outcome outcome;
     std::vector<Step> steps;
 };
-std::vector<Replayed> replayApart(const WorkDir& work, uint64_t seed, const StartSave& save, const std::vector<std::vector<Step>>& lists,
-                                  const Rules& rules, int jobs) {
+std::vector<Replayed> replayApart(const WorkDir& work, uint64_t seed, const StartSave& save,
+                                  const std::vector<std::vector<Step>>& lists, const Rules& rules, int jobs) {
     std::vector<Replayed> out(lists.size());
     auto file = [&](size_t i, const char* ext) { return work.path() / ("replay" + std::to_string(i) + ext); };
     for (size_t first = 0; first < lists.size(); first += size_t(jobs)) {
@@ -157,8 +156,8 @@ std::vector<Replayed> replayApart(const WorkDir& work, uint64_t seed, const Star
 
 // Leaves steps out while the session still breaks the same check: halves, then
 // quarters, down to single steps (the candidates of one size side by side).
-std::vector<Step> shrink(const WorkDir& work, uint64_t seed, const StartSave& save, std::vector<Step> steps, const std::string& invariant,
-                         const Rules& rules, int jobs, int budget, int* replays) {
+std::vector<Step> shrink(const WorkDir& work, uint64_t seed, const StartSave& save, std::vector<Step> steps,
+                         const std::string& invariant, const Rules& rules, int jobs, int budget, int* replays) {
     size_t parts = 2;
     while (steps.size() > 1 && *replays < budget) {
         const size_t chunk = (steps.size() + parts - 1) / parts;
@@ -231,7 +230,8 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool ours = i > 0 && (a == "--monkey" || a == "--jobs" || a == "--record-failures" || a == "--monkey-replay" || a == "--allow");
+        const bool ours =
+            i > 0 && (a == "--monkey" || a == "--jobs" || a == "--record-failures" || a == "--monkey-replay" || a == "--allow");
         if (!ours) {
             rest.push_back(a);
             if (i > 0 && a == "--seed" && i + 1 < args.size())
@@ -254,12 +254,15 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
             std::istringstream names(v);
             std::string n;
             while (std::getline(names, n, ','))
-                if (std::find(Invariants::names().begin(), Invariants::names().end(), n) == Invariants::names().end() && n != "crash")
-                    return fail("--allow takes check names (" + [] {
-                        std::string all;
-                        for (const std::string& k : Invariants::names()) all += (all.empty() ? "" : ", ") + k;
-                        return all;
-                    }() + "), not \"" + n + "\"");
+                if (std::find(Invariants::names().begin(), Invariants::names().end(), n) == Invariants::names().end() &&
+                    n != "crash")
+                    return fail("--allow takes check names (" +
+                                [] {
+                                    std::string all;
+                                    for (const std::string& k : Invariants::names()) all += (all.empty() ? "" : ", ") + k;
+                                    return all;
+                                }() +
+                                "), not \"" + n + "\"");
                 else o.rules.allowed.insert(n);
             other = true;
         } else if (a == "--record-failures") {
@@ -273,7 +276,8 @@ std::optional<Options> takeOptions(std::vector<std::string>& args, std::string* 
     if (!wanted) return fail(other ? "--jobs, --allow and --record-failures go with --monkey" : "");
     if (std::find(rest.begin(), rest.end(), "--headless") == rest.end()) return fail("the random player needs --headless");
     for (const char* clash : {"--script", "--frames", "--record", "--autoplay"})
-        if (std::find(rest.begin(), rest.end(), clash) != rest.end()) return fail(std::string("the random player plays on its own: leave out ") + clash);
+        if (std::find(rest.begin(), rest.end(), clash) != rest.end())
+            return fail(std::string("the random player plays on its own: leave out ") + clash);
     args = std::move(rest);
     return o;
 }
@@ -333,7 +337,8 @@ Report runSessions(const Options& options, std::ostream& out) {
         report.frames += o.frames;
         report.states.insert(o.states.begin(), o.states.end());
         if (o.broke) {
-            out << "break: " << o.broke->invariant << ": " << o.broke->message << " (seed " << r.seed << ", frame " << o.broke->frame << ")\n"
+            out << "break: " << o.broke->invariant << ": " << o.broke->message << " (seed " << r.seed << ", frame "
+                << o.broke->frame << ")\n"
                 << std::flush;
             report.breaks.push_back(Found{r.seed, r.session, *o.broke, {}, 0});
             // The session's script is kept for shrinking; the rest goes.
@@ -356,7 +361,8 @@ Report runSessions(const Options& options, std::ostream& out) {
             auto read = readScript(readAll(files(f.seed, ".keep")), "session", nullptr);
             if (!read) continue;
             int replays = 0;
-            std::vector<Step> steps = shrink(work, f.seed, read->save, read->steps, f.broke.invariant, options.rules, options.jobs, options.shrinkReplays, &replays);
+            std::vector<Step> steps = shrink(work, f.seed, read->save, read->steps, f.broke.invariant, options.rules,
+                                             options.jobs, options.shrinkReplays, &replays);
             Replayed last = std::move(replayApart(work, f.seed, read->save, {steps}, options.rules, 1).front());
             const bool again = last.outcome.broke && last.outcome.broke->invariant == f.broke.invariant;
             const Break& shown = again ? *last.outcome.broke : f.broke;
@@ -364,8 +370,8 @@ Report runSessions(const Options& options, std::ostream& out) {
             f.steps = steps.size();
             std::ofstream(f.script) << scriptText(f.seed, read->save, again ? steps : read->steps, shown);
             out << "shrunk: " << f.broke.invariant << " (seed " << f.seed << "): " << read->steps.size() << " steps to "
-                << (again ? steps.size() : read->steps.size()) << " in " << replays << " replays" << (again ? "" : " (the shrunk one did not break again: kept whole)")
-                << ", " << f.script.string() << "\n"
+                << (again ? steps.size() : read->steps.size()) << " in " << replays << " replays"
+                << (again ? "" : " (the shrunk one did not break again: kept whole)") << ", " << f.script.string() << "\n"
                 << std::flush;
         }
     }
@@ -405,8 +411,8 @@ Report replayScripts(const Options& options, std::ostream& out) {
         report.frames += r.outcome.frames;
         report.states.insert(r.outcome.states.begin(), r.outcome.states.end());
         if (r.outcome.broke) {
-            out << "replay " << p.string() << ": break: " << r.outcome.broke->invariant << ": " << r.outcome.broke->message << " (frame "
-                << r.outcome.broke->frame << ")\n";
+            out << "replay " << p.string() << ": break: " << r.outcome.broke->invariant << ": " << r.outcome.broke->message
+                << " (frame " << r.outcome.broke->frame << ")\n";
             report.breaks.push_back(Found{read->seed, report.sessions, *r.outcome.broke, p, read->steps.size()});
         } else {
             out << "replay " << p.string() << ": no break in " << r.outcome.frames << " frames\n";

@@ -34,7 +34,8 @@ std::string number(float v) {
 // The runtime of one session with its checks and the recording of what it does.
 class Driver {
 public:
-    Driver(uint64_t seed, const StartSave& save, const Rules& rules, SessionResult& result) : result_(result), plant_(rules.plant) {
+    Driver(uint64_t seed, const StartSave& save, const Rules& rules, SessionResult& result)
+        : result_(result), plant_(rules.plant) {
         invariants_.allow(rules.allowed);
         engine::BootOptions options;
         options.headless = true;
@@ -50,14 +51,17 @@ public:
         }
         rt_->pointer().onInput = [this](engine::PointerPhase phase, engine::Vec2 p) {
             using K = Act::Kind;
-            K kind = phase == engine::PointerPhase::Down ? K::Down : phase == engine::PointerPhase::Move ? K::Move
-                   : phase == engine::PointerPhase::Up   ? K::Up   : K::Cancel;
+            K kind = phase == engine::PointerPhase::Down   ? K::Down
+                     : phase == engine::PointerPhase::Move ? K::Move
+                     : phase == engine::PointerPhase::Up   ? K::Up
+                                                           : K::Cancel;
             add(Act{kind, p.x, p.y, {}, 0});
         };
         rt_->keys().onPress = [this](const std::string& key) { add(Act{Act::Kind::Press, 0, 0, key, 0}); };
-        if (plant_) plantHook_ = rt_->scene().addHook(engine::FramePhase::AfterUpdate, [this](float) {
-            if (!result_.broke) plant_(*rt_);
-        });
+        if (plant_)
+            plantHook_ = rt_->scene().addHook(engine::FramePhase::AfterUpdate, [this](float) {
+                if (!result_.broke) plant_(*rt_);
+            });
         checkHook_ = rt_->scene().addHook(engine::FramePhase::EndOfFrame, [this](float) {
             if (!result_.broke) result_.broke = invariants_.check(*rt_);
         });
@@ -139,12 +143,22 @@ public:
         int pick = std::discrete_distribution<int>(std::begin(weights_), std::end(weights_))(rng_);
         switch (pick) {
             case Sensible: sensible(); return;
-            case Tap: if (tapOne(below(2) ? inFront() : tappables(*d_.runtime()))) return; break;
-            case TapNamed: if (tapOne(named())) return; break;
-            case DragToTarget: if (drag(true, 0)) return; break;
-            case DragAnywhere: if (drag(false, 0)) return; break;
+            case Tap:
+                if (tapOne(below(2) ? inFront() : tappables(*d_.runtime()))) return;
+                break;
+            case TapNamed:
+                if (tapOne(named())) return;
+                break;
+            case DragToTarget:
+                if (drag(true, 0)) return;
+                break;
+            case DragAnywhere:
+                if (drag(false, 0)) return;
+                break;
             // Held for a while, or until the customer's time runs out under the finger.
-            case HoldDrag: if (drag(true, below(2) ? uniform(1.0f, 40.0f) : -90.0f)) return; break;
+            case HoldDrag:
+                if (drag(true, below(2) ? uniform(1.0f, 40.0f) : -90.0f)) return;
+                break;
             case Key: key(); return;
             case WaitShort: wait(uniform(0.1f, 1.0f)); return;
             case WaitLong: wait(uniform(2.0f, 8.0f)); return;
@@ -162,7 +176,8 @@ private:
         run_ = autoplay::LevelRun();
         run_.powerups = below(2) == 0;
         const bool bank = below(2) == 0;
-        const int reached = bank ? std::min(save_.levelNumberTwo, tables::kLevelCount - 1) : std::min(save_.levelNumber, tables::kFirstBankLevel - 1);
+        const int reached = bank ? std::min(save_.levelNumberTwo, tables::kLevelCount - 1)
+                                 : std::min(save_.levelNumber, tables::kFirstBankLevel - 1);
         const int first = bank ? tables::kFirstBankLevel : 0;
         run_.level = save_.fresh ? first : first + below(reached - first + 1);
     }
@@ -199,7 +214,8 @@ private:
     std::vector<engine::SceneObject*> named() {
         std::vector<engine::SceneObject*> out;
         for (engine::SceneObject* o : tappables(*d_.runtime()))
-            for (const char* word : {"Pause", "Settings", "Store", "Home", "Restart", "Close", "Back", "Play", "Candy", "Icecream", "Buy", "Use"})
+            for (const char* word :
+                 {"Pause", "Settings", "Store", "Home", "Restart", "Close", "Back", "Play", "Candy", "Icecream", "Buy", "Use"})
                 if (o->name.find(word) != std::string::npos) {
                     out.push_back(o);
                     break;
@@ -278,8 +294,9 @@ private:
 }  // namespace
 
 std::string StartSave::text() const {
-    std::string s = "LevelNumber " + std::to_string(levelNumber) + " LevelNumberTwo " + std::to_string(levelNumberTwo) + " Cash " +
-                    std::to_string(cash) + " Candies " + std::to_string(candies) + " Lollipop " + std::to_string(lollipop) + " LevelStars ";
+    std::string s = "LevelNumber " + std::to_string(levelNumber) + " LevelNumberTwo " + std::to_string(levelNumberTwo) +
+                    " Cash " + std::to_string(cash) + " Candies " + std::to_string(candies) + " Lollipop " +
+                    std::to_string(lollipop) + " LevelStars ";
     for (size_t i = 0; i < stars.size(); ++i) s += (i ? "," : "") + std::to_string(stars[i]);
     return s;
 }
@@ -373,7 +390,8 @@ SessionResult replaySession(uint64_t seed, const StartSave& save, const std::vec
 
 std::string scriptText(uint64_t seed, const StartSave& save, const std::vector<Step>& steps, const std::optional<Break>& broke) {
     std::string out = "seed " + std::to_string(seed) + "\n";
-    if (broke) out += "# monkey break: " + broke->invariant + ": " + broke->message + " (frame " + std::to_string(broke->frame) + ")\n";
+    if (broke)
+        out += "# monkey break: " + broke->invariant + ": " + broke->message + " (frame " + std::to_string(broke->frame) + ")\n";
     if (!save.fresh) out += "# monkey save: " + save.text() + "\n";
     for (size_t i = 0; i < steps.size(); ++i) {
         out += "# step " + std::to_string(i + 1) + "\n";
@@ -440,8 +458,12 @@ std::optional<ReadScript> readScript(const std::string& text, const std::string&
             Act a;
             if (phase == "cancel") a.kind = Act::Kind::Cancel;
             else {
-                a.kind = phase == "down" ? Act::Kind::Down : phase == "move" ? Act::Kind::Move : phase == "up" ? Act::Kind::Up : Act::Kind::Wait;
-                if (a.kind == Act::Kind::Wait || !(words >> a.x >> a.y)) return fail("pointer needs down, move or up and a point");
+                a.kind = phase == "down"   ? Act::Kind::Down
+                         : phase == "move" ? Act::Kind::Move
+                         : phase == "up"   ? Act::Kind::Up
+                                           : Act::Kind::Wait;
+                if (a.kind == Act::Kind::Wait || !(words >> a.x >> a.y))
+                    return fail("pointer needs down, move or up and a point");
             }
             r.steps.back().push_back(a);
         } else {

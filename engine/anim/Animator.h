@@ -58,8 +58,15 @@ struct AnimatorLook {
     bool poses() const;
     template <class V>
     void visitFields(V& v) {
-        v("name", name); v("when", when); v("sprite", sprite); v("offset", offset); v("rotation", rotation);
-        v("scale", scale); v("motion", motion); v("amplitude", amplitude); v("frequency", frequency);
+        v("name", name);
+        v("when", when);
+        v("sprite", sprite);
+        v("offset", offset);
+        v("rotation", rotation);
+        v("scale", scale);
+        v("motion", motion);
+        v("amplitude", amplitude);
+        v("frequency", frequency);
     }
 };
 
@@ -91,8 +98,15 @@ public:
     void onDisable() override;
 
 private:
-    struct Param { std::string name; bool value = false; };
-    struct Base { Vec2 position; float rotation = 0; Vec3 scale{1, 1, 1}; };
+    struct Param {
+        std::string name;
+        bool value = false;
+    };
+    struct Base {
+        Vec2 position;
+        float rotation = 0;
+        Vec3 scale{1, 1, 1};
+    };
     Param* find(std::string_view name);
     const Param* find(std::string_view name) const;
     void declare(const std::string& name);

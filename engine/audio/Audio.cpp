@@ -58,7 +58,10 @@ std::string audioClipPath(const std::string& name) {
 }
 
 void FieldTraits<AudioClip>::load(const nlohmann::json& j, AudioClip& v, LoadContext& ctx) {
-    if (j.is_null()) { v = {}; return; }
+    if (j.is_null()) {
+        v = {};
+        return;
+    }
     if (!j.is_string()) ctx.fail("expected a clip name, got " + describeJson(j));
     std::string name = j.get<std::string>();
     if (!name.empty() && audioClipPath(name).empty()) ctx.fail("no sound clip \"" + name + "\" in content/audio");

@@ -41,13 +41,13 @@ public:
 
 // In a mixer's class: the declarations of all of Mixer's operations, which every mixer
 // implements, so that the interface is written out once.
-#define TR_MIXER_OPERATIONS                                                \
-    int openChannel() override;                                            \
-    void closeChannel(int channel) override;                               \
-    void play(int channel, const AudioClip& clip, bool loop) override;     \
-    void stop(int channel) override;                                       \
-    void setVolume(int channel, float volume) override;                    \
-    void setMuted(int channel, bool muted) override;                       \
+#define TR_MIXER_OPERATIONS                                            \
+    int openChannel() override;                                        \
+    void closeChannel(int channel) override;                           \
+    void play(int channel, const AudioClip& clip, bool loop) override; \
+    void stop(int channel) override;                                   \
+    void setVolume(int channel, float volume) override;                \
+    void setMuted(int channel, bool muted) override;                   \
     bool isPlaying(int channel) const override;
 
 // A run's mixer; the one in force (InForce) is what sources open their channels on.

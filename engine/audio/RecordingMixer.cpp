@@ -10,10 +10,11 @@
 namespace engine {
 
 RecordingMixer::RecordingMixer(ClockFunction clock, size_t keep) : clock_(std::move(clock)), keep_(std::max<size_t>(keep, 1)) {
-    if (!clock_) clock_ = [] {
-        Scene* s = Scene::currentOrNull();
-        return s ? s->clock().unscaledTime() : 0.0;
-    };
+    if (!clock_)
+        clock_ = [] {
+            Scene* s = Scene::currentOrNull();
+            return s ? s->clock().unscaledTime() : 0.0;
+        };
 }
 
 double RecordingMixer::now() const { return clock_(); }
@@ -38,7 +39,8 @@ std::optional<double> RecordingMixer::clipLength(const std::string& name) {
     if (it != lengths_.end()) return it->second;
     std::string problem;
     auto length = clipDurationSeconds(name, &problem);
-    if (!length) logWarning("recording mixer: the length of \"" + name + "\" is unknown (" + problem + "); it plays until stopped");
+    if (!length)
+        logWarning("recording mixer: the length of \"" + name + "\" is unknown (" + problem + "); it plays until stopped");
     lengths_[name] = length;
     return length;
 }

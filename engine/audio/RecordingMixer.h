@@ -28,10 +28,10 @@ public:
         double time = 0;
         int channel = -1;
         What what = What::Play;
-        std::string clip;   // Play: the clip; Stop, CutOff: the clip that was still playing ("" when none)
-        bool loop = false;  // Play
-        float volume = 1;   // Volume
-        bool muted = false; // Mute
+        std::string clip;    // Play: the clip; Stop, CutOff: the clip that was still playing ("" when none)
+        bool loop = false;   // Play
+        float volume = 1;    // Volume
+        bool muted = false;  // Mute
     };
 
     const std::vector<Entry>& entries() const { return entries_; }

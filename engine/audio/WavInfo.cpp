@@ -9,7 +9,9 @@
 namespace engine {
 namespace {
 
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -44,7 +46,8 @@ std::optional<WavHeader> readWavHeader(const WavSource& read, uint64_t size, std
         const uint64_t body = pos + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             unsigned char fmt[16];
-            if (chunkSize < 16 || body + 16 > size || !read(body, fmt, 16)) return refuse(problem, "its format chunk is cut short");
+            if (chunkSize < 16 || body + 16 > size || !read(body, fmt, 16))
+                return refuse(problem, "its format chunk is cut short");
             h.encoding = le16(fmt);
             h.channels = le16(fmt + 2);
             h.sampleRate = le32(fmt + 4);
@@ -135,8 +138,8 @@ std::optional<PcmClip> decodeWav(std::span<const uint8_t> bytes, std::string& pr
     auto h = readWavHeader(bytes, problem);
     if (!h) return std::nullopt;
     if (h->encoding != 1 || h->channels != 1 || h->bitsPerSample != 16) {
-        problem = "expected 16-bit PCM mono, found format " + std::to_string(h->encoding) + ", " +
-                  std::to_string(h->channels) + " channel(s), " + std::to_string(h->bitsPerSample) + " bits";
+        problem = "expected 16-bit PCM mono, found format " + std::to_string(h->encoding) + ", " + std::to_string(h->channels) +
+                  " channel(s), " + std::to_string(h->bitsPerSample) + " bits";
         return std::nullopt;
     }
     if (h->dataPresent < h->dataBytes) {

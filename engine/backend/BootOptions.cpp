@@ -19,7 +19,8 @@ bool parseNumber(const std::string& text, T& out) {
 std::string usageText() {
     const std::string& name = AppDescription::current().name;
     return "usage: " + name + " [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--scene FILE]\n" +
-           std::string(name.size() + 8, ' ') + "[--script FILE|-] [--frames N] [--screenshot FILE] [--record FILE] [--dump FILE]\n" +
+           std::string(name.size() + 8, ' ') +
+           "[--script FILE|-] [--frames N] [--screenshot FILE] [--record FILE] [--dump FILE]\n" +
            std::string(name.size() + 8, ' ') + "[--renderer software|accelerated] [--open-links]\n" +
            "  --headless         run without a window, at a fixed 1/60 s frame, as fast as possible\n"
            "  --seed N           seed the random numbers (a headless run without it uses 1)\n"
@@ -46,9 +47,16 @@ std::optional<BootOptions> parseBootOptions(const std::vector<std::string>& args
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return fail("");
-        if (a == "--headless") { o.headless = true; continue; }
-        if (a == "--open-links") { o.openLinks = true; continue; }
-        static const char* withValue[] = {"--seed", "--data-dir", "--content", "--scene", "--script", "--frames", "--screenshot", "--renderer", "--record", "--dump"};
+        if (a == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        if (a == "--open-links") {
+            o.openLinks = true;
+            continue;
+        }
+        static const char* withValue[] = {"--seed",   "--data-dir",   "--content",  "--scene",  "--script",
+                                          "--frames", "--screenshot", "--renderer", "--record", "--dump"};
         bool known = false;
         for (const char* w : withValue) known = known || a == w;
         if (!known) return fail("unknown option \"" + a + "\"");

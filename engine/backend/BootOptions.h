@@ -17,17 +17,17 @@ enum class RendererChoice { Automatic, Software, Accelerated };
 
 struct BootOptions {
     bool headless = false;
-    std::optional<uint64_t> seed;        // none: a fresh seed every run
-    std::filesystem::path dataDir;       // empty: the user's data folder
-    std::filesystem::path contentDir;    // empty: the build's content folder
-    std::filesystem::path sceneFile;     // empty: <content>/scene/main.json
-    std::string script;                  // headless: a script file, or "-" for standard input
-    std::optional<int> frames;           // headless: frames to step (after the script)
-    std::string screenshot;              // headless: a PNG written at the end of the run
+    std::optional<uint64_t> seed;                         // none: a fresh seed every run
+    std::filesystem::path dataDir;                        // empty: the user's data folder
+    std::filesystem::path contentDir;                     // empty: the build's content folder
+    std::filesystem::path sceneFile;                      // empty: <content>/scene/main.json
+    std::string script;                                   // headless: a script file, or "-" for standard input
+    std::optional<int> frames;                            // headless: frames to step (after the script)
+    std::string screenshot;                               // headless: a PNG written at the end of the run
     RendererChoice renderer = RendererChoice::Automatic;  // the window only
-    std::filesystem::path record;        // the session written as a script that replays it
-    std::filesystem::path dump;          // headless: the frame count and the live tree at the end
-    bool openLinks = false;              // headless: link buttons start the real browser
+    std::filesystem::path record;                         // the session written as a script that replays it
+    std::filesystem::path dump;                           // headless: the frame count and the live tree at the end
+    bool openLinks = false;                               // headless: link buttons start the real browser
 };
 
 // The usage text printed for --help and after a bad command line.

@@ -53,8 +53,7 @@ double Runtime::secondsUntilWork() const {
     if (const TweenSystem* tweens = TweenSystem::find(*scene_); tweens && tweens->anyMoving()) return 0;
     const Clock& clock = scene_->clock();
     double due = scene_->nextDueTime();
-    if (due == std::numeric_limits<double>::infinity() || clock.timeScale() <= 0)
-        return std::numeric_limits<double>::infinity();
+    if (due == std::numeric_limits<double>::infinity() || clock.timeScale() <= 0) return std::numeric_limits<double>::infinity();
     return std::max(0.0, (due - clock.time()) / double(clock.timeScale()));
 }
 

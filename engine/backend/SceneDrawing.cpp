@@ -55,8 +55,7 @@ void SceneDrawing::visit(SceneObject& o, const Affine2& parentWorld, float paren
         } else if (auto* b = dynamic_cast<const Button*>(c.get())) {
             // A held button shrinks about its pivot, children and all; only the picture
             // changes, so the finger does not slide off its edge.
-            if (b->pressed() && b->isActiveAndEnabled())
-                world = world * Affine2{b->pressedScale, 0, 0, b->pressedScale, 0, 0};
+            if (b->pressed() && b->isActiveAndEnabled()) world = world * Affine2{b->pressedScale, 0, 0, b->pressedScale, 0, 0};
         }
     }
     // Nothing under a fully faded group can show.
@@ -189,13 +188,21 @@ void SceneDrawing::drawText(const Text& t, const Affine2& toPixel, float alpha) 
     float bw = image.w * unit, bh = image.h * unit;
     float x, y;
     switch (t.alignment) {
-        case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: x = r.x; break;
-        case TextAlign::UpperRight: case TextAlign::MiddleRight: case TextAlign::LowerRight: x = r.x + r.w - bw; break;
+        case TextAlign::UpperLeft:
+        case TextAlign::MiddleLeft:
+        case TextAlign::LowerLeft: x = r.x; break;
+        case TextAlign::UpperRight:
+        case TextAlign::MiddleRight:
+        case TextAlign::LowerRight: x = r.x + r.w - bw; break;
         default: x = r.x + (r.w - bw) * 0.5f; break;
     }
     switch (t.alignment) {
-        case TextAlign::UpperLeft: case TextAlign::UpperCenter: case TextAlign::UpperRight: y = r.y + r.h - bh; break;
-        case TextAlign::LowerLeft: case TextAlign::LowerCenter: case TextAlign::LowerRight: y = r.y; break;
+        case TextAlign::UpperLeft:
+        case TextAlign::UpperCenter:
+        case TextAlign::UpperRight: y = r.y + r.h - bh; break;
+        case TextAlign::LowerLeft:
+        case TextAlign::LowerCenter:
+        case TextAlign::LowerRight: y = r.y; break;
         default: y = r.y + (r.h - bh) * 0.5f; break;
     }
     if (image.outline) {
@@ -208,8 +215,8 @@ void SceneDrawing::drawText(const Text& t, const Affine2& toPixel, float alpha) 
     painter_->quad(image.fill, toPixel, Rect{x, y, bw, bh}, Uv{}, tint);
 }
 
-void SceneDrawing::drawRadial(Painter::Texture tex, const Affine2& m, const Rect& r, float amount, int origin,
-                              bool clockwise, Color tint) {
+void SceneDrawing::drawRadial(Painter::Texture tex, const Affine2& m, const Rect& r, float amount, int origin, bool clockwise,
+                              Color tint) {
     if (invisible(tint)) return;
     // Origins: 0 bottom, 1 right, 2 top, 3 left; angles counter-clockwise from the right.
     static const float kStart[4] = {270, 0, 90, 180};
@@ -225,8 +232,8 @@ void SceneDrawing::drawRadial(Painter::Texture tex, const Affine2& m, const Rect
     pts[n++] = {0, 0};
     pts[n++] = squareEdge(start);
     // The first corner past `start` in the sweep direction; corners sit at 45 + 90k.
-    float corner = clockwise ? 45.0f + 90.0f * std::floor((start - 45.0f) / 90.0f)
-                             : 45.0f + 90.0f * std::ceil((start - 45.0f) / 90.0f);
+    float corner =
+        clockwise ? 45.0f + 90.0f * std::floor((start - 45.0f) / 90.0f) : 45.0f + 90.0f * std::ceil((start - 45.0f) / 90.0f);
     if (nearlyEqual(corner, start)) corner += dir * 90.0f;
     while ((clockwise ? corner > end : corner < end) && n < 7) {
         pts[n++] = squareEdge(corner);

@@ -68,8 +68,8 @@ private:
     void drawImage(const Image& img, const Affine2& toPixel, float alpha);
     void drawSprite(const SpriteRenderer& s, const Affine2& toPixel, float alpha);
     void drawText(const Text& t, const Affine2& toPixel, float alpha);
-    void drawRadial(Painter::Texture tex, const Affine2& toPixel, const Rect& local, float amount, int origin,
-                    bool clockwise, Color tint);
+    void drawRadial(Painter::Texture tex, const Affine2& toPixel, const Rect& local, float amount, int origin, bool clockwise,
+                    Color tint);
 
     Painter* painter_ = nullptr;
     Affine2 canvasToPixel_;

@@ -18,7 +18,10 @@ public:
     explicit Ref(T* p) {
         if (!p) return;
         auto sp = std::static_pointer_cast<T>(p->weak_from_this().lock());
-        if (sp) { ptr_ = sp; raw_ = p; }
+        if (sp) {
+            ptr_ = sp;
+            raw_ = p;
+        }
     }
 
     T* get() const { return ptr_.expired() ? nullptr : raw_; }
@@ -31,7 +34,10 @@ public:
     // The address the reference was made with, even after the target is gone (used for remapping).
     T* rawAddress() const { return raw_; }
     const std::weak_ptr<T>& weak() const { return ptr_; }
-    void reset() { ptr_.reset(); raw_ = nullptr; }
+    void reset() {
+        ptr_.reset();
+        raw_ = nullptr;
+    }
 
 private:
     std::weak_ptr<T> ptr_;
@@ -39,6 +45,8 @@ private:
 };
 
 template <class T>
-Ref<T> makeRef(T* p) { return Ref<T>(p); }
+Ref<T> makeRef(T* p) {
+    return Ref<T>(p);
+}
 
 }  // namespace engine

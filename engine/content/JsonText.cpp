@@ -206,8 +206,7 @@ json readJson(std::string_view text) {
     if (ok) return std::move(builder.root);
     if (builder.tooDeep) {
         const auto at = positionOf(text, offsetPastDepth(text));
-        throw JsonError(at.line, at.column, builder.path(),
-                        "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        throw JsonError(at.line, at.column, builder.path(), "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     }
     // At the end of the text the parser counts one more than there is.
     const auto at = positionOf(text, std::min(builder.errorByte, text.empty() ? 0 : text.size() - 1));

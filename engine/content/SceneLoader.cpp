@@ -64,8 +64,7 @@ public:
     void loadSceneJson(const json& root, const std::filesystem::path& baseDir) {
         if (!root.is_object()) fail("a scene file holds an object with \"objects\"");
         for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.key() != "name" && it.key() != "templates" && it.key() != "objects")
-                fail("unknown key \"" + it.key() + "\"");
+            if (it.key() != "name" && it.key() != "templates" && it.key() != "objects") fail("unknown key \"" + it.key() + "\"");
         if (root.contains("name")) {
             if (!root["name"].is_string()) fail("\"name\" must be a text");
             sceneName_ = root["name"].get<std::string>();
@@ -320,10 +319,16 @@ private:
             else if (k == "stretch") {
                 bool s = false;
                 FieldTraits<bool>::load(v, s, *this);
-                if (s) { rt.anchorMin = {0, 0}; rt.anchorMax = {1, 1}; if (!r.contains("size")) rt.sizeDelta = {0, 0}; }
+                if (s) {
+                    rt.anchorMin = {0, 0};
+                    rt.anchorMax = {1, 1};
+                    if (!r.contains("size")) rt.sizeDelta = {0, 0};
+                }
             } else if (k == "scale") {
-                if (v.is_number()) { float s = v.get<float>(); rt.localScale = {s, s, 1}; }
-                else FieldTraits<Vec3>::load(v, rt.localScale, *this);
+                if (v.is_number()) {
+                    float s = v.get<float>();
+                    rt.localScale = {s, s, 1};
+                } else FieldTraits<Vec3>::load(v, rt.localScale, *this);
             } else if (k == "rotation") {
                 if (v.is_number()) rt.localEulerAngles = {0, 0, v.get<float>()};
                 else FieldTraits<Vec3>::load(v, rt.localEulerAngles, *this);

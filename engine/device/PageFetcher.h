@@ -43,8 +43,7 @@ class PageFetcher {
 public:
     using Done = std::function<void(const PageResult&)>;
 
-    explicit PageFetcher(MainThreadQueue& queue = MainThreadQueue::main(),
-                         PageFetchOptions options = {});
+    explicit PageFetcher(MainThreadQueue& queue = MainThreadQueue::main(), PageFetchOptions options = {});
     ~PageFetcher();
     PageFetcher(const PageFetcher&) = delete;
     PageFetcher& operator=(const PageFetcher&) = delete;

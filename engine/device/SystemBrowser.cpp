@@ -36,8 +36,7 @@ bool WebOpener::launchDefault(const std::string& address) {
     // Reap the opener off the main thread so no zombie is left behind.
     std::thread([pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
             logWarning("web opener: xdg-open exited with status " + std::to_string(WEXITSTATUS(status)));
     }).detach();

@@ -21,8 +21,8 @@ TimedWorker::~TimedWorker() {
 
 void TimedWorker::after(double delaySeconds, std::function<void()> task) {
     if (!task) return;
-    auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
+    auto due = Clock::now() +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;

@@ -23,12 +23,9 @@ std::string webAddressProblem(std::string_view address) {
         if (u < 0x20 || u == 0x7f) return "the address contains a control character";
     }
     size_t rest;
-    if (startsWithNoCase(address, "https://"))
-        rest = 8;
-    else if (startsWithNoCase(address, "http://"))
-        rest = 7;
-    else
-        return "only http and https addresses are allowed";
+    if (startsWithNoCase(address, "https://")) rest = 8;
+    else if (startsWithNoCase(address, "http://")) rest = 7;
+    else return "only http and https addresses are allowed";
     std::string_view host = address.substr(rest);
     host = host.substr(0, host.find_first_of("/?#"));
     if (auto at = host.rfind('@'); at != std::string_view::npos) host = host.substr(at + 1);

@@ -73,7 +73,10 @@ int loadEnumIndex(const nlohmann::json& j, std::span<const std::string_view> nam
             if (names[i] == s) return int(i);
     }
     std::string all;
-    for (auto n : names) { if (!all.empty()) all += ", "; all += n; }
+    for (auto n : names) {
+        if (!all.empty()) all += ", ";
+        all += n;
+    }
     ctx.fail("expected one of " + all + ", got " + describeJson(j));
     return 0;  // not reached: fail throws
 }
@@ -94,7 +97,10 @@ Color parseColor(const nlohmann::json& j, LoadContext& ctx) {
             std::string h = s.substr(1);
             if (h.size() == 3 || h.size() == 4) {
                 std::string wide;
-                for (char ch : h) { wide += ch; wide += ch; }
+                for (char ch : h) {
+                    wide += ch;
+                    wide += ch;
+                }
                 h = wide;
             }
             if (h.size() == 6) h += "ff";

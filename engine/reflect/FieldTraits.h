@@ -22,17 +22,21 @@ namespace engine {
 template <class E>
 struct EnumNames;
 
-#define TR_ENUM_NAMES(E, ...)                                                      \
-    template <>                                                                    \
-    struct engine::EnumNames<E> {                                                  \
+#define TR_ENUM_NAMES(E, ...)                                                         \
+    template <>                                                                       \
+    struct engine::EnumNames<E> {                                                     \
         static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__}); \
     }
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names;
+};
 
 template <class S>
-concept VisitableStruct = requires(S s, int& v) { s.visitFields(v); };
+concept VisitableStruct = requires(S s, int& v) {
+    s.visitFields(v);
+};
 
 // The value as compact JSON text for a message, cut with "..." past maxChars. It walks
 // only as far as it prints, so a tree of any depth is safe to describe.

@@ -37,10 +37,30 @@ struct OpArg {
     Ref<SceneObject> object;
 
     static OpArg none() { return {}; }
-    static OpArg ofInt(int v) { OpArg a; a.kind = ArgKind::Int; a.i = v; return a; }
-    static OpArg ofFloat(float v) { OpArg a; a.kind = ArgKind::Float; a.f = v; return a; }
-    static OpArg ofString(std::string v) { OpArg a; a.kind = ArgKind::String; a.s = std::move(v); return a; }
-    static OpArg ofObject(Ref<SceneObject> o) { OpArg a; a.kind = ArgKind::Object; a.object = std::move(o); return a; }
+    static OpArg ofInt(int v) {
+        OpArg a;
+        a.kind = ArgKind::Int;
+        a.i = v;
+        return a;
+    }
+    static OpArg ofFloat(float v) {
+        OpArg a;
+        a.kind = ArgKind::Float;
+        a.f = v;
+        return a;
+    }
+    static OpArg ofString(std::string v) {
+        OpArg a;
+        a.kind = ArgKind::String;
+        a.s = std::move(v);
+        return a;
+    }
+    static OpArg ofObject(Ref<SceneObject> o) {
+        OpArg a;
+        a.kind = ArgKind::Object;
+        a.object = std::move(o);
+        return a;
+    }
 };
 
 struct FieldInfo {

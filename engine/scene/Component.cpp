@@ -89,9 +89,7 @@ bool Component::isSequenceRunning(std::string_view name) const {
     return object_ && object_->scene() && object_->scene()->scheduler().isSequenceRunning(this, name);
 }
 
-bool Component::hasPendingWork() const {
-    return object_ && object_->scene() && object_->scene()->scheduler().hasWork(this);
-}
+bool Component::hasPendingWork() const { return object_ && object_->scene() && object_->scene()->scheduler().hasWork(this); }
 
 bool Component::invoke(std::string_view operation, const OpArg& arg) {
     const OpInfo* op = typeInfo().findOp(operation);

@@ -22,14 +22,14 @@ class RectTransform;
 struct SceneAccess;
 
 // Declares the type's reflection table; pair it with TR_REFLECT in the .cpp.
-#define TR_COMPONENT(T)                                                                   \
-public:                                                                                   \
-    static const ::engine::TypeInfo& staticType();                                         \
-    const ::engine::TypeInfo& typeInfo() const override { return staticType(); }           \
-    bool definesFrameStep() const override {                                               \
+#define TR_COMPONENT(T)                                                                       \
+public:                                                                                       \
+    static const ::engine::TypeInfo& staticType();                                            \
+    const ::engine::TypeInfo& typeInfo() const override { return staticType(); }              \
+    bool definesFrameStep() const override {                                                  \
         return !std::is_same_v<decltype(&T::onUpdate), void (::engine::Component::*)(float)>; \
-    }                                                                                      \
-                                                                                          \
+    }                                                                                         \
+                                                                                              \
 private:
 
 class Component : public std::enable_shared_from_this<Component> {
@@ -98,9 +98,9 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool live_ = false;          // enabled and active in the scene: onEnable ran, onDisable not yet
+    bool live_ = false;  // enabled and active in the scene: onEnable ran, onDisable not yet
     bool pendingStart_ = false;
-    size_t startSlot_ = 0;       // while pendingStart_: its index in the scene's list of first runs
+    size_t startSlot_ = 0;  // while pendingStart_: its index in the scene's list of first runs
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
     int updateIndex_ = -1;

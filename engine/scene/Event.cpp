@@ -66,11 +66,14 @@ void FieldTraits<Event>::load(const nlohmann::json& j, Event& v, LoadContext& ct
             Component* found = nullptr;
             for (const auto& comp : o->components()) {
                 if (!component.empty() && comp->typeInfo().name != component) continue;
-                if (comp->typeInfo().findOp(call)) { found = comp.get(); break; }
+                if (comp->typeInfo().findOp(call)) {
+                    found = comp.get();
+                    break;
+                }
             }
             if (!found)
-                c.fail("no operation \"" + call + "\" on " + (component.empty() ? "any component" : component) +
-                       " of \"" + target + "\"");
+                c.fail("no operation \"" + call + "\" on " + (component.empty() ? "any component" : component) + " of \"" +
+                       target + "\"");
             const OpInfo* op = found->typeInfo().findOp(call);
             OpArg a;
             a.kind = op->arg;

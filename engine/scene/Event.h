@@ -40,10 +40,16 @@ public:
     // Runtime listeners belong to the live event, not to its copies.
     Event() = default;
     Event(const Event& o) : wired(o.wired) {}
-    Event& operator=(const Event& o) { wired = o.wired; return *this; }
+    Event& operator=(const Event& o) {
+        wired = o.wired;
+        return *this;
+    }
 
 private:
-    struct Listener { int id; std::function<void()> fn; };
+    struct Listener {
+        int id;
+        std::function<void()> fn;
+    };
     std::vector<Listener> runtime_;
     int nextId_ = 1;
 };

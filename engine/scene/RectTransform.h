@@ -33,12 +33,22 @@ public:
 
     // Takes another rectangle's values (not its owner).
     void copyValuesFrom(const RectTransform& o) {
-        anchoredPosition = o.anchoredPosition; anchorMin = o.anchorMin; anchorMax = o.anchorMax;
-        pivot = o.pivot; sizeDelta = o.sizeDelta; localZ = o.localZ;
-        localScale = o.localScale; localEulerAngles = o.localEulerAngles;
+        anchoredPosition = o.anchoredPosition;
+        anchorMin = o.anchorMin;
+        anchorMax = o.anchorMax;
+        pivot = o.pivot;
+        sizeDelta = o.sizeDelta;
+        localZ = o.localZ;
+        localScale = o.localScale;
+        localEulerAngles = o.localEulerAngles;
     }
 
-    void stretch() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; anchoredPosition = {0, 0}; }
+    void stretch() {
+        anchorMin = {0, 0};
+        anchorMax = {1, 1};
+        sizeDelta = {0, 0};
+        anchoredPosition = {0, 0};
+    }
 
     // The rectangle's size, given its parent's.
     Vec2 size() const;

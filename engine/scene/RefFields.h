@@ -40,7 +40,10 @@ Ref<T> remapRef(const Ref<T>& src, CopyContext& ctx) {
 template <class T>
 struct FieldTraits<Ref<T>> {
     static void load(const nlohmann::json& j, Ref<T>& v, LoadContext& ctx) {
-        if (j.is_null()) { v.reset(); return; }
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
         if (!j.is_string()) ctx.fail("expected a reference text, got " + describeJson(j));
         std::string text = j.get<std::string>();
         Ref<T>* target = &v;
@@ -73,7 +76,8 @@ struct FieldTraits<std::vector<Ref<T>>> {
             for (const auto& text : texts)
                 for (SceneObject* o : c.resolve(text, true)) {
                     T* found = componentOrObject<T>(o);
-                    if (!found) c.fail("\"" + text + "\" matches " + o->name + ", which has no " + refTargetName<T>() + " component");
+                    if (!found)
+                        c.fail("\"" + text + "\" matches " + o->name + ", which has no " + refTargetName<T>() + " component");
                     target->push_back(Ref<T>(found));
                 }
         });

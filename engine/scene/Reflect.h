@@ -26,14 +26,14 @@ public:
     template <class F, class B>
     TypeBuilder& field(const char* name, F B::*member) {
         static_assert(std::is_base_of_v<B, C>);
-        info_.fields.push_back(FieldInfo{
-            name,
-            [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                FieldTraits<F>::load(j, static_cast<C&>(c).*member, ctx);
-            },
-            [member](Component& d, const Component& s, CopyContext& ctx) {
-                FieldTraits<F>::copy(static_cast<C&>(d).*member, static_cast<const C&>(s).*member, ctx);
-            }});
+        info_.fields.push_back(FieldInfo{name,
+                                         [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                                             FieldTraits<F>::load(j, static_cast<C&>(c).*member, ctx);
+                                         },
+                                         [member](Component& d, const Component& s, CopyContext& ctx) {
+                                             FieldTraits<F>::copy(static_cast<C&>(d).*member, static_cast<const C&>(s).*member,
+                                                                  ctx);
+                                         }});
         return *this;
     }
 
@@ -114,11 +114,11 @@ TypeInfo* defineType(const char* name, void (*build)(TypeBuilder<T>&)) {
 
 }  // namespace engine
 
-#define TR_REFLECT(T, BASE)                                                                        \
-    static void trReflect_##T(::engine::TypeBuilder<T>&);                                           \
-    const ::engine::TypeInfo& T::staticType() {                                                     \
-        static ::engine::TypeInfo* info = ::engine::defineType<T, BASE>(#T, &trReflect_##T);       \
-        return *info;                                                                               \
-    }                                                                                               \
-    [[maybe_unused]] static const bool trRegistered_##T = (T::staticType(), true);                  \
+#define TR_REFLECT(T, BASE)                                                                  \
+    static void trReflect_##T(::engine::TypeBuilder<T>&);                                    \
+    const ::engine::TypeInfo& T::staticType() {                                              \
+        static ::engine::TypeInfo* info = ::engine::defineType<T, BASE>(#T, &trReflect_##T); \
+        return *info;                                                                        \
+    }                                                                                        \
+    [[maybe_unused]] static const bool trRegistered_##T = (T::staticType(), true);           \
     static void trReflect_##T([[maybe_unused]] ::engine::TypeBuilder<T>& t)

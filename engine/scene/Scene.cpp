@@ -430,7 +430,8 @@ void Scene::sweepUnlinked() {
 }
 
 void Scene::flushDestroys() {
-    for (int round = 0; round < kDestroyRounds && (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()); ++round) {
+    for (int round = 0; round < kDestroyRounds && (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty());
+         ++round) {
         auto comps = std::move(pendingComponentDestroys_);
         pendingComponentDestroys_.clear();
         for (auto& c : comps) {

@@ -155,7 +155,12 @@ private:
     std::vector<std::shared_ptr<SceneObject>> pendingObjectDestroys_;
     std::vector<std::shared_ptr<Component>> pendingComponentDestroys_;
     std::vector<SceneObject*> unlinkedParents_;
-    struct HookEntry { int id; FramePhase phase; Hook hook; bool removed = false; };
+    struct HookEntry {
+        int id;
+        FramePhase phase;
+        Hook hook;
+        bool removed = false;
+    };
     std::vector<HookEntry> hooks_;
     std::vector<HookEntry> addedHooks_;
     int runningHooks_ = 0;

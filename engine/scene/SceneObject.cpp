@@ -105,7 +105,10 @@ SceneObject* SceneObject::find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const SceneObject* next = nullptr;
         for (const auto& c : cur->children())
-            if (c->name == part && !c->pendingDestroy_) { next = c.get(); break; }
+            if (c->name == part && !c->pendingDestroy_) {
+                next = c.get();
+                break;
+            }
         cur = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
@@ -240,8 +243,10 @@ Rect RectTransform::worldRect() const {
                        m.apply({r.x + r.w, r.y + r.h})};
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (auto& c : corners) {
-        minX = std::min(minX, c.x); maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y); maxY = std::max(maxY, c.y);
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
     }
     return {minX, minY, maxX - minX, maxY - minY};
 }

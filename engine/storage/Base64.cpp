@@ -57,8 +57,7 @@ std::string base64Encode(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0)
-        fail("length " + std::to_string(text.size()) + " is not a multiple of 4");
+    if (text.size() % 4 != 0) fail("length " + std::to_string(text.size()) + " is not a multiple of 4");
 
     std::vector<uint8_t> out;
     out.reserve(text.size() / 4 * 3);
@@ -81,8 +80,7 @@ std::vector<uint8_t> base64Decode(std::string_view text) {
         }
         uint32_t n = uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
         // Bits that the padding drops must be zero, otherwise two texts would mean the same bytes.
-        if ((pads == 1 && (n & 0xff) != 0) || (pads == 2 && (n & 0xffff) != 0))
-            fail("non-zero padding bits in the last group");
+        if ((pads == 1 && (n & 0xff) != 0) || (pads == 2 && (n & 0xffff) != 0)) fail("non-zero padding bits in the last group");
         out.push_back(static_cast<uint8_t>(n >> 16));
         if (pads < 2) out.push_back(static_cast<uint8_t>(n >> 8));
         if (pads < 1) out.push_back(static_cast<uint8_t>(n));

@@ -49,7 +49,7 @@ public:
     int getInt(const std::string& key, int defaultValue) const override {
         auto v = inspect(key);
         return v.kind == StoredValue::Kind::Integer && v.integer >= INT32_MIN && v.integer <= INT32_MAX ? int(v.integer)
-                                                                                                         : defaultValue;
+                                                                                                        : defaultValue;
     }
     std::string getString(const std::string& key, const std::string& defaultValue) const override {
         auto v = inspect(key);
@@ -121,8 +121,7 @@ bool checkSaveVersion(const std::string& running) {
             if (stored.text != running) store.setString(kSaveVersionKey, running);
             return true;
         case SaveAge::Newer:
-        case SaveAge::Unreadable:
-            break;
+        case SaveAge::Unreadable: break;
     }
     const std::string why = saveAge(stored, running) == SaveAge::Newer
                                 ? "was written by version " + stored.text + ", newer than this game's " + running

@@ -106,7 +106,7 @@ struct SqliteStore::Impl {
     bool writeFailing = false;
     bool batchFailed = false;  // a batch was refused since the last kept write (its owner said so)
     std::string problem;       // why the last refused write was refused
-    int folderLock = -1;  // holds the data folder for this copy of the game
+    int folderLock = -1;       // holds the data folder for this copy of the game
 
     ~Impl() {
         sqlite3_finalize(select);
@@ -188,8 +188,7 @@ struct SqliteStore::Impl {
             int rc = bindKey(s, key);
             if (rc == SQLITE_OK) rc = bindValue(s);
             if (rc == SQLITE_OK) rc = sqlite3_step(s);
-            if (rc != SQLITE_DONE)
-                failure = std::string("Could not ") + action + " \"" + key + "\": " + describe(file, rc, db);
+            if (rc != SQLITE_DONE) failure = std::string("Could not ") + action + " \"" + key + "\": " + describe(file, rc, db);
         }
         if (!failure.empty()) {
             refused(failure, inBatch);
@@ -245,8 +244,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         if (problem) *problem = "Save file " + file.string() + " is a symbolic link, which the game does not follow";
         return nullptr;
     }
-    int rc = sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) return failWith(rc);
     // An empty file is a new database to SQLite; to the player it is a save that was lost.
     if (exists && S_ISREG(st.st_mode) && st.st_size == 0)
@@ -294,8 +292,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
         for (auto& st : statements) {
             if (sqlite3_prepare_v3(impl->db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr) != SQLITE_OK) {
                 if (problem)
-                    *problem = "Save file " + file.string() + " has an unexpected layout (" +
-                               sqlite3_errmsg(impl->db) + ")";
+                    *problem = "Save file " + file.string() + " has an unexpected layout (" + sqlite3_errmsg(impl->db) + ")";
                 return false;
             }
         }
@@ -304,8 +301,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
     int tables = 0, ours = 0;
     {
         sqlite3_stmt* q = nullptr;
-        rc = sqlite3_prepare_v2(impl->db, "SELECT name = 'kv' FROM sqlite_master WHERE type = 'table'", -1, &q,
-                                nullptr);
+        rc = sqlite3_prepare_v2(impl->db, "SELECT name = 'kv' FROM sqlite_master WHERE type = 'table'", -1, &q, nullptr);
         if (rc == SQLITE_OK) {
             while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
                 ++tables;
@@ -370,8 +366,9 @@ std::unique_ptr<SqliteStore> SqliteStore::openSaveFile(const std::filesystem::pa
     const std::filesystem::path lockFile = dataDir / kLockFileName;
     int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock < 0) {
-        if (problem) *problem = "Data directory " + dataDir.string() + " cannot be held (" + lockFile.string() + ": " +
-                                std::strerror(errno) + ")";
+        if (problem)
+            *problem = "Data directory " + dataDir.string() + " cannot be held (" + lockFile.string() + ": " +
+                       std::strerror(errno) + ")";
         return nullptr;
     }
     if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
@@ -467,9 +464,8 @@ bool SqliteStore::setString(const std::string& key, const std::string& value) {
 }
 
 bool SqliteStore::deleteKey(const std::string& key) {
-    return batched([&] {
-        return impl_->write(impl_->remove, inBatch(), "delete", key, [](sqlite3_stmt*) { return SQLITE_OK; });
-    });
+    return batched(
+        [&] { return impl_->write(impl_->remove, inBatch(), "delete", key, [](sqlite3_stmt*) { return SQLITE_OK; }); });
 }
 
 // IMMEDIATE takes the write lock at the start, so a lock held elsewhere

@@ -150,7 +150,10 @@ void Scheduler::runDue() {
         bool ready = false;
         switch (p.waitKind) {
             case WaitKind::Seconds:
-                if (now + kEpsilon >= p.resumeAt) { ready = true; p.dueTime = p.resumeAt; }
+                if (now + kEpsilon >= p.resumeAt) {
+                    ready = true;
+                    p.dueTime = p.resumeAt;
+                }
                 break;
             case WaitKind::Until: {
                 bool holds = false;
@@ -161,11 +164,17 @@ void Scheduler::runDue() {
                     s.stopped = true;
                     break;
                 }
-                if (holds) { ready = true; p.dueTime = now; }
+                if (holds) {
+                    ready = true;
+                    p.dueTime = now;
+                }
                 break;
             }
             case WaitKind::NextFrame:
-                if (frame > s.startedFrame) { ready = true; p.dueTime = now; }
+                if (frame > s.startedFrame) {
+                    ready = true;
+                    p.dueTime = now;
+                }
                 break;
             case WaitKind::None:
                 ready = true;

@@ -42,10 +42,10 @@ std::size_t sizeClass(std::size_t size) { return (size + kSlot - 1) / kSlot; }
 void* Sequence::promise_type::operator new(std::size_t size) {
     std::size_t c = sizeClass(size);
     FramePool* p = pool();
-    if (c == 0 || c > kClasses || !p) return ::operator new(c * kSlot);
+    if (c == 0 || c > kClasses || !p) return ::operator new(c* kSlot);
     FreeFrame*& head = p->free[c - 1];
     if (head) return std::exchange(head, head->next);
-    return ::operator new(c * kSlot);
+    return ::operator new(c* kSlot);
 }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {

@@ -16,8 +16,8 @@ class Sequence {
 public:
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
-        double dueTime = 0;     // when the current step was due
-        double resumeAt = 0;    // for Seconds
+        double dueTime = 0;                  // when the current step was due
+        double resumeAt = 0;                 // for Seconds
         bool (*predicate)(void*) = nullptr;  // for Until
         void* predicateState = nullptr;
         std::exception_ptr fault;
@@ -39,7 +39,10 @@ public:
     explicit Sequence(Handle h) : h_(h) {}
     Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Sequence& operator=(Sequence&& o) noexcept {
-        if (this != &o) { reset(); h_ = std::exchange(o.h_, {}); }
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, {});
+        }
         return *this;
     }
     Sequence(const Sequence&) = delete;
@@ -47,7 +50,12 @@ public:
     ~Sequence() { reset(); }
 
     Handle release() { return std::exchange(h_, {}); }
-    void reset() { if (h_) { h_.destroy(); h_ = {}; } }
+    void reset() {
+        if (h_) {
+            h_.destroy();
+            h_ = {};
+        }
+    }
 
 private:
     Handle h_;
@@ -80,7 +88,9 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 template <class F>
-WaitUntil<F> until(F condition) { return {std::move(condition)}; }
+WaitUntil<F> until(F condition) {
+    return {std::move(condition)};
+}
 
 // co_await nextFrame(): resumes on the next frame.
 struct WaitNextFrame {

@@ -11,8 +11,14 @@ float outBounce(float p) {
     // Four parabolic hops, each lower than the last, landing at 1.
     constexpr float k = 7.5625f, w = 2.75f;
     if (p < 1 / w) return k * p * p;
-    if (p < 2 / w) { p -= 1.5f / w; return k * p * p + 0.75f; }
-    if (p < 2.5f / w) { p -= 2.25f / w; return k * p * p + 0.9375f; }
+    if (p < 2 / w) {
+        p -= 1.5f / w;
+        return k * p * p + 0.75f;
+    }
+    if (p < 2.5f / w) {
+        p -= 2.25f / w;
+        return k * p * p + 0.9375f;
+    }
     p -= 2.625f / w;
     return k * p * p + 0.984375f;
 }
@@ -28,7 +34,10 @@ float applyEase(Ease ease, float p) {
         case Ease::OutQuad: return p * (2 - p);
         case Ease::InOutQuad: return p < 0.5f ? 2 * p * p : -1 + (4 - 2 * p) * p;
         case Ease::InCubic: return p * p * p;
-        case Ease::OutCubic: { float q = p - 1; return q * q * q + 1; }
+        case Ease::OutCubic: {
+            float q = p - 1;
+            return q * q * q + 1;
+        }
         case Ease::InOutCubic: {
             if (p < 0.5f) return 4 * p * p * p;
             float q = 2 * p - 2;

@@ -7,15 +7,23 @@ namespace engine {
 
 enum class Ease {
     Linear,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InSine, OutSine, InOutSine,
-    InBounce, OutBounce, InOutBounce,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 
 float applyEase(Ease ease, float progress);
 
 }  // namespace engine
 
-TR_ENUM_NAMES(engine::Ease, "Linear", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic", "InOutCubic", "InSine",
-              "OutSine", "InOutSine", "InBounce", "OutBounce", "InOutBounce");
+TR_ENUM_NAMES(engine::Ease, "Linear", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic", "InOutCubic", "InSine", "OutSine",
+              "InOutSine", "InBounce", "OutBounce", "InOutBounce");

@@ -97,8 +97,8 @@ uint64_t TweenSystem::add(Kind kind, SceneObject& object, Vec3 from, Vec3 to, fl
     if (Component* c = t.onComplete.component_.get()) {
         t.op = c->typeInfo().findOp(t.onComplete.operation_);
         if (!t.op || t.op->arg != ArgKind::None) {
-            logError("tween on " + object.path() + ": " + c->typeInfo().name + " has no operation \"" +
-                     t.onComplete.operation_ + "\" without arguments to call when it ends");
+            logError("tween on " + object.path() + ": " + c->typeInfo().name + " has no operation \"" + t.onComplete.operation_ +
+                     "\" without arguments to call when it ends");
             t.onComplete = {};
             t.op = nullptr;
         }

@@ -50,9 +50,18 @@ struct TweenOptions {
     LoopType loop = LoopType::None;
     TweenCompletion onComplete;
 
-    TweenOptions& withEase(Ease e) { ease = e; return *this; }
-    TweenOptions& withLoop(LoopType l) { loop = l; return *this; }
-    TweenOptions& whenDone(TweenCompletion c) { onComplete = std::move(c); return *this; }
+    TweenOptions& withEase(Ease e) {
+        ease = e;
+        return *this;
+    }
+    TweenOptions& withLoop(LoopType l) {
+        loop = l;
+        return *this;
+    }
+    TweenOptions& whenDone(TweenCompletion c) {
+        onComplete = std::move(c);
+        return *this;
+    }
 };
 
 class TweenSystem {
@@ -108,8 +117,8 @@ private:
         uint64_t id = 0;
         Kind kind = Kind::Scale;
         Ref<SceneObject> target;
-        Vec3 from, to;    // Scale, Rotate: the values; Shake, Punch: to is the amount
-        Vec3 offset;      // Shake, Punch: the offset applied now
+        Vec3 from, to;  // Scale, Rotate: the values; Shake, Punch: to is the amount
+        Vec3 offset;    // Shake, Punch: the offset applied now
         float duration = 0;
         float elapsed = 0;
         int direction = 1;

@@ -24,9 +24,7 @@ void visitChildren(const SceneObject& o, const std::function<bool(SceneObject&)>
 
 }  // namespace
 
-void forEachInDrawOrder(const SceneObject& root, const std::function<bool(SceneObject&)>& visit) {
-    visitChildren(root, visit);
-}
+void forEachInDrawOrder(const SceneObject& root, const std::function<bool(SceneObject&)>& visit) { visitChildren(root, visit); }
 
 bool rectContains(const SceneObject& object, Vec2 p) {
     const RectTransform& rt = object.rect();

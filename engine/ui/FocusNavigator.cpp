@@ -16,7 +16,7 @@
 namespace engine {
 namespace {
 
-constexpr int kDropFrames = 12;       // a quick, visible glide to the drop target
+constexpr int kDropFrames = 12;  // a quick, visible glide to the drop target
 constexpr float kRingWidth = 6;
 const Color kFocusColor{1.0f, 0.82f, 0.25f, 1};
 const Color kHeldColor{0.25f, 0.75f, 1.0f, 1};
@@ -33,9 +33,7 @@ bool onCanvas(const Scene& scene, Vec2 p) {
     return std::fabs(p.x) <= half.x && std::fabs(p.y) <= half.y;
 }
 
-bool related(const SceneObject* a, const SceneObject* b) {
-    return a == b || a->isDescendantOf(b) || b->isDescendantOf(a);
-}
+bool related(const SceneObject* a, const SceneObject* b) { return a == b || a->isDescendantOf(b) || b->isDescendantOf(a); }
 
 }  // namespace
 

@@ -20,9 +20,9 @@ struct NamedButton {
     const char* name;
 };
 constexpr NamedButton kButtons[] = {
-    {PadButton::A, "A"},         {PadButton::B, "B"},         {PadButton::X, "X"},       {PadButton::Y, "Y"},
-    {PadButton::Back, "Back"},   {PadButton::Start, "Start"}, {PadButton::Up, "Up"},     {PadButton::Down, "Down"},
-    {PadButton::Left, "Left"},   {PadButton::Right, "Right"},
+    {PadButton::A, "A"},       {PadButton::B, "B"},         {PadButton::X, "X"},   {PadButton::Y, "Y"},
+    {PadButton::Back, "Back"}, {PadButton::Start, "Start"}, {PadButton::Up, "Up"}, {PadButton::Down, "Down"},
+    {PadButton::Left, "Left"}, {PadButton::Right, "Right"},
 };
 
 Vec2 way(PadButton b) {
@@ -78,9 +78,10 @@ void Gamepad::direction(PadButton b) { focus_.move(way(b)); }
 void Gamepad::buttonDown(PadButton b) {
     if (onPress) onPress(b);
     switch (b) {
-        case PadButton::Up: case PadButton::Down: case PadButton::Left: case PadButton::Right:
-            direction(b);
-            break;
+        case PadButton::Up:
+        case PadButton::Down:
+        case PadButton::Left:
+        case PadButton::Right: direction(b); break;
         case PadButton::A:
             if (!focus_.focused()) focus_.activate();
             else focus_.press();
@@ -92,8 +93,7 @@ void Gamepad::buttonDown(PadButton b) {
             focus_.activate();
             keys_.press("Pause");
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

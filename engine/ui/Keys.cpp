@@ -18,10 +18,9 @@ struct Named {
     const char* canonical;
 };
 constexpr Named kNamed[] = {
-    {"Space", "Space"},   {"Enter", "Enter"},   {"Return", "Enter"}, {"Backspace", "Backspace"},
-    {"Escape", "Escape"}, {"Esc", "Escape"},    {"Back", "Escape"},  {"Tab", "Tab"},
-    {"Delete", "Delete"}, {"Up", "Up"},         {"Down", "Down"},    {"Left", "Left"},
-    {"Right", "Right"},   {"Pause", "Pause"},
+    {"Space", "Space"}, {"Enter", "Enter"}, {"Return", "Enter"}, {"Backspace", "Backspace"}, {"Escape", "Escape"},
+    {"Esc", "Escape"},  {"Back", "Escape"}, {"Tab", "Tab"},      {"Delete", "Delete"},       {"Up", "Up"},
+    {"Down", "Down"},   {"Left", "Left"},   {"Right", "Right"},  {"Pause", "Pause"},
 };
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {

@@ -24,8 +24,7 @@ Vec2 Letterbox::toWindow(Vec2 c) const {
 
 bool Letterbox::onCanvas(Vec2 w) const {
     Vec2 c = toCanvas(w);
-    return c.x >= -canvasSize.x * 0.5f && c.x <= canvasSize.x * 0.5f && c.y >= -canvasSize.y * 0.5f &&
-           c.y <= canvasSize.y * 0.5f;
+    return c.x >= -canvasSize.x * 0.5f && c.x <= canvasSize.x * 0.5f && c.y >= -canvasSize.y * 0.5f && c.y <= canvasSize.y * 0.5f;
 }
 
 Rect Letterbox::windowRect() const { return {origin.x, origin.y, canvasSize.x * scale, canvasSize.y * scale}; }

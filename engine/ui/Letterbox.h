@@ -8,8 +8,8 @@
 namespace engine {
 
 struct Letterbox {
-    float scale = 1;   // window pixels per canvas unit
-    Vec2 origin;       // window point of the canvas's top-left corner
+    float scale = 1;  // window pixels per canvas unit
+    Vec2 origin;      // window point of the canvas's top-left corner
     Vec2 canvasSize;
 
     static Letterbox fit(Vec2 windowSize, Vec2 canvasSize);

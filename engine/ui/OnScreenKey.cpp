@@ -12,7 +12,8 @@ void FieldTraits<KeyName>::load(const nlohmann::json& j, KeyName& v, LoadContext
     auto k = Keys::canonicalName(j.get<std::string>());
     if (!k)
         ctx.fail("no key named " + describeJson(j) +
-                 " (letters, digits, one printable character, Space, Enter, Backspace, Escape, Tab, Delete, Up, Down, Left, Right, Pause)");
+                 " (letters, digits, one printable character, Space, Enter, Backspace, Escape, Tab, Delete, Up, Down, Left, "
+                 "Right, Pause)");
     v.name = *k;
 }
 

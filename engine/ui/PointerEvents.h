@@ -11,9 +11,9 @@ namespace engine {
 class SceneObject;
 
 struct PointerEvent {
-    Vec2 position;       // canvas point now (origin at the canvas centre, y up)
-    Vec2 pressPosition;  // canvas point where the pointer went down
-    Vec2 delta;          // movement since the previous event
+    Vec2 position;               // canvas point now (origin at the canvas centre, y up)
+    Vec2 pressPosition;          // canvas point where the pointer went down
+    Vec2 delta;                  // movement since the previous event
     SceneObject* hit = nullptr;  // the topmost object under the pointer now, if any
 };
 

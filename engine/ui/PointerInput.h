@@ -61,7 +61,6 @@ public:
     // Every object hit at the point, topmost first.
     std::vector<SceneObject*> hitAll(Vec2 canvasPoint) const;
 
-
 private:
     PointerEvent event(Vec2 p, SceneObject* hit) const;
     void updatePressed(SceneObject* hit);
@@ -75,9 +74,9 @@ private:
     bool dragging_ = false;
     bool tapEligible_ = false;
     Vec2 position_, pressPosition_;
-    Ref<SceneObject> pressHit_;   // heard the down (and hears the up)
-    Ref<SceneObject> tapObject_;  // would take the tap
-    Ref<SceneObject> dragObject_; // takes the drag once it starts
+    Ref<SceneObject> pressHit_;    // heard the down (and hears the up)
+    Ref<SceneObject> tapObject_;   // would take the tap
+    Ref<SceneObject> dragObject_;  // takes the drag once it starts
     Ref<Button> pressedButton_;
 };
 

@@ -73,7 +73,10 @@ void TriggerSystem::check() {
     for (size_t i = 0; i < contacts_.size();) {
         const Contact& c = contacts_[i];
         int ia = c.a ? indexOf(c.rawA) : -1, ib = c.b ? indexOf(c.rawB) : -1;
-        if (ia >= 0 && ib >= 0 && overlapping(rects[size_t(ia)], rects[size_t(ib)])) { ++i; continue; }
+        if (ia >= 0 && ib >= 0 && overlapping(rects[size_t(ia)], rects[size_t(ib)])) {
+            ++i;
+            continue;
+        }
         ended.push_back(c);
         contacts_.erase(contacts_.begin() + long(i));
     }

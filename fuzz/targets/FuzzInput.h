@@ -9,9 +9,7 @@
 
 namespace fuzz {
 
-inline std::string_view text(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // A capture that is cleared after each input, so memory does not grow with the run.
 class QuietLog {

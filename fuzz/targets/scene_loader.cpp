@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Scene scene;
     try {
         engine::SceneLoader::loadTemplateText(scene, fuzz::text(data, size), "fuzz.json");
-    } catch (const engine::SceneLoadError&) {
-    }
+    } catch (const engine::SceneLoadError&) {}
     return 0;
 }

@@ -17,13 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::ArrayPacker::getIntArray(engine::Storage::get(), "LevelStars");
         // What decodes must encode back to the very same text: the decoder is strict.
         if (engine::base64Encode(engine::base64Decode(stored)) != stored) __builtin_trap();
-    } catch (const engine::FormatError&) {
-    }
+    } catch (const engine::FormatError&) {}
     try {
         GameStats::InitilizeStars();
         if (GameStats::levelStars.size() < size_t(GameStats::kLevelStarSlots)) __builtin_trap();
-    } catch (const engine::FormatError&) {
-    }
+    } catch (const engine::FormatError&) {}
     GameStats::resetRunData();
     return 0;
 }

@@ -12,7 +12,8 @@ std::vector<std::string> argv(std::vector<std::string> rest) {
 }
 
 TEST(MonkeyOptionsTest, SessionsJobsFolderAndAllowedChecksAreTakenAndTheSeedLeftForTheEngineToo) {
-    auto args = argv({"--headless", "--monkey", "40", "--seed", "9", "--jobs", "3", "--record-failures", "out", "--allow", "level-left,purchase"});
+    auto args = argv({"--headless", "--monkey", "40", "--seed", "9", "--jobs", "3", "--record-failures", "out", "--allow",
+                      "level-left,purchase"});
     std::string problem;
     auto o = takeOptions(args, &problem);
     ASSERT_TRUE(o) << problem;

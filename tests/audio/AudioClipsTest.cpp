@@ -129,8 +129,8 @@ std::string checkEndsMatch(const Clip& c) {
     const double head = rms(c.x, 0, w), tail = rms(c.x, c.x.size() - w, w);
     const double diff = db(head) - db(tail);
     if (std::abs(diff) > 9.0)
-        return "first and last 50 ms differ by " + std::to_string(diff) + " dB (" + std::to_string(db(head)) +
-               " against " + std::to_string(db(tail)) + " dBFS)";
+        return "first and last 50 ms differ by " + std::to_string(diff) + " dB (" + std::to_string(db(head)) + " against " +
+               std::to_string(db(tail)) + " dBFS)";
     return {};
 }
 
@@ -156,21 +156,16 @@ struct ClipRule {
 };
 
 const ClipRule kClips[] = {
-    {"activityCheck", Kind::Effect, 1.0},   {"activity", Kind::Effect, 1.5},
-    {"angry", Kind::Effect, 1.5},           {"beep", Kind::Effect, 0.5},
-    {"bellRing", Kind::Effect, 2.0},        {"buttonclick", Kind::Effect, 0.3},
-    {"candy", Kind::Effect, 1.5},           {"cardSwipe", Kind::Effect, 1.0},
-    {"cashDrag", Kind::Effect, 1.0},        {"cashDragTwo", Kind::Effect, 1.0},
-    {"cashRegisterOpen", Kind::Effect, 2.0}, {"clockTick", Kind::LoopEffect, 2.0},
-    {"gameplayOne", Kind::Music, 20.0},     {"gameplayTwo", Kind::Music, 20.0},
-    {"happy", Kind::Effect, 1.5},           {"keyboardPress", Kind::Effect, 0.3},
-    {"keypadPress", Kind::Effect, 0.4},     {"levelComplete", Kind::Effect, 3.5},
-    {"levelFail", Kind::Effect, 3.5},       {"levelUnlock", Kind::Effect, 1.5},
-    {"mainMenu", Kind::Music, 20.0},        {"poof", Kind::Effect, 1.0},
-    {"printReceipt", Kind::Effect, 2.0},    {"shimmer", Kind::Effect, 1.5},
-    {"sparkles", Kind::Effect, 1.5},        {"uiMove", Kind::Effect, 0.5},
-    {"uiPop", Kind::Effect, 0.5},           {"walk", Kind::LoopEffect, 2.0},
-    {"walletOpen", Kind::Effect, 1.0},      {"wrongInput", Kind::Effect, 1.0},
+    {"activityCheck", Kind::Effect, 1.0}, {"activity", Kind::Effect, 1.5},         {"angry", Kind::Effect, 1.5},
+    {"beep", Kind::Effect, 0.5},          {"bellRing", Kind::Effect, 2.0},         {"buttonclick", Kind::Effect, 0.3},
+    {"candy", Kind::Effect, 1.5},         {"cardSwipe", Kind::Effect, 1.0},        {"cashDrag", Kind::Effect, 1.0},
+    {"cashDragTwo", Kind::Effect, 1.0},   {"cashRegisterOpen", Kind::Effect, 2.0}, {"clockTick", Kind::LoopEffect, 2.0},
+    {"gameplayOne", Kind::Music, 20.0},   {"gameplayTwo", Kind::Music, 20.0},      {"happy", Kind::Effect, 1.5},
+    {"keyboardPress", Kind::Effect, 0.3}, {"keypadPress", Kind::Effect, 0.4},      {"levelComplete", Kind::Effect, 3.5},
+    {"levelFail", Kind::Effect, 3.5},     {"levelUnlock", Kind::Effect, 1.5},      {"mainMenu", Kind::Music, 20.0},
+    {"poof", Kind::Effect, 1.0},          {"printReceipt", Kind::Effect, 2.0},     {"shimmer", Kind::Effect, 1.5},
+    {"sparkles", Kind::Effect, 1.5},      {"uiMove", Kind::Effect, 0.5},           {"uiPop", Kind::Effect, 0.5},
+    {"walk", Kind::LoopEffect, 2.0},      {"walletOpen", Kind::Effect, 1.0},       {"wrongInput", Kind::Effect, 1.0},
 };
 
 std::vector<std::string> problemsOf(const Clip& c, const ClipRule& rule) {

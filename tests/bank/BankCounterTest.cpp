@@ -30,8 +30,13 @@ void fillCustomers(const std::vector<std::vector<int>>& rows) {
     for (auto* c : {&GameStats::openAccount, &GameStats::collectCard, &GameStats::cashDeposit, &GameStats::chequeCash,
                     &GameStats::balanceInquiry, &GameStats::utilityBills})
         c->assign(60, false);
-    std::vector<bool>* byNumber[] = {nullptr, &GameStats::openAccount, &GameStats::collectCard, &GameStats::cashDeposit,
-                                     &GameStats::chequeCash, &GameStats::utilityBills, &GameStats::balanceInquiry};
+    std::vector<bool>* byNumber[] = {nullptr,
+                                     &GameStats::openAccount,
+                                     &GameStats::collectCard,
+                                     &GameStats::cashDeposit,
+                                     &GameStats::chequeCash,
+                                     &GameStats::utilityBills,
+                                     &GameStats::balanceInquiry};
     for (size_t r = 0; r < rows.size(); ++r)
         for (int n : rows[r]) (*byNumber[n])[r] = true;
     GameStats::accountNumber.assign(60, 346113);
@@ -267,7 +272,9 @@ TEST_F(BankCounterTest, TheNoteMarkPointsAtTheNoteToTapNext) {
 TEST_F(BankCounterTest, EveryBankLevelServesTheRowsTheHallQueued) {
     // The first levels too: each customer asks at the counter for what the token machine
     // printed for them, not for the row after the first customer's.
-    const struct { int level, first, second, third; } cases[] = {
+    const struct {
+        int level, first, second, third;
+    } cases[] = {
         {21, 29, 33, 31},
         {25, 5, 33, 31},
         {26, 29, 33, 31},
@@ -326,9 +333,14 @@ TEST_F(BankCounterTest, AMissingSceneObjectIsLoggedNotACrash) {
 }
 
 TEST_F(BankCounterTest, TheComputerShowsEachServicesPaperNumberAndLabel) {
-    const struct { int service; const char* paper; const char* label; int number; } cases[] = {
-        {1, "OpeningForm", "Customer ID", 42}, {2, "DetailsForm", "Account Number", 346113},
-        {3, "DetailsForm", "Cash Amount", 50},  {4, "Cheque", "Cash Amount", 50},
+    const struct {
+        int service;
+        const char* paper;
+        const char* label;
+        int number;
+    } cases[] = {
+        {1, "OpeningForm", "Customer ID", 42},        {2, "DetailsForm", "Account Number", 346113},
+        {3, "DetailsForm", "Cash Amount", 50},        {4, "Cheque", "Cash Amount", 50},
         {5, "DetailsForm", "Account Number", 346113}, {6, "DetailsForm", "Account Number", 346113},
     };
     for (const auto& k : cases) {

@@ -36,10 +36,12 @@ inline std::string rootScene(const std::vector<std::string>& states, const std::
         { "name": "GameManager", "tag": "GameManager",
           "components": [ { "type": "GameManager", "initialState": "MainMenu" }, { "type": "GameStats" } ] },
         { "name": "MenuManager", "tag": "MenuManager",
-          "components": [ { "type": "MenuManager", "mode": "Templates", "menus": [ )" + menus + R"( ] } ] },
+          "components": [ { "type": "MenuManager", "mode": "Templates", "menus": [ )" +
+           menus + R"( ] } ] },
         { "name": "SoundManager", "tag": "SoundManager",
           "components": [ { "type": "SoundManager", "bgm": "@SoundManager/bgm", "oneshot": "@SoundManager/oneshot",
-                            "oneshot2": "@SoundManager/oneshot2", "loop": "@SoundManager/loop" )" + clips + R"( } ],
+                            "oneshot2": "@SoundManager/oneshot2", "loop": "@SoundManager/loop" )" +
+           clips + R"( } ],
           "children": [
             { "name": "bgm", "components": [ { "type": "AudioSource", "loop": true } ] },
             { "name": "oneshot", "components": [ { "type": "AudioSource" } ] },
@@ -94,7 +96,9 @@ protected:
     GameManager& gm() { return *GameManager::Instance(); }
     MenuManager& mm() { return *MenuManager::Instance(); }
     template <class T>
-    T* live(GameState g) { return dynamic_cast<T*>(mm().liveCopy(g)); }
+    T* live(GameState g) {
+        return dynamic_cast<T*>(mm().liveCopy(g));
+    }
     template <class T>
     T* find(const char* name) {
         engine::SceneObject* o = scenePtr->findByName(name);

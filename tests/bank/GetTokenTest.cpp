@@ -17,9 +17,11 @@ protected:
         step();
         Gameplay& hall = *live<Gameplay>(GS::Gameplay);
         hall.activities = activities;
-        hall.openAccount = hall.collectCard = hall.cashDeposit = hall.chequeCash = hall.balanceInquiry = hall.utilityBills = false;
+        hall.openAccount = hall.collectCard = hall.cashDeposit = hall.chequeCash = hall.balanceInquiry = hall.utilityBills =
+            false;
         for (int s : services) {
-            bool* flags[] = {&hall.openAccount, &hall.collectCard, &hall.cashDeposit, &hall.chequeCash, &hall.balanceInquiry, &hall.utilityBills};
+            bool* flags[] = {&hall.openAccount, &hall.collectCard,    &hall.cashDeposit,
+                             &hall.chequeCash,  &hall.balanceInquiry, &hall.utilityBills};
             *flags[s] = true;
         }
         hall.TokenMenu();
@@ -91,8 +93,7 @@ TEST_F(GetTokenTest, APressAfterPrintingBeganPrintsAfresh) {
 
 TEST_F(GetTokenTest, UnrequestedServicesCannotBePressed) {
     GetToken& m = machineFor({4}, 1);
-    for (int i = 0; i < GetToken::kServices; ++i)
-        EXPECT_EQ(engine::isInteractable(*m.tokenButtons[size_t(i)]), i == 4) << i;
+    for (int i = 0; i < GetToken::kServices; ++i) EXPECT_EQ(engine::isInteractable(*m.tokenButtons[size_t(i)]), i == 4) << i;
 }
 
 TEST_F(GetTokenTest, ACustomerAskingForFewerServicesThanTheLevelStillGetsASlip) {

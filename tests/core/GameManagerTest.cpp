@@ -48,9 +48,8 @@ TEST_F(GameManagerTest, FirstRunOnAnEmptyStoreLoadsAndStoresEveryDefault) {
     EXPECT_TRUE(gm.isSoundOn);
     EXPECT_EQ(gm.currentState, GameState::MainMenu);
 
-    const std::pair<const char*, int> stored[] = {{"LevelNumber", 0}, {"LevelNumberTwo", 20}, {"CategoryNumber", 1},
-                                                  {"Cash", 50},       {"Candies", 2},         {"Lollipop", 1},
-                                                  {"TotalStars", 0}};
+    const std::pair<const char*, int> stored[] = {{"LevelNumber", 0}, {"LevelNumberTwo", 20}, {"CategoryNumber", 1}, {"Cash", 50},
+                                                  {"Candies", 2},     {"Lollipop", 1},        {"TotalStars", 0}};
     for (auto [key, value] : stored) {
         EXPECT_TRUE(Storage::get().hasKey(key)) << key;
         EXPECT_EQ(Storage::get().getInt(key, -1), value) << key;
@@ -173,9 +172,9 @@ TEST_F(GameManagerTest, EachSetOperationWritesEveryFieldToItsOwnKeyAndNoOther) {
         int inMemory;
     };
     const Key keys[] = {
-        {"LevelNumber", &GameManager::level, 1, 3},          {"LevelNumberTwo", &GameManager::levelTwo, 21, 27},
-        {"CategoryNumber", &GameManager::category, 1, 2},    {"Candies", &GameManager::candies, 4, 11},
-        {"Lollipop", &GameManager::lollipop, 5, 13},         {"Cash", &GameManager::cash, 600, 1234},
+        {"LevelNumber", &GameManager::level, 1, 3},       {"LevelNumberTwo", &GameManager::levelTwo, 21, 27},
+        {"CategoryNumber", &GameManager::category, 1, 2}, {"Candies", &GameManager::candies, 4, 11},
+        {"Lollipop", &GameManager::lollipop, 5, 13},      {"Cash", &GameManager::cash, 600, 1234},
         {"TotalStars", &GameManager::totalStars, 9, 17},
     };
     struct Operation {
@@ -187,7 +186,8 @@ TEST_F(GameManagerTest, EachSetOperationWritesEveryFieldToItsOwnKeyAndNoOther) {
         {"SetProgressStats", &GameManager::SetProgressStats, {"LevelNumber", "LevelNumberTwo", "CategoryNumber"}},
         {"SetStoreStats", &GameManager::SetStoreStats, {"Candies", "Lollipop", "Cash"}},
         {"SetLevelStats", &GameManager::SetLevelStats, {"TotalStars"}},
-        {"SetStats", &GameManager::SetStats,
+        {"SetStats",
+         &GameManager::SetStats,
          {"LevelNumber", "LevelNumberTwo", "CategoryNumber", "Candies", "Lollipop", "Cash", "TotalStars"}},
     };
     GameManager& gm = start();

@@ -66,8 +66,8 @@ key Enter
 struct Moment {
     const char* name;
     const char* script;
-    const char* extra;             // what happens just before the way out
-    const char* held = nullptr;    // an item whose drag is held across the way out
+    const char* extra;           // what happens just before the way out
+    const char* held = nullptr;  // an item whose drag is held across the way out
 };
 
 struct Exit {
@@ -92,8 +92,8 @@ const Exit kExits[] = {
     {"pause, restart", "key Escape\nwait 0.3\ntap Pause/Panel/RestartButton\nwait 0.5\n", "LevelTarget"},
     {"time out, level failed, home", "wait 70\nexpect state LevelFailed\ntap LevelFailed/HomeButton\nwait 0.5\n",
      "LevelSelection"},
-    {"time out, level failed, restart",
-     "wait 70\nexpect state LevelFailed\ntap LevelFailed/RestartButton\nwait 0.5\n", "LevelTarget"},
+    {"time out, level failed, restart", "wait 70\nexpect state LevelFailed\ntap LevelFailed/RestartButton\nwait 0.5\n",
+     "LevelTarget"},
 };
 
 class LevelRunExits : public ::testing::Test {
@@ -268,14 +268,15 @@ TEST_F(LevelRunExits, SaveMeToTheStoreAndBackContinuesTheSameCustomer) {
     gm().candies = 0;
     gm().lollipop = 0;
     gm().cash = 500;
-    ASSERT_TRUE(play("wait 46.6\nexpect state SaveMe\ntap SaveMe/Panel/Candy/UseButton\nwait 0.3\nexpect state Store\n",
-                     "store"));
+    ASSERT_TRUE(
+        play("wait 46.6\nexpect state SaveMe\ntap SaveMe/Panel/Candy/UseButton\nwait 0.3\nexpect state Store\n", "store"));
     // The countdown goes on under the store, and the save-me card is still there.
     EXPECT_TRUE(mm().liveCopy(GameState::SaveMe));
-    ASSERT_TRUE(play("tap Store/Panel/PowerUpsTab/Candy/BuyButton\nwait 0.2\ntap Store/Panel/CloseButton\nwait 0.2\n"
-                     "expect state SaveMe\nexpect text SaveMe/Panel/Candy/CandyCount 1\n"
-                     "tap SaveMe/Panel/Candy/UseButton\nwait 0.2\nexpect state HUD\n",
-                     "store"));
+    ASSERT_TRUE(
+        play("tap Store/Panel/PowerUpsTab/Candy/BuyButton\nwait 0.2\ntap Store/Panel/CloseButton\nwait 0.2\n"
+             "expect state SaveMe\nexpect text SaveMe/Panel/Candy/CandyCount 1\n"
+             "tap SaveMe/Panel/Candy/UseButton\nwait 0.2\nexpect state HUD\n",
+             "store"));
     EXPECT_EQ(gm().candies, 0);
     EXPECT_TRUE(gm().run.active());
     auto* hud = dynamic_cast<HUD*>(mm().liveCopy(GameState::HUD));
@@ -290,9 +291,10 @@ TEST_F(LevelRunExits, TheSaveMeCountdownRunningOutUnderTheStoreLosesTheLevelOnce
     ASSERT_TRUE(play(kBankAtCounter, "store"));
     gm().candies = 0;
     gm().lollipop = 0;
-    ASSERT_TRUE(play("wait 46.6\nexpect state SaveMe\ntap SaveMe/Panel/Candy/UseButton\nwait 6\n"
-                     "expect state LevelFailed\n",
-                     "store"));
+    ASSERT_TRUE(
+        play("wait 46.6\nexpect state SaveMe\ntap SaveMe/Panel/Candy/UseButton\nwait 6\n"
+             "expect state LevelFailed\n",
+             "store"));
     EXPECT_EQ(outcomeScreens(), 1);
     expectNothingLeft("countdown under the store");
     expectPlayingScreensAtRest("countdown under the store");

@@ -6,8 +6,8 @@ namespace {
 
 struct ScoreCase {
     const char* name;
-    std::vector<int> halves;        // customers each playing screen brings
-    std::vector<float> timeLeft;    // per customer served
+    std::vector<int> halves;      // customers each playing screen brings
+    std::vector<float> timeLeft;  // per customer served
     int score;
 };
 

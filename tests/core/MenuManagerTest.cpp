@@ -41,8 +41,8 @@ const ScreenDef kScreens[] = {
 
 std::string screenJson(const ScreenDef& s, const std::string& name) {
     return R"({ "name": ")" + name + R"(", "rect": { "stretch": true },
-               "components": [ { "type": "NavScreen", "state": ")" + s.state + R"(", "isPopup": )" +
-           (s.popup ? "true" : "false") + " } ] }";
+               "components": [ { "type": "NavScreen", "state": ")" +
+           s.state + R"(", "isPopup": )" + (s.popup ? "true" : "false") + " } ] }";
 }
 
 std::string rootJson(const std::string& mode, const std::string& menus, const std::string& canvasChildren = "",
@@ -52,9 +52,11 @@ std::string rootJson(const std::string& mode, const std::string& menus, const st
           "components": [ { "type": "GameManager", "initialState": "MainMenu", "isPaused": )" +
            std::string(paused ? "true" : "false") + R"( }, { "type": "GameStats" } ] },
         { "name": "MenuManager", "tag": "MenuManager",
-          "components": [ { "type": "MenuManager", "mode": ")" + mode + R"(", "menus": )" + menus + R"( } ] },
+          "components": [ { "type": "MenuManager", "mode": ")" +
+           mode + R"(", "menus": )" + menus + R"( } ] },
         { "name": "Canvas", "tag": "Canvas", "rect": { "stretch": true }, "components": [ { "type": "Canvas" } ],
-          "children": [ )" + canvasChildren + R"( ] } ] })";
+          "children": [ )" +
+           canvasChildren + R"( ] } ] })";
 }
 
 std::string allTemplates() {
@@ -86,7 +88,9 @@ protected:
     // Loads the registry's scene, listens to the event and runs the first frame.
     void start(const std::string& root) {
         SceneLoader::loadSceneText(scene, root, "main.json");
-        gm().GameStateChanged.subscribe([this](GS g) { events.push_back({g, mm().navigationStack, shown(), gm().currentState}); });
+        gm().GameStateChanged.subscribe([this](GS g) {
+            events.push_back({g, mm().navigationStack, shown(), gm().currentState});
+        });
         step();
     }
     void startTemplates() {
@@ -137,29 +141,63 @@ TEST_F(MenuManagerTest, PushPopAndPopToStateKeepStackScreensAndStates) {
         GS event, current, previous;
     };
     const Step steps[] = {
-        {"push a screen", [](MenuManager& m) { m.PushMenu(GS::ModeSelection); },
-         {GS::MainMenu, GS::ModeSelection}, {GS::ModeSelection}, GS::ModeSelection, GS::ModeSelection, GS::MainMenu},
-        {"push another", [](MenuManager& m) { m.PushMenu(GS::LevelSelection); },
-         {GS::MainMenu, GS::ModeSelection, GS::LevelSelection}, {GS::LevelSelection}, GS::LevelSelection,
-         GS::LevelSelection, GS::ModeSelection},
-        {"push a popup: the screen below stays", [](MenuManager& m) { m.PushMenu(GS::HUD); },
-         {GS::MainMenu, GS::ModeSelection, GS::LevelSelection, GS::HUD}, {GS::LevelSelection, GS::HUD}, GS::HUD,
-         GS::HUD, GS::LevelSelection},
-        {"a popup over a popup leaves all showing", [](MenuManager& m) { m.PushMenu(GS::Pause); },
+        {"push a screen",
+         [](MenuManager& m) { m.PushMenu(GS::ModeSelection); },
+         {GS::MainMenu, GS::ModeSelection},
+         {GS::ModeSelection},
+         GS::ModeSelection,
+         GS::ModeSelection,
+         GS::MainMenu},
+        {"push another",
+         [](MenuManager& m) { m.PushMenu(GS::LevelSelection); },
+         {GS::MainMenu, GS::ModeSelection, GS::LevelSelection},
+         {GS::LevelSelection},
+         GS::LevelSelection,
+         GS::LevelSelection,
+         GS::ModeSelection},
+        {"push a popup: the screen below stays",
+         [](MenuManager& m) { m.PushMenu(GS::HUD); },
+         {GS::MainMenu, GS::ModeSelection, GS::LevelSelection, GS::HUD},
+         {GS::LevelSelection, GS::HUD},
+         GS::HUD,
+         GS::HUD,
+         GS::LevelSelection},
+        {"a popup over a popup leaves all showing",
+         [](MenuManager& m) { m.PushMenu(GS::Pause); },
          {GS::MainMenu, GS::ModeSelection, GS::LevelSelection, GS::HUD, GS::Pause},
-         {GS::LevelSelection, GS::HUD, GS::Pause}, GS::Pause, GS::Pause, GS::HUD},
-        {"a screen over a popup hides only the popup", [](MenuManager& m) { m.PushMenu(GS::Store); },
+         {GS::LevelSelection, GS::HUD, GS::Pause},
+         GS::Pause,
+         GS::Pause,
+         GS::HUD},
+        {"a screen over a popup hides only the popup",
+         [](MenuManager& m) { m.PushMenu(GS::Store); },
          {GS::MainMenu, GS::ModeSelection, GS::LevelSelection, GS::HUD, GS::Pause, GS::Store},
-         {GS::LevelSelection, GS::HUD, GS::Store}, GS::Store, GS::Store, GS::Pause},
-        {"pop shows the hidden popup again", [](MenuManager& m) { m.PopMenu(); },
+         {GS::LevelSelection, GS::HUD, GS::Store},
+         GS::Store,
+         GS::Store,
+         GS::Pause},
+        {"pop shows the hidden popup again",
+         [](MenuManager& m) { m.PopMenu(); },
          {GS::MainMenu, GS::ModeSelection, GS::LevelSelection, GS::HUD, GS::Pause},
-         {GS::LevelSelection, GS::HUD, GS::Pause}, GS::Pause, GS::Pause, GS::Store},
-        {"pop a popup", [](MenuManager& m) { m.PopMenu(); },
-         {GS::MainMenu, GS::ModeSelection, GS::LevelSelection, GS::HUD}, {GS::LevelSelection, GS::HUD}, GS::HUD,
-         GS::HUD, GS::Pause},
+         {GS::LevelSelection, GS::HUD, GS::Pause},
+         GS::Pause,
+         GS::Pause,
+         GS::Store},
+        {"pop a popup",
+         [](MenuManager& m) { m.PopMenu(); },
+         {GS::MainMenu, GS::ModeSelection, GS::LevelSelection, GS::HUD},
+         {GS::LevelSelection, GS::HUD},
+         GS::HUD,
+         GS::HUD,
+         GS::Pause},
         // currentState keeps the state that was on top; previousState takes the same value.
-        {"pop back to a state", [](MenuManager& m) { m.PopMenuToState(GS::ModeSelection); },
-         {GS::MainMenu, GS::ModeSelection}, {GS::ModeSelection}, GS::ModeSelection, GS::HUD, GS::HUD},
+        {"pop back to a state",
+         [](MenuManager& m) { m.PopMenuToState(GS::ModeSelection); },
+         {GS::MainMenu, GS::ModeSelection},
+         {GS::ModeSelection},
+         GS::ModeSelection,
+         GS::HUD,
+         GS::HUD},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
@@ -198,7 +236,8 @@ TEST_F(MenuManagerTest, TheEventComesAfterTheHideAndBeforeTheShow) {
 TEST_F(MenuManagerTest, AScreenCopySitsUnderTheCanvasAtScaleOneAndPositionZero) {
     // Authored off-centre, raised and shrunk; the copy drops all of that, the template keeps it.
     SceneLoader::loadTemplateText(scene, R"({ "name": "MainMenu", "rect": { "pos": [120, -40], "z": 3, "scale": 0.5 },
-        "components": [ { "type": "NavScreen", "state": "MainMenu" } ] })", "screens/m.json");
+        "components": [ { "type": "NavScreen", "state": "MainMenu" } ] })",
+                                  "screens/m.json");
     start(rootJson("Templates", R"(["template:MainMenu"])"));
     NavScreen* copy = copyOf(GS::MainMenu);
     ASSERT_NE(copy, nullptr);
@@ -215,7 +254,13 @@ TEST_F(MenuManagerTest, AScreensBackButtonPopsTheTopScreenAndNextDoesNothing) {
     mm().PushMenu(GS::ModeSelection);
     mm().PushMenu(GS::HUD);
     step();
-    struct Press { GS on; const char* op; NavigationStack stack; std::set<GS> shown; size_t events; };
+    struct Press {
+        GS on;
+        const char* op;
+        NavigationStack stack;
+        std::set<GS> shown;
+        size_t events;
+    };
     const Press presses[] = {
         {GS::HUD, "NextButtonPressed", {GS::MainMenu, GS::ModeSelection, GS::HUD}, {GS::ModeSelection, GS::HUD}, 0},
         {GS::HUD, "BackBtnPressed", {GS::MainMenu, GS::ModeSelection}, {GS::ModeSelection}, 1},

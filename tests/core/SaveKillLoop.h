@@ -95,11 +95,10 @@ inline void check(const fs::path& dir, int64_t lastFinished, Figures& figures) {
 
     bool progressWhole = progress % 2 == 0 && store->getInt("LevelNumber", -1) == progress % 21 &&
                          store->getInt("LevelNumberTwo", -1) == 20 + progress % 41 &&
-                         store->getInt("CategoryNumber", -1) == 1 + progress % 2 &&
-                         store->getInt("TotalStars", -1) == sum;
+                         store->getInt("CategoryNumber", -1) == 1 + progress % 2 && store->getInt("TotalStars", -1) == sum;
     // A level end saves both groups at once, so the store group is never older.
-    bool storeWhole = bought >= progress && store->getInt("Candies", -1) == bought % 7 &&
-                      store->getInt("Lollipop", -1) == bought % 5;
+    bool storeWhole =
+        bought >= progress && store->getInt("Candies", -1) == bought % 7 && store->getInt("Lollipop", -1) == bought % 5;
     figures.halfWritten += !progressWhole + !storeWhole;
     // The one save under way when the kill came may or may not be there.
     figures.lost += bought != lastFinished && bought != lastFinished + 1;

@@ -12,8 +12,8 @@ TEST(SavesSurviveKillsTest, EveryGroupIsWhollyOldOrWhollyNewAfterEachKill) {
     game_test::FreshRun run;
     game_test::TempDir dir;
     save_kills::Figures f = save_kills::run(dir.path(), 40, 20261224);
-    std::cout << "kills: " << f.kills << ", groups found half-written: " << f.halfWritten
-              << ", finished saves lost: " << f.lost << std::endl;
+    std::cout << "kills: " << f.kills << ", groups found half-written: " << f.halfWritten << ", finished saves lost: " << f.lost
+              << std::endl;
     EXPECT_EQ(f.trouble, "");
     EXPECT_EQ(f.kills, 40);
     EXPECT_EQ(f.halfWritten, 0);

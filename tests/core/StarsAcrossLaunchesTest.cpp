@@ -99,8 +99,8 @@ TEST(StarsAcrossLaunchesTest, ALevelCompletedAsTheScreenSavesItIsThereAfterARest
 
         launch(dir.path(), [&](GameManager& gm) {
             for (int i = 0; i < 4; ++i) completeHighestLevel(gm, {false, 3, 10}, way.save);  // ATM 0-3
-            completeHighestLevel(gm, {false, 2, 40}, way.save);                           // ATM 4
-            completeHighestLevel(gm, {true, 1, 100}, way.save);                           // bank 20
+            completeHighestLevel(gm, {false, 2, 40}, way.save);                              // ATM 4
+            completeHighestLevel(gm, {true, 1, 100}, way.save);                              // bank 20
             EXPECT_EQ(gm.totalStars, 15);
         });
 

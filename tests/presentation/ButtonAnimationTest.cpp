@@ -89,7 +89,11 @@ TEST_F(ButtonAnimationTest, BlinkFlashesEveryFifthOfASecondStartingFromTheOpposi
 }
 
 TEST_F(ButtonAnimationTest, LoopingActionsByType) {
-    struct Case { TweenActionType type; float at; Vec3 scale, angles; };
+    struct Case {
+        TweenActionType type;
+        float at;
+        Vec3 scale, angles;
+    };
     const Case cases[] = {
         {TweenActionType::SCALE, 0.25f, {1.0234375f, 1.0234375f, 1 - 0.234375f}, {0, 0, 0}},  // bounce-in at half way
         {TweenActionType::SCALE, 0.5f, {1.1f, 1.1f, 0}, {0, 0, 0}},
@@ -109,7 +113,8 @@ TEST_F(ButtonAnimationTest, LoopingActionsByType) {
         const char* name = engine::EnumNames<TweenActionType>::names[size_t(c.type)].data();
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR((&o->rect().localScale.x)[k], (&c.scale.x)[k], 1e-4) << name << " at " << c.at << " s, scale " << k;
-            EXPECT_NEAR((&o->rect().localEulerAngles.x)[k], (&c.angles.x)[k], 1e-3) << name << " at " << c.at << " s, angle " << k;
+            EXPECT_NEAR((&o->rect().localEulerAngles.x)[k], (&c.angles.x)[k], 1e-3)
+                << name << " at " << c.at << " s, angle " << k;
         }
     }
 }
@@ -149,10 +154,14 @@ TEST_F(ButtonAnimationTest, ShakeAndPunchAskForTheirAmountCurveAndLoop) {
     };
     const Case cases[] = {
         {TweenActionType::SHAKE,
-         [](TweenSystem& t, SceneObject& o) { t.shakePosition(o, {2, 2, 2}, 1, TweenOptions().withEase(Ease::InCubic).withLoop(LoopType::PingPong)); },
+         [](TweenSystem& t, SceneObject& o) {
+             t.shakePosition(o, {2, 2, 2}, 1, TweenOptions().withEase(Ease::InCubic).withLoop(LoopType::PingPong));
+         },
          1.0f},
         {TweenActionType::PUNCH,
-         [](TweenSystem& t, SceneObject& o) { t.punchPosition(o, {0.25f, 0.25f, 0}, 1, TweenOptions().withEase(Ease::InOutQuad).withLoop(LoopType::Loop)); },
+         [](TweenSystem& t, SceneObject& o) {
+             t.punchPosition(o, {0.25f, 0.25f, 0}, 1, TweenOptions().withEase(Ease::InOutQuad).withLoop(LoopType::Loop));
+         },
          0.24f},
     };
     for (const Case& c : cases) {
@@ -180,11 +189,14 @@ TEST_F(ButtonAnimationTest, ShakeAndPunchAskForTheirAmountCurveAndLoop) {
 
 TEST_F(ButtonAnimationTest, ShakeAndPunchNeverChangeWhatIsDrawnInFront) {
     // Two overlapping icons; the shaken one is in front or behind, by z or by sibling order.
-    struct Case { TweenActionType type; bool shakenInFront; float frontZ, backZ; };
+    struct Case {
+        TweenActionType type;
+        bool shakenInFront;
+        float frontZ, backZ;
+    };
     const Case cases[] = {
-        {TweenActionType::SHAKE, true, 0, 0},   {TweenActionType::SHAKE, false, 0, 0},
-        {TweenActionType::SHAKE, true, -1, 0},  {TweenActionType::SHAKE, false, -1, 0},
-        {TweenActionType::PUNCH, true, 0, 0},   {TweenActionType::PUNCH, false, -1, 0},
+        {TweenActionType::SHAKE, true, 0, 0},   {TweenActionType::SHAKE, false, 0, 0}, {TweenActionType::SHAKE, true, -1, 0},
+        {TweenActionType::SHAKE, false, -1, 0}, {TweenActionType::PUNCH, true, 0, 0},  {TweenActionType::PUNCH, false, -1, 0},
     };
     for (const Case& c : cases) {
         Scene s;
@@ -207,7 +219,10 @@ TEST_F(ButtonAnimationTest, ShakeAndPunchNeverChangeWhatIsDrawnInFront) {
         for (int i = 0; i < 80; ++i) {
             s.step(kStep);
             std::vector<SceneObject*> order;
-            engine::forEachInDrawOrder(*row, [&](SceneObject& o) { order.push_back(&o); return true; });
+            engine::forEachInDrawOrder(*row, [&](SceneObject& o) {
+                order.push_back(&o);
+                return true;
+            });
             if (order != std::vector<SceneObject*>{back, front} || engine::hitTest(*row, {0, 0}) != front) ++swapped;
             EXPECT_EQ(shaken->rect().localZ, z) << name;
         }
@@ -293,7 +308,10 @@ TEST_F(ButtonBarTest, DisablingCollapsesAndHidesNextAgain) {
 
 TEST_F(ButtonBarTest, DisabledMidAnimationComesBackCollapsedAndUsable) {
     // What happens around a disable: a press, the animation's toogleEnable, the disable, the enable.
-    struct Case { const char* what; std::string steps; };
+    struct Case {
+        const char* what;
+        std::string steps;
+    };
     const Case cases[] = {
         {"pressed, disabled before the animation ends", "P-+"},
         {"pressed, the cut-short animation ends after the enable", "P-+T"},

@@ -99,7 +99,11 @@ TEST_F(SoundManagerTest, AnEffectCutsOffTheOneBeforeOnItsChannelOnly) {
 
 TEST_F(SoundManagerTest, TheLoopChannelSoundsUntilStoppedHoweverShortItsClip) {
     // The footsteps clip is shorter than a walk, the tick shorter than the hurry-up warning.
-    struct Case { const char* what; AudioClip SoundManager::*clip; float seconds; };
+    struct Case {
+        const char* what;
+        AudioClip SoundManager::*clip;
+        float seconds;
+    };
     const Case cases[] = {{"a walk across the hall", &SoundManager::walk, 3.0f},
                           {"the hurry-up warning", &SoundManager::clockTick, 9.0f}};
     for (const Case& c : cases) {
@@ -166,7 +170,10 @@ TEST_F(SoundManagerTest, MusicChangesSilentlyWhileMutedAndMuteHoldsAcrossPlays) 
 
 TEST_F(SoundManagerTest, VolumeTable) {
     EXPECT_FLOAT_EQ(mixer->volume(ch(sound->bgm)), 0.8f) << "the scene's volumes until the first call";
-    struct Row { const char* op; float bgm, effects; };
+    struct Row {
+        const char* op;
+        float bgm, effects;
+    };
     const Row rows[] = {{"LowerVolume", 0.3f, 0.2f}, {"RaiseVolume", 0.1f, 1.0f}};
     for (const Row& r : rows) {
         ASSERT_TRUE(sound->invoke(r.op));
@@ -267,11 +274,13 @@ TEST_F(SoundManagerTest, SceneWiringPlaysAClipByName) {
 }
 
 TEST(SoundManagerClips, AllThirtyInDeclarationOrderAfterTheChannels) {
-    const std::vector<std::string> expected = {
-        "bgm", "oneshot", "oneshot2", "loop", "activityCheck", "activity", "angry", "beep", "bellRing", "buttonclick",
-        "candy", "cardSwipe", "cashDrag", "cashDragTwo", "cashRegisterOpen", "clockTick", "gameplayOne", "gameplayTwo",
-        "happy", "keyboardPress", "keypadPress", "levelComplete", "levelFail", "levelUnlock", "mainMenu", "poof",
-        "printReceipt", "shimmer", "sparkles", "uiMove", "uiPop", "walk", "walletOpen", "wrongInput"};
+    const std::vector<std::string> expected = {"bgm",         "oneshot",       "oneshot2",    "loop",        "activityCheck",
+                                               "activity",    "angry",         "beep",        "bellRing",    "buttonclick",
+                                               "candy",       "cardSwipe",     "cashDrag",    "cashDragTwo", "cashRegisterOpen",
+                                               "clockTick",   "gameplayOne",   "gameplayTwo", "happy",       "keyboardPress",
+                                               "keypadPress", "levelComplete", "levelFail",   "levelUnlock", "mainMenu",
+                                               "poof",        "printReceipt",  "shimmer",     "sparkles",    "uiMove",
+                                               "uiPop",       "walk",          "walletOpen",  "wrongInput"};
     std::vector<std::string> names;
     for (const auto& f : SoundManager::staticType().fields) names.push_back(f.name);
     EXPECT_EQ(names, expected);
@@ -298,38 +307,40 @@ TEST(SoundManagerScene, TheRootSceneGivesTheManagerItsChannelsAndEveryClip) {
             EXPECT_EQ(&(*channel)->object(), o.find(name)) << name;
         }
         EXPECT_TRUE(m->bgm->loop);
-        struct Clip { const char* name; AudioClip SoundManager::*field; };
-        const Clip clips[] = {
-        {"activityCheck", &SoundManager::activityCheck},
-        {"activity", &SoundManager::activity},
-        {"angry", &SoundManager::angry},
-        {"beep", &SoundManager::beep},
-        {"bellRing", &SoundManager::bellRing},
-        {"buttonclick", &SoundManager::buttonclick},
-        {"candy", &SoundManager::candy},
-        {"cardSwipe", &SoundManager::cardSwipe},
-        {"cashDrag", &SoundManager::cashDrag},
-        {"cashDragTwo", &SoundManager::cashDragTwo},
-        {"cashRegisterOpen", &SoundManager::cashRegisterOpen},
-        {"clockTick", &SoundManager::clockTick},
-        {"gameplayOne", &SoundManager::gameplayOne},
-        {"gameplayTwo", &SoundManager::gameplayTwo},
-        {"happy", &SoundManager::happy},
-        {"keyboardPress", &SoundManager::keyboardPress},
-        {"keypadPress", &SoundManager::keypadPress},
-        {"levelComplete", &SoundManager::levelComplete},
-        {"levelFail", &SoundManager::levelFail},
-        {"levelUnlock", &SoundManager::levelUnlock},
-        {"mainMenu", &SoundManager::mainMenu},
-        {"poof", &SoundManager::poof},
-        {"printReceipt", &SoundManager::printReceipt},
-        {"shimmer", &SoundManager::shimmer},
-        {"sparkles", &SoundManager::sparkles},
-        {"uiMove", &SoundManager::uiMove},
-        {"uiPop", &SoundManager::uiPop},
-        {"walk", &SoundManager::walk},
-        {"walletOpen", &SoundManager::walletOpen},
-        {"wrongInput", &SoundManager::wrongInput}};
+        struct Clip {
+            const char* name;
+            AudioClip SoundManager::*field;
+        };
+        const Clip clips[] = {{"activityCheck", &SoundManager::activityCheck},
+                              {"activity", &SoundManager::activity},
+                              {"angry", &SoundManager::angry},
+                              {"beep", &SoundManager::beep},
+                              {"bellRing", &SoundManager::bellRing},
+                              {"buttonclick", &SoundManager::buttonclick},
+                              {"candy", &SoundManager::candy},
+                              {"cardSwipe", &SoundManager::cardSwipe},
+                              {"cashDrag", &SoundManager::cashDrag},
+                              {"cashDragTwo", &SoundManager::cashDragTwo},
+                              {"cashRegisterOpen", &SoundManager::cashRegisterOpen},
+                              {"clockTick", &SoundManager::clockTick},
+                              {"gameplayOne", &SoundManager::gameplayOne},
+                              {"gameplayTwo", &SoundManager::gameplayTwo},
+                              {"happy", &SoundManager::happy},
+                              {"keyboardPress", &SoundManager::keyboardPress},
+                              {"keypadPress", &SoundManager::keypadPress},
+                              {"levelComplete", &SoundManager::levelComplete},
+                              {"levelFail", &SoundManager::levelFail},
+                              {"levelUnlock", &SoundManager::levelUnlock},
+                              {"mainMenu", &SoundManager::mainMenu},
+                              {"poof", &SoundManager::poof},
+                              {"printReceipt", &SoundManager::printReceipt},
+                              {"shimmer", &SoundManager::shimmer},
+                              {"sparkles", &SoundManager::sparkles},
+                              {"uiMove", &SoundManager::uiMove},
+                              {"uiPop", &SoundManager::uiPop},
+                              {"walk", &SoundManager::walk},
+                              {"walletOpen", &SoundManager::walletOpen},
+                              {"wrongInput", &SoundManager::wrongInput}};
         for (const Clip& c : clips) EXPECT_EQ((m->*c.field).name, c.name);
         m->Play_OneShot(m->buttonclick);
         EXPECT_EQ(mixer->playing(m->oneshot->channel()), "buttonclick");

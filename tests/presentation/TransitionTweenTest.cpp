@@ -59,37 +59,55 @@ struct Variant;
 
 template <>
 struct Variant<TransitionMove> {
-    static void setRange(TransitionMove& t) { t.from = {0, 0}; t.to = {8, -4}; }
+    static void setRange(TransitionMove& t) {
+        t.from = {0, 0};
+        t.to = {8, -4};
+    }
     static Vec2 value(TransitionMove& t) { return t.object().rect().anchoredPosition; }
     static float progress(TransitionMove& t) { return value(t).x / 8; }
 };
 template <>
 struct Variant<CharacterMove> {
-    static void setRange(CharacterMove& t) { t.from = {-2, 1}; t.to = {6, 1}; }
+    static void setRange(CharacterMove& t) {
+        t.from = {-2, 1};
+        t.to = {6, 1};
+    }
     static Vec2 value(CharacterMove& t) { return t.object().rect().anchoredPosition; }
     static float progress(CharacterMove& t) { return (value(t).x + 2) / 8; }
 };
 template <>
 struct Variant<TransitionScale> {
-    static void setRange(TransitionScale& t) { t.from = {1, 1, 1}; t.to = {3, 3, 1}; }
+    static void setRange(TransitionScale& t) {
+        t.from = {1, 1, 1};
+        t.to = {3, 3, 1};
+    }
     static Vec3 value(TransitionScale& t) { return t.object().rect().localScale; }
     static float progress(TransitionScale& t) { return (value(t).x - 1) / 2; }
 };
 template <>
 struct Variant<TransitionAlpha> {
-    static void setRange(TransitionAlpha& t) { t.from = 0; t.to = 1; }
+    static void setRange(TransitionAlpha& t) {
+        t.from = 0;
+        t.to = 1;
+    }
     static float value(TransitionAlpha& t) { return t.object().getComponent<engine::Image>()->color.a; }
     static float progress(TransitionAlpha& t) { return value(t); }
 };
 template <>
 struct Variant<TransitionColor> {
-    static void setRange(TransitionColor& t) { t.from = {0, 0, 0, 0}; t.to = {1, 0.5f, 0.25f, 1}; }
+    static void setRange(TransitionColor& t) {
+        t.from = {0, 0, 0, 0};
+        t.to = {1, 0.5f, 0.25f, 1};
+    }
     static Color value(TransitionColor& t) { return t.object().getComponent<engine::Image>()->color; }
     static float progress(TransitionColor& t) { return value(t).r; }
 };
 template <>
 struct Variant<TransitionRotate> {
-    static void setRange(TransitionRotate& t) { t.from = 0; t.to = 90; }
+    static void setRange(TransitionRotate& t) {
+        t.from = 0;
+        t.to = 90;
+    }
     static float value(TransitionRotate& t) { return t.object().rect().localEulerAngles.z; }
     static float progress(TransitionRotate& t) { return value(t) / 90; }
 };
@@ -115,7 +133,8 @@ struct TransitionVariants : ::testing::Test {
     static auto value(T& t) { return Variant<T>::value(t); }
 };
 
-using AllVariants = ::testing::Types<TransitionMove, CharacterMove, TransitionScale, TransitionAlpha, TransitionColor, TransitionRotate>;
+using AllVariants =
+    ::testing::Types<TransitionMove, CharacterMove, TransitionScale, TransitionAlpha, TransitionColor, TransitionRotate>;
 TYPED_TEST_SUITE(TransitionVariants, AllVariants);
 
 TYPED_TEST(TransitionVariants, OnceLegsEndExactlyOnTheirEndValue) {
@@ -392,7 +411,11 @@ TEST(TransitionCompletion, RuntimeListenersGoAfterASingleLegWiredOnesStay) {
 
 TEST(TransitionCompletion, AFailingListenerAtTheEndOfASingleLeg) {
     // The move tweens carry on to their removal; the others end the frame's step there.
-    struct Case { const char* name; bool removed; const char* logged; };
+    struct Case {
+        const char* name;
+        bool removed;
+        const char* logged;
+    };
     for (const Case& c : {Case{"TransitionMove", true, "completion listener failed: listener broke"},
                           Case{"TransitionAlpha", false, "TransitionAlpha.onUpdate on Tweened failed: listener broke"}}) {
         Scene scene;
@@ -473,7 +496,8 @@ TEST(TransitionAlphaTarget, ResolutionOrderAndTheGroupFallback) {
     EXPECT_THROW(c4->target(), std::runtime_error);
     EXPECT_THROW(a4->target(), std::runtime_error);
     run(scene, 0.25f);
-    EXPECT_TRUE(log.contains("TransitionAlpha.onUpdate on Bare failed: TransitionAlpha on Bare: no image, sprite, text or canvas group"));
+    EXPECT_TRUE(
+        log.contains("TransitionAlpha.onUpdate on Bare failed: TransitionAlpha on Bare: no image, sprite, text or canvas group"));
 }
 
 TEST(TransitionColorTarget, EasesAllFourChannels) {
@@ -509,7 +533,10 @@ TEST(TransitionRotateTarget, WritesTheWorldRotationUnderRotatedParents) {
     turn->duration = 1;
     turn->oneTime = false;
 
-    struct Case { float after; float world; };
+    struct Case {
+        float after;
+        float world;
+    };
     const Case cases[] = {{0.0f, 0}, {0.5f, 45}, {0.5f, 90}};  // the first frame runs the first step
     for (const Case& c : cases) {
         run(scene, c.after);
@@ -523,7 +550,10 @@ TEST(TransitionRotateTarget, WritesTheWorldRotationUnderRotatedParents) {
 }
 
 TEST(TransitionEasing, QuadraticCurves) {
-    struct Case { EaseType type; float expected; };
+    struct Case {
+        EaseType type;
+        float expected;
+    };
     for (const Case& c : {Case{EaseType::EaseOutQuad, 7.5f}, Case{EaseType::EaseInQuad, 2.5f}, Case{EaseType::Linear, 5.0f}}) {
         EXPECT_FLOAT_EQ(Easing::changeValue(0, 10, 1, 2, c.type), c.expected);
         EXPECT_EQ(Easing::changeVector2({0, 10}, {10, 0}, 1, 2, c.type), (Vec2{c.expected, 10 - c.expected}));
@@ -550,7 +580,7 @@ TEST(TransitionSceneFile, FieldsAndWiringLoadAndCopy) {
             "transitionParams": [ { "duration": 0.5, "delay": 0.25, "easing": "EaseInQuad" } ] },
           { "type": "TransitionAlpha", "from": 1, "to": 0.5, "useDelayInLoop": true, "runOnStart": false },
           { "type": "TransitionColor", "from": "#ff000080", "to": "#00ff00", "runOnStart": false } ] })",
-        "card.json");
+                                                              "card.json");
     ASSERT_NE(root, nullptr);
     SceneObject* card = scene.instantiate(*root);
     auto* walk = card->getComponent<CharacterMove>();
@@ -570,7 +600,8 @@ TEST(TransitionSceneFile, FieldsAndWiringLoadAndCopy) {
     EXPECT_EQ(root->getComponent<TweenListenerProbe>()->hits, 0);
 
     EXPECT_THROW(engine::SceneLoader::loadTemplateText(scene, R"({ "name": "Bad", "components": [
-        { "type": "TransitionScale", "transitionParams": [ { "length": 1 } ] } ] })", "bad.json"),
+        { "type": "TransitionScale", "transitionParams": [ { "length": 1 } ] } ] })",
+                                                       "bad.json"),
                  engine::SceneLoadError);
     EXPECT_EQ(engine::TypeRegistry::get().find("BaseTween")->create, nullptr) << "only the variants are made";
 }

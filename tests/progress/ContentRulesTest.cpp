@@ -76,7 +76,11 @@ TEST_F(ContentRulesTest, EachBreakageIsReportedAtItsRecordAndKey) {
     const char* C = tables::kCustomerFile;
     const Breakage cases[] = {
         // Structure and conversions.
-        {"root key missing", [](json& l, json&) { l = json{{"Levels", l["Level"]}}; }, L, -1, "Level", "missing"},
+        {"root key missing",
+         [](json& l, json&) {
+             l = json{{"Levels", l["Level"]}};
+         },
+         L, -1, "Level", "missing"},
         {"one customer short", [](json&, json& c) { c["Customer"].erase(59); }, C, -1, "Customer", "must hold 60"},
         {"record not an object", [](json&, json& c) { cu(c, 4) = 5; }, C, 4, "", "JSON object"},
         {"missing key", [](json&, json& c) { cu(c, 20).erase("ID"); }, C, 20, "ID", "is missing"},
@@ -85,8 +89,7 @@ TEST_F(ContentRulesTest, EachBreakageIsReportedAtItsRecordAndKey) {
          "12.5 is not a whole number"},
         {"digits with a letter", [](json&, json& c) { cu(c, 8)["AccountNumber"] = "12345a"; }, C, 8, "AccountNumber",
          "not a decimal integer"},
-        {"yes as a flag", [](json&, json& c) { cu(c, 0)["OpenAccount"] = "yes"; }, C, 0, "OpenAccount",
-         "not True or False"},
+        {"yes as a flag", [](json&, json& c) { cu(c, 0)["OpenAccount"] = "yes"; }, C, 0, "OpenAccount", "not True or False"},
         // Customer rows.
         {"three services in the two-service group", [](json&, json& c) { addService(cu(c, 6)); }, C, 6, "",
          "must ask for exactly 2"},
@@ -98,53 +101,42 @@ TEST_F(ContentRulesTest, EachBreakageIsReportedAtItsRecordAndKey) {
         {"PIN with a leading zero", [](json&, json& c) { cu(c, 3)["ATMPins"] = "0123"; }, C, 3, "ATMPins",
          "without a leading zero"},
         {"five-digit PIN", [](json&, json& c) { cu(c, 3)["ATMPins"] = 12345; }, C, 3, "ATMPins", "4 digits"},
-        {"lower-case name", [](json&, json& c) { cu(c, 12)["Name"] = "Ada Pebble"; }, C, 12, "Name",
-         "capital letters"},
+        {"lower-case name", [](json&, json& c) { cu(c, 12)["Name"] = "Ada Pebble"; }, C, 12, "Name", "capital letters"},
         {"name with a digit", [](json&, json& c) { cu(c, 12)["Name"] = "R2 UNIT"; }, C, 12, "Name", "capital letters"},
-        {"name too long", [](json&, json& c) { cu(c, 13)["Name"] = "BARTHOLOMEW BIGGS"; }, C, 13, "Name",
-         "3 to 12 characters"},
-        {"two spaces in a name", [](json&, json& c) { cu(c, 14)["Name"] = "ADA  PEBBLE"; }, C, 14, "Name",
-         "two in a row"},
+        {"name too long", [](json&, json& c) { cu(c, 13)["Name"] = "BARTHOLOMEW BIGGS"; }, C, 13, "Name", "3 to 12 characters"},
+        {"two spaces in a name", [](json&, json& c) { cu(c, 14)["Name"] = "ADA  PEBBLE"; }, C, 14, "Name", "two in a row"},
         {"trailing space in a name", [](json&, json& c) { cu(c, 14)["Name"] = "ADA PEBBLE "; }, C, 14, "Name",
          "end with a space"},
         {"same name twice", [](json&, json& c) { cu(c, 9)["Name"] = cu(c, 2)["Name"]; }, C, 9, "Name",
          "repeats the name of record 2"},
-        {"deposit the notes cannot make", [](json&, json& c) { cu(c, 7)["Bill"] = 255; }, C, 7, "Bill",
-         "counter notes"},
+        {"deposit the notes cannot make", [](json&, json& c) { cu(c, 7)["Bill"] = 255; }, C, 7, "Bill", "counter notes"},
         {"deposit of nothing", [](json&, json& c) { cu(c, 7)["Bill"] = 0; }, C, 7, "Bill", "counter notes"},
-        {"payout needing too many taps", [](json&, json& c) { cu(c, 7)["Cash"] = 990; }, C, 7, "Cash",
-         "at most 8"},
-        {"ATM amount the notes cannot make", [](json&, json& c) { cu(c, 30)["ATMCash"] = 1010 + 5; }, C, 30,
-         "ATMCash", "ATM notes"},
-        {"ATM amount of three digits", [](json&, json& c) { cu(c, 30)["ATMCash"] = 900; }, C, 30, "ATMCash",
-         "4 or 5 digits"},
-        {"ATM amount of six digits", [](json&, json& c) { cu(c, 30)["ATMCash"] = "100000"; }, C, 30, "ATMCash",
-         "4 or 5 digits"},
-        {"short account number", [](json&, json& c) { cu(c, 31)["AccountNumber"] = 12345; }, C, 31,
-         "AccountNumber", "6 digits"},
+        {"payout needing too many taps", [](json&, json& c) { cu(c, 7)["Cash"] = 990; }, C, 7, "Cash", "at most 8"},
+        {"ATM amount the notes cannot make", [](json&, json& c) { cu(c, 30)["ATMCash"] = 1010 + 5; }, C, 30, "ATMCash",
+         "ATM notes"},
+        {"ATM amount of three digits", [](json&, json& c) { cu(c, 30)["ATMCash"] = 900; }, C, 30, "ATMCash", "4 or 5 digits"},
+        {"ATM amount of six digits", [](json&, json& c) { cu(c, 30)["ATMCash"] = "100000"; }, C, 30, "ATMCash", "4 or 5 digits"},
+        {"short account number", [](json&, json& c) { cu(c, 31)["AccountNumber"] = 12345; }, C, 31, "AccountNumber", "6 digits"},
         {"long ID", [](json&, json& c) { cu(c, 32)["ID"] = 123456; }, C, 32, "ID", "5 digits"},
         {"negative balance", [](json&, json& c) { cu(c, 33)["Balance"] = -1; }, C, 33, "Balance", "negative"},
         // Level records.
         {"too many items", [](json& l, json&) { lv(l, 19)["Items"] = 6; }, L, 19, "Items", "1 to 5"},
         {"no items", [](json& l, json&) { lv(l, 0)["Items"] = 0; }, L, 0, "Items", "1 to 5"},
         {"items in a bank level", [](json& l, json&) { lv(l, 30)["Items"] = 2; }, L, 30, "Items", "no shop"},
-        {"services in an ATM level", [](json& l, json&) { lv(l, 4)["ActivityNumber"] = 2; }, L, 4,
-         "ActivityNumber", "no services"},
-        {"four services in a tutorial level", [](json& l, json&) { lv(l, 24)["ActivityNumber"] = 4; }, L, 24,
-         "ActivityNumber", "tutorial"},
-        {"seven services", [](json& l, json&) { lv(l, 59)["ActivityNumber"] = 7; }, L, 59, "ActivityNumber",
-         "1 to 6"},
+        {"services in an ATM level", [](json& l, json&) { lv(l, 4)["ActivityNumber"] = 2; }, L, 4, "ActivityNumber",
+         "no services"},
+        {"four services in a tutorial level", [](json& l, json&) { lv(l, 24)["ActivityNumber"] = 4; }, L, 24, "ActivityNumber",
+         "tutorial"},
+        {"seven services", [](json& l, json&) { lv(l, 59)["ActivityNumber"] = 7; }, L, 59, "ActivityNumber", "1 to 6"},
         {"no customers", [](json& l, json&) { lv(l, 0)["Customers"] = 0; }, L, 0, "Customers", "1 to 6"},
-        {"more customers than figures", [](json& l, json&) { lv(l, 59)["Customers"] = 7; }, L, 59, "Customers",
-         "1 to 6"},
+        {"more customers than figures", [](json& l, json&) { lv(l, 59)["Customers"] = 7; }, L, 59, "Customers", "1 to 6"},
         {"no reward", [](json& l, json&) { lv(l, 0)["LevelReward"] = 0; }, L, 0, "LevelReward", "coins"},
-        {"ATM time too short", [](json& l, json&) { lv(l, 19)["WaitTime"] = 20; }, L, 19, "WaitTime",
-         "at least 28"},
-        {"bank time too short for six services", [](json& l, json&) { lv(l, 59)["WaitTime"] = 100; }, L, 59,
-         "WaitTime", "at least 108"},
+        {"ATM time too short", [](json& l, json&) { lv(l, 19)["WaitTime"] = 20; }, L, 19, "WaitTime", "at least 28"},
+        {"bank time too short for six services", [](json& l, json&) { lv(l, 59)["WaitTime"] = 100; }, L, 59, "WaitTime",
+         "at least 108"},
         // Above the flat floor per service, yet too tight for a casual player's taps and keys.
-        {"four services the floor allows, too tight at a casual pace", [](json& l, json&) { lv(l, 40)["WaitTime"] = 73; },
-         L, 40, "WaitTime", "at a casual pace: customer row"},
+        {"four services the floor allows, too tight at a casual pace", [](json& l, json&) { lv(l, 40)["WaitTime"] = 73; }, L, 40,
+         "WaitTime", "at a casual pace: customer row"},
         {"one service at the floor, too tight at a casual pace",
          [](json& l, json&) {
              lv(l, 20)["WaitTime"] = 18;
@@ -160,10 +152,9 @@ TEST_F(ContentRulesTest, EachBreakageIsReportedAtItsRecordAndKey) {
          "fewer than level 8"},
         {"tier falls back", [](json& l, json&) { lv(l, 33)["ActivityNumber"] = 3; }, L, 33, "ActivityNumber",
          "lower than level 32"},
-        {"step up in tier with far less work",
-         [](json& l, json&) { lv(l, 32)["Customers"] = 1; }, L, 32, "Customers", "less work"},
-        {"reward drops", [](json& l, json&) { lv(l, 40)["LevelReward"] = 10; }, L, 40, "LevelReward",
-         "lower than level 39"},
+        {"step up in tier with far less work", [](json& l, json&) { lv(l, 32)["Customers"] = 1; }, L, 32, "Customers",
+         "less work"},
+        {"reward drops", [](json& l, json&) { lv(l, 40)["LevelReward"] = 10; }, L, 40, "LevelReward", "lower than level 39"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,8 +165,8 @@ TEST_F(ContentRulesTest, EachBreakageIsReportedAtItsRecordAndKey) {
         for (const auto& f : findings)
             found = found || (f.file == c.file && f.record == c.record && f.key == c.key &&
                               f.message.find(c.fragment) != std::string::npos);
-        EXPECT_TRUE(found) << "expected " << c.file << " record " << c.record << " \"" << c.key << "\" ~ "
-                           << c.fragment << "\ngot:\n"
+        EXPECT_TRUE(found) << "expected " << c.file << " record " << c.record << " \"" << c.key << "\" ~ " << c.fragment
+                           << "\ngot:\n"
                            << listed(findings);
     }
 }
@@ -269,8 +260,7 @@ TEST(ContentFindingTest, TextNamesFileRecordAndKey) {
               "customers.json record 6: asks for 3 services");
     EXPECT_EQ((ContentFinding{"progression.json", -1, "Level", "root key is missing"}.text()),
               "progression.json \"Level\": root key is missing");
-    EXPECT_EQ((ContentFinding{"progression.json", -1, "", "is not valid JSON"}.text()),
-              "progression.json: is not valid JSON");
+    EXPECT_EQ((ContentFinding{"progression.json", -1, "", "is not valid JSON"}.text()), "progression.json: is not valid JSON");
 }
 
 TEST(ContentFilesTest, UnreadableAndBrokenFilesAreFindingsOfTheirOwn) {
@@ -314,8 +304,7 @@ TEST(ContentFilesTest, UnreadableAndBrokenFilesAreFindingsOfTheirOwn) {
     ASSERT_EQ(refused.size(), 2u) << listed(refused);
     EXPECT_EQ(refused[0].text(),
               "progression.json: not valid JSON: line 1, column 28 (at /Level/0/WaitTime): number 1e400 is too large");
-    EXPECT_NE(refused[1].text().find("customers.json: not valid JSON: line 1, column 114 (at /Customer/0/"),
-              std::string::npos)
+    EXPECT_NE(refused[1].text().find("customers.json: not valid JSON: line 1, column 114 (at /Customer/0/"), std::string::npos)
         << refused[1].text();
     std::filesystem::remove_all(dir);
 }

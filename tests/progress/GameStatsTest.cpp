@@ -38,22 +38,21 @@ struct IntProperty {
 constexpr int kMost = GameStats::kMostOfACount;
 
 const IntProperty kIntProperties[] = {
-    {"LevelNumber", 0, 0, 20, [](GameStats& s) { return s.LevelNumber(); },
-     [](GameStats& s, int v) { s.LevelNumber(v); }, &GameStats::levelNumber},
+    {"LevelNumber", 0, 0, 20, [](GameStats& s) { return s.LevelNumber(); }, [](GameStats& s, int v) { s.LevelNumber(v); },
+     &GameStats::levelNumber},
     {"LevelNumberTwo", 20, 20, 60, [](GameStats& s) { return s.LevelNumberTwo(); },
      [](GameStats& s, int v) { s.LevelNumberTwo(v); }, &GameStats::levelNumberTwo},
-    {"CategoryNumber", 1, 1, 2, [](GameStats& s) { return s.CategoryNumber(); },
-     [](GameStats& s, int v) { s.CategoryNumber(v); }, &GameStats::categoryNumber},
-    {"Cash", 50, 0, kMost, [](GameStats& s) { return s.Cash(); }, [](GameStats& s, int v) { s.Cash(v); },
-     &GameStats::cash},
+    {"CategoryNumber", 1, 1, 2, [](GameStats& s) { return s.CategoryNumber(); }, [](GameStats& s, int v) { s.CategoryNumber(v); },
+     &GameStats::categoryNumber},
+    {"Cash", 50, 0, kMost, [](GameStats& s) { return s.Cash(); }, [](GameStats& s, int v) { s.Cash(v); }, &GameStats::cash},
     {"Candies", 2, 0, kMost, [](GameStats& s) { return s.Candies(); }, [](GameStats& s, int v) { s.Candies(v); },
      &GameStats::candies},
-    {"Lollipop", 1, 0, kMost, [](GameStats& s) { return s.Lollipop(); },
-     [](GameStats& s, int v) { s.Lollipop(v); }, &GameStats::lollipop},
-    {"TotalStars", 0, 0, 183, [](GameStats& s) { return s.TotalStars(); },
-     [](GameStats& s, int v) { s.TotalStars(v); }, &GameStats::totalStars},
-    {"MusicVolume", 100, 0, 100, [](GameStats& s) { return s.MusicVolume(); },
-     [](GameStats& s, int v) { s.MusicVolume(v); }, &GameStats::musicVolume},
+    {"Lollipop", 1, 0, kMost, [](GameStats& s) { return s.Lollipop(); }, [](GameStats& s, int v) { s.Lollipop(v); },
+     &GameStats::lollipop},
+    {"TotalStars", 0, 0, 183, [](GameStats& s) { return s.TotalStars(); }, [](GameStats& s, int v) { s.TotalStars(v); },
+     &GameStats::totalStars},
+    {"MusicVolume", 100, 0, 100, [](GameStats& s) { return s.MusicVolume(); }, [](GameStats& s, int v) { s.MusicVolume(v); },
+     &GameStats::musicVolume},
     {"EffectsVolume", 100, 0, 100, [](GameStats& s) { return s.EffectsVolume(); },
      [](GameStats& s, int v) { s.EffectsVolume(v); }, &GameStats::effectsVolume},
 };
@@ -151,9 +150,15 @@ TEST_F(GameStatsTest, LevelStarsGetterStoresTheInMemoryArrayWhenTheStoredOneRead
     const Case cases[] = {
         {"missing", [&] { store.deleteKey("LevelStars"); }, nullptr},
         // Type byte plus five bytes: not whole elements.
-        {"corrupt", [&] { store.setString("LevelStars", engine::base64Encode({1, 0, 0, 0, 0, 0})); },
+        {"corrupt",
+         [&] {
+             store.setString("LevelStars", engine::base64Encode({1, 0, 0, 0, 0, 0}));
+         },
          "Corrupt preference file for LevelStars"},
-        {"mistyped", [&] { store.setString("LevelStars", engine::base64Encode({0, 1, 0, 0, 0})); },
+        {"mistyped",
+         [&] {
+             store.setString("LevelStars", engine::base64Encode({0, 1, 0, 0, 0}));
+         },
          "LevelStars is not a 32-bit integer array (type byte 0, expected 1); it reads as empty"},
     };
     for (const auto& c : cases) {
@@ -201,9 +206,7 @@ TEST_F(GameStatsTest, InitilizeStarsTakesTheStoredArrayPaddedToEverySlot) {
 TEST_F(GameStatsTest, AValueTheStoreCannotReadIsNotOverwritten) {
     // The key may well hold the player's coins: writing the default over it would lose them.
     struct FailingReads : engine::MemoryStore {
-        engine::StoredValue inspect(const std::string&) const override {
-            return {engine::StoredValue::Kind::Unreadable, 0, ""};
-        }
+        engine::StoredValue inspect(const std::string&) const override { return {engine::StoredValue::Kind::Unreadable, 0, ""}; }
         bool hasKey(const std::string&) const override { return false; }
         bool setInt(const std::string& key, int value) override {
             ADD_FAILURE() << "wrote " << key << " = " << value;
@@ -342,13 +345,18 @@ TEST_F(TamperedSaveTest, StarArrayIsBroughtToItsSlotsOfZeroToThreeStars) {
         std::vector<const char*> logged;           // fragments of the one line; empty: nothing logged
     };
     const Case cases[] = {
-        {"entries out of range", withEntries(kSlots, {{3, 1000}, {7, -100}}), {{3, 3}, {7, 0}},
+        {"entries out of range",
+         withEntries(kSlots, {{3, 1000}, {7, -100}}),
+         {{3, 3}, {7, 0}},
          {"\"LevelStars\" holds 1000 in slot 3, -100 in slot 7; using 61 slots of 0 to 3 stars"}},
-        {"many entries out of range", withEntries(kSlots, {{1, 4}, {2, 5}, {3, 6}, {4, 7}, {5, -1}}),
+        {"many entries out of range",
+         withEntries(kSlots, {{1, 4}, {2, 5}, {3, 6}, {4, 7}, {5, -1}}),
          {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 0}},
          {"4 in slot 1, 5 in slot 2, 6 in slot 3, 2 more entries outside 0 to 3"}},
         {"too long", withEntries(kSlots + 1, {{kSlots, 2}}), {}, {"62 entries instead of 61"}},
-        {"too short, and an entry out of range", withEntries(40, {{39, 9}}), {{39, 3}, {40, 0}, {60, 0}},
+        {"too short, and an entry out of range",
+         withEntries(40, {{39, 9}}),
+         {{39, 3}, {40, 0}, {60, 0}},
          {"40 entries instead of 61, 9 in slot 39"}},
         {"all valid", withEntries(kSlots, {{0, 0}, {60, 3}}), {{0, 0}, {60, 3}}, {}},
     };

@@ -19,15 +19,13 @@ protected:
     engine::LogCapture log;
 };
 
-std::string levelRecord(const std::string& customers = "3", const std::string& items = "2",
-                        const std::string& wait = "25") {
+std::string levelRecord(const std::string& customers = "3", const std::string& items = "2", const std::string& wait = "25") {
     return R"({"Customers": )" + customers + R"(, "Items": )" + items + R"(, "WaitTime": )" + wait +
            R"(, "ActivityNumber": 1, "LevelReward": 40})";
 }
 
 std::string customerRecord(const std::string& openAccount = "true", const std::string& collectCard = "false") {
-    return R"({"ATMCash": 120, "ATMPins": "4821", "OpenAccount": )" + openAccount + R"(, "CollectCard": )" +
-           collectCard +
+    return R"({"ATMCash": 120, "ATMPins": "4821", "OpenAccount": )" + openAccount + R"(, "CollectCard": )" + collectCard +
            R"(, "ChequeCash": false, "BalanceInquiry": "False", "UtilityBills": "TRUE", "CashDeposit": false,
                "Balance": 900, "AccountNumber": 123456, "Bill": 45, "Cash": 60, "ID": 777, "Name": "ANNA  LEE"})";
 }
@@ -62,22 +60,20 @@ TEST_F(LoadTablesTest, ShippedTablesFillEveryColumnEntryKFromRecordK) {
     };
     for (const auto& c : customerInts) {
         ASSERT_EQ(c.column.size(), customers.size()) << c.key;
-        for (size_t k = 0; k < customers.size(); ++k)
-            EXPECT_EQ(c.column[k], customers[k][c.key].get<int>()) << c.key << k;
+        for (size_t k = 0; k < customers.size(); ++k) EXPECT_EQ(c.column[k], customers[k][c.key].get<int>()) << c.key << k;
     }
     struct BoolColumn {
         const char* key;
         const std::vector<bool>& column;
     };
     const BoolColumn customerFlags[] = {
-        {"OpenAccount", GameStats::openAccount},       {"CollectCard", GameStats::collectCard},
-        {"ChequeCash", GameStats::chequeCash},         {"BalanceInquiry", GameStats::balanceInquiry},
-        {"UtilityBills", GameStats::utilityBills},     {"CashDeposit", GameStats::cashDeposit},
+        {"OpenAccount", GameStats::openAccount},   {"CollectCard", GameStats::collectCard},
+        {"ChequeCash", GameStats::chequeCash},     {"BalanceInquiry", GameStats::balanceInquiry},
+        {"UtilityBills", GameStats::utilityBills}, {"CashDeposit", GameStats::cashDeposit},
     };
     for (const auto& c : customerFlags) {
         ASSERT_EQ(c.column.size(), customers.size()) << c.key;
-        for (size_t k = 0; k < customers.size(); ++k)
-            EXPECT_EQ(c.column[k], customers[k][c.key].get<bool>()) << c.key << k;
+        for (size_t k = 0; k < customers.size(); ++k) EXPECT_EQ(c.column[k], customers[k][c.key].get<bool>()) << c.key << k;
     }
     ASSERT_EQ(GameStats::name.size(), customers.size());
     for (size_t k = 0; k < customers.size(); ++k) EXPECT_EQ(GameStats::name[k], customers[k]["Name"].get<std::string>());
@@ -89,8 +85,8 @@ TEST_F(LoadTablesTest, ShippedTablesFillEveryColumnEntryKFromRecordK) {
 TEST_F(LoadTablesTest, NumbersAsTextAndFlagsAsWordsConvert) {
     game_test::TempDir dir;
     dir.write("progression.json", R"({ "Level": [ )" + levelRecord("\"4\"", "1", "25") + " ] }");
-    dir.write("customers.json", R"({ "Customer": [ )" + customerRecord("true", "false") + ", " +
-                                    customerRecord("\"true\"", "\"TRUE\"") + " ] }");
+    dir.write("customers.json",
+              R"({ "Customer": [ )" + customerRecord("true", "false") + ", " + customerRecord("\"true\"", "\"TRUE\"") + " ] }");
     game_test::ContentDir content(dir.path());
 
     GameStats::LoadTables();
@@ -117,17 +113,34 @@ TEST_F(LoadTablesTest, AFailureStopsTheLoadKeepsWhatWasAppendedAndNamesResourceR
     const std::string twoCustomers = R"({ "Customer": [ )" + customerRecord() + ", " + customerRecord() + " ] }";
     const std::string twoLevels = R"({ "Level": [ )" + levelRecord() + ", " + levelRecord() + " ] }";
     const Case cases[] = {
-        {"fraction", R"({ "Level": [ )" + levelRecord() + ", " + levelRecord("3", "12.5") + " ] }", twoCustomers,
-         {"\"progression\"", "record 1", "\"Items\"", "12.5"}, 2, 1, 0, 0},
-        {"missing key", R"({ "Level": [ {"Customers": 3, "Items": 2, "ActivityNumber": 1, "LevelReward": 4} ] })",
-         twoCustomers, {"\"progression\"", "record 0", "missing key \"WaitTime\""}, 1, 1, 0, 0},
+        {"fraction",
+         R"({ "Level": [ )" + levelRecord() + ", " + levelRecord("3", "12.5") + " ] }",
+         twoCustomers,
+         {"\"progression\"", "record 1", "\"Items\"", "12.5"},
+         2,
+         1,
+         0,
+         0},
+        {"missing key",
+         R"({ "Level": [ {"Customers": 3, "Items": 2, "ActivityNumber": 1, "LevelReward": 4} ] })",
+         twoCustomers,
+         {"\"progression\"", "record 0", "missing key \"WaitTime\""},
+         1,
+         1,
+         0,
+         0},
         {"missing resource", std::nullopt, twoCustomers, {"\"progression\"", "missing"}, 0, 0, 0, 0},
         {"not JSON", "{ \"Level\": [ ", twoCustomers, {"\"progression\"", "not valid JSON"}, 0, 0, 0, 0},
         {"no root key", R"({ "Levels": [] })", twoCustomers, {"\"progression\"", "no \"Level\" list"}, 0, 0, 0, 0},
         {"record not an object", R"({ "Level": [ 5 ] })", twoCustomers, {"\"progression\"", "record 0"}, 0, 0, 0, 0},
-        {"bad flag", twoLevels,
+        {"bad flag",
+         twoLevels,
          R"({ "Customer": [ )" + customerRecord() + ", " + customerRecord("true", "\"yes\"") + " ] }",
-         {"\"customers\"", "record 1", "\"CollectCard\"", "yes"}, 2, 2, 2, 1},
+         {"\"customers\"", "record 1", "\"CollectCard\"", "yes"},
+         2,
+         2,
+         2,
+         1},
         {"customers missing", twoLevels, std::nullopt, {"\"customers\"", "missing"}, 2, 2, 0, 0},
         {"customer root missing", twoLevels, R"([])", {"\"customers\"", "no \"Customer\" list"}, 2, 2, 0, 0},
     };
@@ -170,9 +183,10 @@ TEST_F(LoadTablesTest, ContentRuleFindingsAreLoggedOneLineEachWhileTheGamePlaysO
     GameStats::LoadTables();
     ASSERT_EQ(log.lines().size(), 2u) << log.lines().front().text;
     for (const auto& line : log.lines()) EXPECT_EQ(line.level, engine::LogLevel::Warning) << line.text;
-    EXPECT_EQ(log.lines()[0].text,
-              "content: customers.json record 6: asks for 4 services; rows 6-19 must ask for exactly 2");
-    EXPECT_EQ(log.lines()[1].text.rfind("content: progression.json record 23 \"WaitTime\": must be at least 74 s at a casual pace", 0), 0u)
+    EXPECT_EQ(log.lines()[0].text, "content: customers.json record 6: asks for 4 services; rows 6-19 must ask for exactly 2");
+    EXPECT_EQ(
+        log.lines()[1].text.rfind("content: progression.json record 23 \"WaitTime\": must be at least 74 s at a casual pace", 0),
+        0u)
         << log.lines()[1].text;
     EXPECT_EQ(GameStats::name.size(), 60u);
     EXPECT_EQ(GameStats::customerCount.size(), 60u);

@@ -60,10 +60,9 @@ struct BooleanCase {
 
 TEST(TableValuesTest, BooleanCellsAcceptTrueAndFalseInAnyCase) {
     const BooleanCase cases[] = {
-        {"true", true},         {"false", false},     {R"("true")", true},  {R"("FALSE")", false},
-        {R"("True")", true},    {R"("tRuE")", true},  {R"("yes")", {}},     {R"("")", {}},
-        {R"(" true")", {}},     {R"("1")", {}},       {"1", {}},            {"0", {}},
-        {"null", {}},
+        {"true", true},      {"false", false}, {R"("true")", true}, {R"("FALSE")", false}, {R"("True")", true},
+        {R"("tRuE")", true}, {R"("yes")", {}}, {R"("")", {}},       {R"(" true")", {}},    {R"("1")", {}},
+        {"1", {}},           {"0", {}},        {"null", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);

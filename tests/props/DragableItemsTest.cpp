@@ -33,12 +33,9 @@ TEST_F(DragableItemsTest, EachItemReachesTheMachineOnlyFromItsOwnTargets) {
         const char* call;  // nullptr: nothing happens
         bool areaAfter;
     } cases[] = {
-        {"Card", {0, 300}, "InsertCard", true},
-        {"Card", {400, 0}, "MoveCardToBag", false},
-        {"Cash", {0, 300}, nullptr, true},
-        {"Cash", {400, 0}, "MoveCashToBag", false},
-        {"Receipt", {0, 300}, nullptr, true},
-        {"Receipt", {400, 0}, "MoveReceiptToBag", false},
+        {"Card", {0, 300}, "InsertCard", true}, {"Card", {400, 0}, "MoveCardToBag", false},
+        {"Cash", {0, 300}, nullptr, true},      {"Cash", {400, 0}, "MoveCashToBag", false},
+        {"Receipt", {0, 300}, nullptr, true},   {"Receipt", {400, 0}, "MoveReceiptToBag", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + (c.call ? std::string(" > ") + c.call : " > nothing"));

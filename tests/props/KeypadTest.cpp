@@ -175,7 +175,8 @@ class DeskKeypadTest : public bank_test::BankScene {
 protected:
     void SetUp() override {
         load({bank_test::plainScreen("MainMenu", false), bank_test::plainScreen("BankCounter", false), kDeskScreen},
-             {"MainMenu", "BankCounter", "ComputerScreen"}, R"({ "name": "Counter", "components": [ { "type": "FakeCounter" } ] })");
+             {"MainMenu", "BankCounter", "ComputerScreen"},
+             R"({ "name": "Counter", "components": [ { "type": "FakeCounter" } ] })");
         open(1, "Ann Lee", 4051);
     }
     void open(int activity, const std::string& name, int number) {
@@ -222,7 +223,10 @@ TEST_F(DeskKeypadTest, NameThenNumberClosesTheScreenAndTellsTheCounter) {
 }
 
 TEST_F(DeskKeypadTest, WrongNamesAndNumbersClearTheFieldAndSayWhy) {
-    const struct { const char* typed; bool right; } names[] = {{"ann lee", false}, {"AnnLee", false}, {"Ann Lee ", false}, {"Ann Lee", true}};
+    const struct {
+        const char* typed;
+        bool right;
+    } names[] = {{"ann lee", false}, {"AnnLee", false}, {"Ann Lee ", false}, {"Ann Lee", true}};
     for (const auto& n : names) {
         letters(n.typed);
         forget();

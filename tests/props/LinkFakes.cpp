@@ -14,5 +14,4 @@ TR_REFLECT(FakeDesk, engine::Component) {
 }
 TR_REFLECT(FakeCounter, engine::Component) {}
 
-
 }  // namespace fakes

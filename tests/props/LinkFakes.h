@@ -31,7 +31,10 @@ public:
     }
     // What the machine was asked to do, in order.
     std::vector<std::string> calls;
-    void ReleaseCard() override { ++released; calls.push_back("ReleaseCard"); }
+    void ReleaseCard() override {
+        ++released;
+        calls.push_back("ReleaseCard");
+    }
     void MoveCardToBag() override { calls.push_back("MoveCardToBag"); }
     void InsertCard() override { calls.push_back("InsertCard"); }
     void MoveCashToBag() override { calls.push_back("MoveCashToBag"); }

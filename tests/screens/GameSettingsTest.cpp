@@ -13,9 +13,7 @@ using screen_test::Game;
 struct Volumes {
     float music, effects;
 };
-Volumes volumes(Game& g) {
-    return {g.mixer->volume(g.sound().bgm->channel()), g.mixer->volume(g.sound().oneshot->channel())};
-}
+Volumes volumes(Game& g) { return {g.mixer->volume(g.sound().bgm->channel()), g.mixer->volume(g.sound().oneshot->channel())}; }
 bool allMuted(Game& g, bool muted) {
     SoundManager& s = g.sound();
     for (auto* ch : {&s.bgm, &s.oneshot, &s.oneshot2, &s.loop})

@@ -27,8 +27,8 @@ namespace level_flow {
 
 inline std::string plainScreen(const std::string& state, bool popup) {
     return R"({ "name": ")" + state + R"(", "rect": { "stretch": true },
-               "components": [ { "type": "BaseMenu", "state": ")" + state + R"(", "isPopup": )" +
-           (popup ? "true" : "false") + " } ] }";
+               "components": [ { "type": "BaseMenu", "state": ")" +
+           state + R"(", "isPopup": )" + (popup ? "true" : "false") + " } ] }";
 }
 
 inline const char* kModeSelection = R"({ "name": "ModeSelection", "rect": { "stretch": true },
@@ -42,8 +42,10 @@ inline std::string levelSelection() {
         buttons += std::string(i ? ", " : "") + R"({ "name": ")" + name + R"(", "rect": { "pos": [)" + std::to_string(i * 100) +
                    R"(, 0], "size": [90, 90] },
           "components": [ { "type": "Image" }, { "type": "Button", "interactable": false,
-                            "onClick": [ { "target": "@/", "call": "SelectLevelButtonCallBack", "arg": )" + std::to_string(i) + R"( } ] },
-                          { "type": "ItemPlaceHolder", "lockImage": ")" + at + R"(/Lock", "stars": ")" + at + R"(/Star*" } ],
+                            "onClick": [ { "target": "@/", "call": "SelectLevelButtonCallBack", "arg": )" +
+                   std::to_string(i) + R"( } ] },
+                          { "type": "ItemPlaceHolder", "lockImage": ")" +
+                   at + R"(/Lock", "stars": ")" + at + R"(/Star*" } ],
           "children": [
             { "name": "Lock", "rect": { "size": [40, 40] }, "components": [ { "type": "Image" } ] },
             { "name": "Star", "repeat": 3, "active": false, "rect": { "size": [20, 20] }, "components": [ { "type": "Image" } ] } ] })";
@@ -54,7 +56,8 @@ inline std::string levelSelection() {
   "children": [
     { "name": "List", "rect": { "size": [1000, 400] },
       "components": [ { "component": "TransitionMove", "enabled": false, "from": [0, 0], "to": [-1000, 0], "duration": 0.5 } ],
-      "children": [ )" + buttons + R"( ] },
+      "children": [ )" +
+           buttons + R"( ] },
     { "name": "Focus", "active": false, "rect": { "size": [100, 100] }, "components": [ { "type": "Image" } ] },
     { "name": "Loading", "active": false, "rect": { "stretch": true }, "components": [ { "type": "Image" } ] } ] })";
 }
@@ -143,7 +146,8 @@ inline std::string rootScene(const std::string& moreMenus = "") {
           "components": [ { "type": "MenuManager", "mode": "Templates", "menus": [
             "template:MainMenu", "template:ModeSelection", "template:LevelSelection", "template:LevelTarget",
             "template:HUD", "template:Gameplay", "template:TokenSelection", "template:BankCounter",
-            "template:SaveMe", "template:Pause", "template:InsufficientCurrency" )" + moreMenus + R"( ] } ] },
+            "template:SaveMe", "template:Pause", "template:InsufficientCurrency" )" +
+           moreMenus + R"( ] } ] },
         { "name": "Canvas", "tag": "Canvas", "rect": { "stretch": true }, "components": [ { "type": "Canvas" } ] } ] })";
 }
 
@@ -159,8 +163,8 @@ inline void fillTables(int levels = 60) {
     for (auto* column : {&GameStats::openAccount, &GameStats::collectCard, &GameStats::cashDeposit, &GameStats::chequeCash,
                          &GameStats::balanceInquiry, &GameStats::utilityBills})
         column->assign(rows, false);
-    std::vector<bool>* byToken[] = {&GameStats::openAccount, &GameStats::collectCard, &GameStats::cashDeposit,
-                                    &GameStats::chequeCash, &GameStats::balanceInquiry, &GameStats::utilityBills};
+    std::vector<bool>* byToken[] = {&GameStats::openAccount, &GameStats::collectCard,    &GameStats::cashDeposit,
+                                    &GameStats::chequeCash,  &GameStats::balanceInquiry, &GameStats::utilityBills};
     for (const auto& group : tables::kServiceGroups)
         for (int r = group.firstRow; r <= group.lastRow; ++r)
             for (int s = 0; s < group.services; ++s) (*byToken[s])[size_t(r)] = true;
@@ -175,11 +179,12 @@ protected:
 
     void SetUp() override {
         using engine::SceneLoader;
-        for (const char* state : {"MainMenu", "BankCounter"}) SceneLoader::loadTemplateText(scene, plainScreen(state, false), "t.json");
+        for (const char* state : {"MainMenu", "BankCounter"})
+            SceneLoader::loadTemplateText(scene, plainScreen(state, false), "t.json");
         for (const char* state : {"SaveMe", "Pause", "InsufficientCurrency"})
             SceneLoader::loadTemplateText(scene, plainScreen(state, true), "t.json");
-        for (const std::string& text : {std::string(kModeSelection), levelSelection(), std::string(kLevelTarget), std::string(kHud),
-                                        std::string(kHall), std::string(kTokenMachine)})
+        for (const std::string& text : {std::string(kModeSelection), levelSelection(), std::string(kLevelTarget),
+                                        std::string(kHud), std::string(kHall), std::string(kTokenMachine)})
             SceneLoader::loadTemplateText(scene, text, "t.json");
         fillTables();
         SceneLoader::loadSceneText(scene, rootScene(loadMoreScreens()), "main.json");
@@ -198,7 +203,9 @@ protected:
     GameManager& gm() { return *GameManager::Instance(); }
     MenuManager& mm() { return *MenuManager::Instance(); }
     template <class T>
-    T* live(GameState g) { return dynamic_cast<T*>(mm().liveCopy(g)); }
+    T* live(GameState g) {
+        return dynamic_cast<T*>(mm().liveCopy(g));
+    }
     engine::SceneObject* child(GameState g, const char* path) {
         BaseMenu* m = mm().liveCopy(g);
         return m ? m->object().find(path) : nullptr;

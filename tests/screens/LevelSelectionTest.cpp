@@ -38,9 +38,13 @@ TEST_F(LevelSelectionTest, SavedProgressUnlocksButtonsAndScrollsLongLists) {
         bool scroll;
         int shown;
     } cases[] = {
-        {1, 0, 20, 0, false, 20},  {1, 25, 20, 19, true, 20}, {2, 0, 20, 0, false, 40},
+        {1, 0, 20, 0, false, 20},
+        {1, 25, 20, 19, true, 20},
+        {2, 0, 20, 0, false, 40},
         // a level past the first page opens the list on its page: the eleventh already
-        {2, 0, 29, 9, false, 40}, {2, 0, 30, 10, true, 40},  {2, 0, 75, 39, true, 40},
+        {2, 0, 29, 9, false, 40},
+        {2, 0, 30, 10, true, 40},
+        {2, 0, 75, 39, true, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + ", level " + std::to_string(c.level) + ", levelTwo " +
@@ -64,7 +68,10 @@ TEST_F(LevelSelectionTest, UnlockedButtonsShowTheirSavedStars) {
     GameStats::levelStars[22] = 1;
     GameStats::levelStars[24] = 2;  // a locked level's stars are not shown
     LevelSelection& s = open(2);
-    const struct { int button; std::vector<std::string> sprites; } cases[] = {
+    const struct {
+        int button;
+        std::vector<std::string> sprites;
+    } cases[] = {
         {0, {"ui/star_gold", "ui/star_gold", "ui/star_gold"}},
         {1, {"ui/star_gold", "ui/star_empty", "ui/star_empty"}},
         {2, {"ui/star_empty", "ui/star_empty", "ui/star_empty"}},
@@ -91,8 +98,7 @@ TEST_F(LevelSelectionTest, ALevelStartsAfterTheLoadingOverlayOnceHoweverOftenPre
     run(0.45f);
     EXPECT_EQ(mm().navigationStack.back(), GS::LevelSelection);
     run(0.1f);
-    EXPECT_EQ(mm().navigationStack,
-              (NavigationStack{GS::MainMenu, GS::LevelSelection, GS::Gameplay, GS::HUD, GS::LevelTarget}));
+    EXPECT_EQ(mm().navigationStack, (NavigationStack{GS::MainMenu, GS::LevelSelection, GS::Gameplay, GS::HUD, GS::LevelTarget}));
     run(1.0f);
     EXPECT_EQ(mm().navigationStack.size(), 5u) << "the second press started nothing";
 }
@@ -115,7 +121,10 @@ TEST_F(LevelSelectionTest, ArrowKeysMoveAFocusOverUnlockedButtonsAndEnterPresses
     EXPECT_EQ(s.page(), 1);
     EXPECT_EQ(s.focusFrame->parent(), &s.levelButtons[12]->object());
     EXPECT_TRUE(s.focusFrame->activeSelf());
-    const struct { const char* key; int focus, page; } moves[] = {
+    const struct {
+        const char* key;
+        int focus, page;
+    } moves[] = {
         {"Right", 12, 1}, {"Left", 11, 1}, {"Up", 6, 0}, {"Down", 11, 1}, {"Down", 12, 1}, {"Left", 11, 1},
     };
     for (const auto& m : moves) {

@@ -23,7 +23,10 @@ protected:
 
 TEST_F(LevelTargetTest, TheCardTellsTheLevelAndWhatThePlayerHas) {
     ASSERT_EQ(mm().navigationStack.back(), GS::LevelTarget);
-    const struct { const char* path; std::string text; } texts[] = {
+    const struct {
+        const char* path;
+        std::string text;
+    } texts[] = {
         {"Level", "22"}, {"Customers", "3"}, {"Reward", "66"}, {"Cash", "50"}, {"Candies", "2"}, {"Lollipops", "1"},
     };
     for (const auto& t : texts) EXPECT_EQ(text(GS::LevelTarget, t.path), t.text) << t.path;
@@ -37,10 +40,8 @@ TEST_F(LevelTargetTest, PowerUpsAreBoughtWithCoinsAndSaved) {
         int cashAfter, candiesAfter, lollipopAfter;
         bool refused;
     } cases[] = {
-        {"candy with exactly 80", 80, 1, 0, 3, 1, false},
-        {"candy one coin short", 79, 1, 79, 2, 1, true},
-        {"ice cream with 150", 200, 2, 50, 2, 2, false},
-        {"ice cream one coin short", 149, 2, 149, 2, 1, true},
+        {"candy with exactly 80", 80, 1, 0, 3, 1, false}, {"candy one coin short", 79, 1, 79, 2, 1, true},
+        {"ice cream with 150", 200, 2, 50, 2, 2, false},  {"ice cream one coin short", 149, 2, 149, 2, 1, true},
         {"no such power-up", 500, 3, 500, 2, 1, false},
     };
     for (const auto& c : cases) {

@@ -41,8 +41,8 @@ protected:
               plainScreen("BankCounter", false), plainScreen("ATM", false), plainScreen("Shopping", false),
               plainScreen("LevelTarget", true), plainScreen("Store", true), level_flow::kHud, kSaveMe, kLevelComplete,
               kLevelFailed},
-             {"MainMenu", "LevelSelection", "Gameplay", "BankCounter", "ATM", "Shopping", "LevelTarget", "Store", "HUD",
-              "SaveMe", "LevelComplete", "LevelFailed"});
+             {"MainMenu", "LevelSelection", "Gameplay", "BankCounter", "ATM", "Shopping", "LevelTarget", "Store", "HUD", "SaveMe",
+              "LevelComplete", "LevelFailed"});
         GameStats::levelReward.assign(60, 0);
         GameStats::customerCount.assign(60, 0);
         for (int i = 0; i < 60; ++i) GameStats::levelReward[size_t(i)] = 100 + i, GameStats::customerCount[size_t(i)] = 2 + i % 5;
@@ -76,13 +76,18 @@ TEST_F(OutcomeTest, SaveMeCountsDownFromFiveAndThenTheLevelIsLost) {
         run(1.0f);
     }
     step();
-    EXPECT_EQ(stack(), (NavigationStack{GS::MainMenu, GS::LevelSelection, GS::Gameplay, GS::BankCounter, GS::HUD, GS::LevelFailed}));
+    EXPECT_EQ(stack(),
+              (NavigationStack{GS::MainMenu, GS::LevelSelection, GS::Gameplay, GS::BankCounter, GS::HUD, GS::LevelFailed}));
     EXPECT_EQ(played("levelFail"), 1);
     EXPECT_TRUE(gm().customers.empty());
 }
 
 TEST_F(OutcomeTest, APowerUpContinuesTheSameCustomerAndNoneOpensTheStore) {
-    const struct { bool candy; int owned; float bar; } cases[] = {{true, 2, 0.5f}, {false, 1, 1.0f}, {true, 0, 0}, {false, 0, 0}};
+    const struct {
+        bool candy;
+        int owned;
+        float bar;
+    } cases[] = {{true, 2, 0.5f}, {false, 1, 1.0f}, {true, 0, 0}, {false, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.candy ? "candy " : "ice cream ") + std::to_string(c.owned));
         playing(GS::Gameplay, {GS::Gameplay, GS::BankCounter}, 30);
@@ -119,12 +124,13 @@ TEST_F(OutcomeTest, StarsComeFromTheScore) {
 }
 
 TEST_F(OutcomeTest, TheStarsLineSaysWhatEarnedThemAndWhatTheNextTakes) {
-    const struct { int score; const char* line; } cases[] = {
+    const struct {
+        int score;
+        const char* line;
+    } cases[] = {
         {145, "100% of the time left: 70% earns 3 stars"},  // never more than all of it
-        {94, "94% of the time left: 70% earns 3 stars"},
-        {69, "69% of the time left: 70% earns the third star"},
-        {40, "40% of the time left: 70% earns the third star"},
-        {39, "39% of the time left: 40% earns a second star"},
+        {94, "94% of the time left: 70% earns 3 stars"},        {69, "69% of the time left: 70% earns the third star"},
+        {40, "40% of the time left: 70% earns the third star"}, {39, "39% of the time left: 40% earns a second star"},
         {-5, "0% of the time left: 40% earns a second star"},
     };
     for (const auto& c : cases) EXPECT_EQ(LevelComplete::starsLine(c.score), c.line);
@@ -136,11 +142,9 @@ TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksEveryCompletionPaysAndSlotsKeepThe
         int level, highest, score, starsBefore;
         int nowHighest, slot, starsInSlot;
     } cases[] = {
-        {GS::ATM, 4, 4, 55, 0, 5, 5, 2},
-        {GS::ATM, 2, 5, 90, 1, 5, 3, 3},        // a better replay improves the map
-        {GS::ATM, 2, 5, 30, 2, 5, 3, 2},        // a worse one keeps the best
-        {GS::Gameplay, 20, 20, 75, 0, 21, 21, 3},
-        {GS::Gameplay, 22, 30, 75, 2, 30, 23, 3},
+        {GS::ATM, 4, 4, 55, 0, 5, 5, 2},          {GS::ATM, 2, 5, 90, 1, 5, 3, 3},  // a better replay improves the map
+        {GS::ATM, 2, 5, 30, 2, 5, 3, 2},                                            // a worse one keeps the best
+        {GS::Gameplay, 20, 20, 75, 0, 21, 21, 3}, {GS::Gameplay, 22, 30, 75, 2, 30, 23, 3},
         {GS::Gameplay, 59, 59, 75, 0, 60, -1, 0},  // past the star table: unlocked, stars not kept
     };
     for (const auto& c : cases) {
@@ -195,8 +199,12 @@ TEST_F(OutcomeTest, AHugeRewardFromTheTableDoesNotWrapTheCoins) {
 }
 
 TEST_F(OutcomeTest, NextStartsTheFollowingLevelOfTheFamilyWhereThereIsOne) {
-    const struct { GS family; std::vector<GS> screens; int level, highest, next; } cases[] = {
-        {GS::ATM, {GS::ATM, GS::Shopping}, 4, 4, 5},      // the highest: unlocked by this win
+    const struct {
+        GS family;
+        std::vector<GS> screens;
+        int level, highest, next;
+    } cases[] = {
+        {GS::ATM, {GS::ATM, GS::Shopping}, 4, 4, 5},                  // the highest: unlocked by this win
         {GS::Gameplay, {GS::Gameplay, GS::BankCounter}, 22, 30, 23},  // a replay
         {GS::ATM, {GS::ATM, GS::Shopping}, 19, 19, -1},  // the cash machine's last: the bank's levels are another family
         {GS::Gameplay, {GS::Gameplay, GS::BankCounter}, 59, 59, -1},  // the last level of all
@@ -243,7 +251,12 @@ TEST_F(OutcomeTest, TheStarfallSoundsOnlyIfTheScreenStaysUp) {
 }
 
 TEST_F(OutcomeTest, RestartGoesBackToTheFamilysFirstScreenWithTheSameLevel) {
-    const struct { GS family; std::vector<GS> screens; bool routed; GS first; } cases[] = {
+    const struct {
+        GS family;
+        std::vector<GS> screens;
+        bool routed;
+        GS first;
+    } cases[] = {
         {GS::Gameplay, {GS::Gameplay, GS::BankCounter}, true, GS::Gameplay},
         {GS::TokenSelection, {GS::Gameplay}, true, GS::Gameplay},
         {GS::ATM, {GS::ATM}, true, GS::ATM},

@@ -69,10 +69,8 @@ TEST(Pause, RestartStartsTheLevelOfTheFamilyAgain) {
     const std::vector<GS> atm = {GS::ATM, GS::HUD, GS::LevelTarget};
     const std::vector<GS> bank = {GS::Gameplay, GS::HUD, GS::LevelTarget};
     const Case cases[] = {
-        {GS::ATM, atm},
-        {GS::Shopping, atm},  // the shop half starts again at the ATM
-        {GS::Gameplay, bank},
-        {GS::TokenSelection, bank},
+        {GS::ATM, atm},       {GS::Shopping, atm},  // the shop half starts again at the ATM
+        {GS::Gameplay, bank}, {GS::TokenSelection, bank},
         {GS::MainMenu, {}},  // no level played: back to the menu, nothing is pushed
     };
     for (const Case& c : cases) {

@@ -38,8 +38,7 @@ namespace screen_test {
 // Templates: the screens under test, and a bare screen for every other state they reach.
 inline std::string templateFor(const std::string& state) {
     auto text = [](const char* name, const char* value = "") {
-        return std::string(R"({ "name": ")") + name + R"(", "components": [ { "type": "Text", "text": ")" + value +
-               R"(" } ] })";
+        return std::string(R"({ "name": ")") + name + R"(", "components": [ { "type": "Text", "text": ")" + value + R"(" } ] })";
     };
     auto object = [](const char* name, bool active = true) {
         return std::string(R"({ "name": ")") + name + R"(", "active": )" + (active ? "true" : "false") + " }";
@@ -49,8 +48,8 @@ inline std::string templateFor(const std::string& state) {
         components = R"({ "type": "Store", "state": "Store", "storeTabs": ["@Tab0", "@Tab1"],
                           "uiCandyCountText": "@Tab1/Candies", "uiIcecreamCountText": "@Tab1/IceCreams",
                           "uiCoinsCountText": "@Coins" })";
-        children = R"({ "name": "Tab0" }, { "name": "Tab1", "active": false, "children": [ )" + text("Candies", "-") +
-                   ", " + text("IceCreams", "-") + " ] }, " + text("Coins", "-");
+        children = R"({ "name": "Tab0" }, { "name": "Tab1", "active": false, "children": [ )" + text("Candies", "-") + ", " +
+                   text("IceCreams", "-") + " ] }, " + text("Coins", "-");
     } else if (state == "InsufficientCurrency") {
         components = R"({ "type": "InsufficientCurrency", "state": "InsufficientCurrency", "isPopup": true,
                           "rewardedPopup": "@Offer", "messageText": "@Message" })";
@@ -62,7 +61,8 @@ inline std::string templateFor(const std::string& state) {
         children = object("Withdraw", false) + R"(, { "name": "Gdpr", "active": false,
             "components": [ { "type": "GDRPPopupCallbacks", "AccetptButton": "@Gdpr/Accept",
                               "AfterAccetpt": "@Gdpr/AfterAccept", "OkButton": "@Gdpr/Ok", "AfterOk": "@Gdpr/AfterOk" } ],
-            "children": [ )" + object("Accept") + ", " + object("AfterAccept", false) + ", " + object("Ok") + ", " +
+            "children": [ )" +
+                   object("Accept") + ", " + object("AfterAccept", false) + ", " + object("Ok") + ", " +
                    object("AfterOk", false) + " ] }";
     } else if (state == "Settings") {
         components = R"({ "type": "GameSettings", "state": "Settings", "isPopup": true, "SoundOn": "@On", "SoundOFF": "@Off" })";
@@ -80,9 +80,10 @@ inline std::string templateFor(const std::string& state) {
            R"( ], "children": [ )" + children + " ] }";
 }
 
-inline const char* const kStates[] = {"MainMenu", "ModeSelection", "LevelSelection", "Store", "InsufficientCurrency",
-                                      "Settings", "Pause", "Quit", "RateUs", "HUD", "ATM", "Gameplay", "LevelTarget",
-                                      "SaveMe", "Shopping", "BankCounter", "ComputerScreen"};
+inline const char* const kStates[] = {"MainMenu",    "ModeSelection", "LevelSelection", "Store",  "InsufficientCurrency",
+                                      "Settings",    "Pause",         "Quit",           "RateUs", "HUD",
+                                      "ATM",         "Gameplay",      "LevelTarget",    "SaveMe", "Shopping",
+                                      "BankCounter", "ComputerScreen"};
 
 class Game {
 public:
@@ -96,13 +97,15 @@ public:
             engine::SceneLoader::loadTemplateText(*scene, templateFor(s), std::string(s) + ".json");
             menus += std::string(menus.empty() ? "" : ", ") + "\"template:" + s + "\"";
         }
-        engine::SceneLoader::loadSceneText(*scene, R"({ "name": "Main", "objects": [
+        engine::SceneLoader::loadSceneText(*scene,
+                                           R"({ "name": "Main", "objects": [
             { "name": "GameManager", "tag": "GameManager",
               "components": [ { "type": "GameManager", "initialState": "MainMenu", "hasSufficientCoins": )" +
                                                std::string(hasSufficientCoins ? "true" : "false") + R"( },
                               { "type": "GameStats" } ] },
             { "name": "MenuManager", "tag": "MenuManager",
-              "components": [ { "type": "MenuManager", "mode": "Templates", "menus": [ )" + menus + R"( ] } ] },
+              "components": [ { "type": "MenuManager", "mode": "Templates", "menus": [ )" +
+                                               menus + R"( ] } ] },
             { "name": "SoundManager", "tag": "SoundManager",
               "components": [ { "type": "SoundManager", "bgm": "@SoundManager/bgm", "oneshot": "@SoundManager/oneshot",
                                 "oneshot2": "@SoundManager/oneshot2", "loop": "@SoundManager/loop",

@@ -68,15 +68,16 @@ TEST(TouchTargetsTest, EveryReachableButtonTakesAFingertipOnAPhoneHeldSideways) 
             auto* b = o.getComponent<engine::Button>();
             engine::Vec2 c = engine::rectCentre(o);
             bool onScreen = std::fabs(c.x) <= canvas.x / 2 && std::fabs(c.y) <= canvas.y / 2;
-            if (b && b->isActiveAndEnabled() && onScreen && engine::tapTarget(rt.pointer().hitTest(c)) == &o) buttons.push_back(&o);
+            if (b && b->isActiveAndEnabled() && onScreen && engine::tapTarget(rt.pointer().hitTest(c)) == &o)
+                buttons.push_back(&o);
             return true;
         });
         for (engine::SceneObject* b : buttons) {
             ++measured;
             engine::Vec2 c = engine::rectCentre(*b);
-            for (engine::Vec2 d : {engine::Vec2{-reach, 0}, engine::Vec2{reach, 0}, engine::Vec2{0, -reach}, engine::Vec2{0, reach},
-                                   engine::Vec2{-reach, -reach}, engine::Vec2{reach, reach}, engine::Vec2{-reach, reach},
-                                   engine::Vec2{reach, -reach}}) {
+            for (engine::Vec2 d : {engine::Vec2{-reach, 0}, engine::Vec2{reach, 0}, engine::Vec2{0, -reach},
+                                   engine::Vec2{0, reach}, engine::Vec2{-reach, -reach}, engine::Vec2{reach, reach},
+                                   engine::Vec2{-reach, reach}, engine::Vec2{reach, -reach}}) {
                 engine::SceneObject* got = engine::tapTarget(rt.pointer().hitTest(c + d));
                 if (got == b) continue;
                 engine::Rect r = b->rect().worldRect();

@@ -20,8 +20,8 @@ struct ConsentCase {
     const char* name;
     bool canRequestAtStart;
     bool formAvailable;
-    const char* formError;         // how the form ends ("" fine); ignored without a form
-    const char* updateError;       // how the update ends
+    const char* formError;    // how the form ends ("" fine); ignored without a form
+    const char* updateError;  // how the update ends
     bool canRequestAfterUpdate;
     bool primaryStarts;
     const char* logged;
@@ -79,16 +79,15 @@ TEST_P(AdConsentManagerTest, StartsBothNetworksOnlyOnceAdsMayBeRequested) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AdConsentManager, AdConsentManagerTest,
-    ::testing::Values(
-        ConsentCase{"AdsAlreadyAllowed", true, true, "", "", true, true, ""},
-        ConsentCase{"NoFormStartsAtOnce", false, false, "", "", false, true, ""},
-        ConsentCase{"FormThenUpdateAllows", false, true, "", "", true, true, ""},
-        ConsentCase{"FormThenUpdateStillRefuses", false, true, "", "", false, false, ""},
-        ConsentCase{"FormErrorEndsTheAttempt", false, true, "form broke", "", true, false, "consent form: form broke"},
-        ConsentCase{"UpdateErrorEndsTheAttempt", false, true, "", "no network", true, false,
-                    "consent information update: no network"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AdConsentManager, AdConsentManagerTest,
+                         ::testing::Values(ConsentCase{"AdsAlreadyAllowed", true, true, "", "", true, true, ""},
+                                           ConsentCase{"NoFormStartsAtOnce", false, false, "", "", false, true, ""},
+                                           ConsentCase{"FormThenUpdateAllows", false, true, "", "", true, true, ""},
+                                           ConsentCase{"FormThenUpdateStillRefuses", false, true, "", "", false, false, ""},
+                                           ConsentCase{"FormErrorEndsTheAttempt", false, true, "form broke", "", true, false,
+                                                       "consent form: form broke"},
+                                           ConsentCase{"UpdateErrorEndsTheAttempt", false, true, "", "no network", true, false,
+                                                       "consent information update: no network"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

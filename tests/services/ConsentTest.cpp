@@ -112,15 +112,13 @@ TEST_P(ConsentStart, PreparesItsTextAndButtonsAsTheAnswerAndTheNetworkAllow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Consent, ConsentStart,
-    ::testing::Values(Case{"OnlinePlainTextIsShown", true, -1, true, "/plain.txt", true, true,
-                           "We count taps. Say yes or no."},
+    ::testing::Values(Case{"OnlinePlainTextIsShown", true, -1, true, "/plain.txt", true, true, "We count taps. Say yes or no."},
                       Case{"AWordHoldingATagNameIsKept", true, -1, true, "/individual.txt", true, true,
                            "Ads for each individual player."},
                       Case{"MarkupIsNeverShown", true, -1, true, "/page.html", true, true, ""},
                       Case{"AFailedRequestKeepsTheBuiltInText", true, -1, true, "/broken", true, true, ""},
                       Case{"OfflineShowsTheBuiltInTextAtOnce", true, -1, false, "/plain.txt", false, true, ""},
-                      Case{"AfterADeclineItStaysAwayAndFetchesNothing", true, 1, true, "/plain.txt", false, false,
-                           ""},
+                      Case{"AfterADeclineItStaysAwayAndFetchesNothing", true, 1, true, "/plain.txt", false, false, ""},
                       Case{"ASecondRunUnansweredOffersItsButtonsAgain", false, 0, true, "/plain.txt", true, true,
                            "We count taps. Say yes or no."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -161,11 +159,11 @@ TEST(Consent, TheButtonsWaitForTheTextAndTheAnswerIsKept) {
 }
 
 TEST(Consent, OnlyPagesWithoutTheMarkupWordsCountAsPlainText) {
-    for (const char* markup : {"<head>", "x <DIV class=a>", "</p>", "<Script>", "<!doctype html>", "<?xml ?>",
-                               "<element/>", "caf\xe9", "\xc0\xaf", "\xed\xa0\x80", "tab\x01", "\x1f\x8b\x08"})
+    for (const char* markup : {"<head>", "x <DIV class=a>", "</p>", "<Script>", "<!doctype html>", "<?xml ?>", "<element/>",
+                               "caf\xe9", "\xc0\xaf", "\xed\xa0\x80", "tab\x01", "\x1f\x8b\x08"})
         EXPECT_FALSE(Consent::isPlainText(markup)) << markup;
-    for (const char* plain : {"", "Please make a choice.", "individual ahead description element script",
-                              "a < b and c > d", "<divide> is no tag", "caf\xc3\xa9 \xe2\x80\x94 ok\n\tnext line"})
+    for (const char* plain : {"", "Please make a choice.", "individual ahead description element script", "a < b and c > d",
+                              "<divide> is no tag", "caf\xc3\xa9 \xe2\x80\x94 ok\n\tnext line"})
         EXPECT_TRUE(Consent::isPlainText(plain)) << plain;
 }
 
@@ -186,9 +184,10 @@ std::string bigPage() {
 
 class ConsentPage : public ::testing::TestWithParam<PageCase> {
 protected:
-    static inline const std::string kGzip{"\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x0b\x4f\x55\x48\xce\x2f\xcd\x2b\x51"
-                                          "\x28\x49\x2c\x28\xd6\x03\x00\x35\x59\x69\x12\x0e\x00\x00\x00",
-                                          34};
+    static inline const std::string kGzip{
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x0b\x4f\x55\x48\xce\x2f\xcd\x2b\x51"
+        "\x28\x49\x2c\x28\xd6\x03\x00\x35\x59\x69\x12\x0e\x00\x00\x00",
+        34};
     static inline const std::string kBinary{"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16};
     static inline LoopbackHttpServer* plain = nullptr;
     static inline LoopbackHttpServer* silent = nullptr;
@@ -270,20 +269,17 @@ TEST_P(ConsentPage, ShowsTheBuiltInTextOrABoundedPageWithinTheTimeLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Consent, ConsentPage,
-    ::testing::Values(PageCase{"APlainPageIsShown", "http:/plain.txt", Shows::Page},
-                      PageCase{"AMarkupPage", "http:/markup", Shows::BuiltIn},
-                      PageCase{"ATagInCapitalsAmongWords", "http:/div", Shows::BuiltIn},
-                      PageCase{"WordsThatHoldTagNamesAreShown", "http:/lookalike", Shows::Page},
-                      PageCase{"AnEmptyPage", "http:/empty", Shows::BuiltIn},
-                      PageCase{"AWhitespacePage", "http:/blank", Shows::BuiltIn},
-                      PageCase{"ANoContentAnswer", "http:/nocontent", Shows::BuiltIn},
-                      PageCase{"AGzipBody", "http:/gzip", Shows::BuiltIn},
-                      PageCase{"ABinaryBody", "http:/binary", Shows::BuiltIn},
-                      PageCase{"TextThatIsNotUtf8", "http:/latin1", Shows::BuiltIn},
-                      PageCase{"A200kBPageIsCutToThePanel", "http:/big", Shows::Cut},
-                      PageCase{"ASilentServerPastTheOneSecondLimit", "silent:/slow", Shows::BuiltIn},
-                      PageCase{"AnHttpsPageIsShown", "https:/secure.txt", Shows::Page},
-                      PageCase{"AnHttpsPageRedirectedToPlainHttpIsRefused", "https:/downgrade", Shows::BuiltIn}),
+    ::testing::Values(
+        PageCase{"APlainPageIsShown", "http:/plain.txt", Shows::Page}, PageCase{"AMarkupPage", "http:/markup", Shows::BuiltIn},
+        PageCase{"ATagInCapitalsAmongWords", "http:/div", Shows::BuiltIn},
+        PageCase{"WordsThatHoldTagNamesAreShown", "http:/lookalike", Shows::Page},
+        PageCase{"AnEmptyPage", "http:/empty", Shows::BuiltIn}, PageCase{"AWhitespacePage", "http:/blank", Shows::BuiltIn},
+        PageCase{"ANoContentAnswer", "http:/nocontent", Shows::BuiltIn}, PageCase{"AGzipBody", "http:/gzip", Shows::BuiltIn},
+        PageCase{"ABinaryBody", "http:/binary", Shows::BuiltIn}, PageCase{"TextThatIsNotUtf8", "http:/latin1", Shows::BuiltIn},
+        PageCase{"A200kBPageIsCutToThePanel", "http:/big", Shows::Cut},
+        PageCase{"ASilentServerPastTheOneSecondLimit", "silent:/slow", Shows::BuiltIn},
+        PageCase{"AnHttpsPageIsShown", "https:/secure.txt", Shows::Page},
+        PageCase{"AnHttpsPageRedirectedToPlainHttpIsRefused", "https:/downgrade", Shows::BuiltIn}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Consent, AskingAgainWithdrawsTheConsentAndBringsTheScreenBackWithItsPage) {

@@ -78,9 +78,8 @@ TEST(DeploymentSettings, EachBadKeyIsNamedAndKeepsItsDefaultWhileGoodKeysAreTake
     auto s = services::DeploymentSettings::parse(text, "test-settings.json");
     services::DeploymentSettings d;
 
-    for (const char* key : {"'links.rateUs'", "'links.privacyPolicy'", "'ads.primary.bannerUnits'",
-                            "'ads.secondary.unitz'", "'network.fetchTimeoutSeconds'", "'standIns.primaryAds.fill'",
-                            "'consent'"})
+    for (const char* key : {"'links.rateUs'", "'links.privacyPolicy'", "'ads.primary.bannerUnits'", "'ads.secondary.unitz'",
+                            "'network.fetchTimeoutSeconds'", "'standIns.primaryAds.fill'", "'consent'"})
         EXPECT_EQ(log.count(key), 1u) << key;
     EXPECT_EQ(log.lines().size(), 7u);
     for (const auto& line : log.lines()) {

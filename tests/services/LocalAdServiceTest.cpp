@@ -107,20 +107,40 @@ struct FlowCase {
 // until the show is over.
 TEST(LocalAdService, SettingsDecideHowLoadsAndShowsAnswer) {
     const FlowCase cases[] = {
-        {"interstitial", [](auto&) {}, engine::AdKind::Interstitial, true,
+        {"interstitial",
+         [](auto&) {},
+         engine::AdKind::Interstitial,
+         true,
          {Type::InitializationComplete, Type::Loaded, Type::ShowStarted, Type::ShowCompleted, Type::Closed}},
-        {"rewarded watched", [](auto&) {}, engine::AdKind::Rewarded, true,
-         {Type::InitializationComplete, Type::Loaded, Type::ShowStarted, Type::RewardEarned, Type::ShowCompleted,
-          Type::Closed}},
-        {"rewarded skipped", [](auto& s) { s.watchedToEnd = false; }, engine::AdKind::Rewarded, true,
+        {"rewarded watched",
+         [](auto&) {},
+         engine::AdKind::Rewarded,
+         true,
+         {Type::InitializationComplete, Type::Loaded, Type::ShowStarted, Type::RewardEarned, Type::ShowCompleted, Type::Closed}},
+        {"rewarded skipped",
+         [](auto& s) { s.watchedToEnd = false; },
+         engine::AdKind::Rewarded,
+         true,
          {Type::InitializationComplete, Type::Loaded, Type::ShowStarted, Type::ShowCompleted, Type::Closed}},
-        {"no fill", [](auto& s) { s.fill = false; }, engine::AdKind::Interstitial, false,
+        {"no fill",
+         [](auto& s) { s.fill = false; },
+         engine::AdKind::Interstitial,
+         false,
          {Type::InitializationComplete, Type::FailedToLoad, Type::ShowFailed}},
-        {"initialization fails", [](auto& s) { s.initializes = false; }, engine::AdKind::Rewarded, false,
+        {"initialization fails",
+         [](auto& s) { s.initializes = false; },
+         engine::AdKind::Rewarded,
+         false,
          {Type::InitializationFailed, Type::FailedToLoad, Type::ShowFailed}},
-        {"loaded but not showable", [](auto& s) { s.canShowLoaded = false; }, engine::AdKind::Interstitial, false,
+        {"loaded but not showable",
+         [](auto& s) { s.canShowLoaded = false; },
+         engine::AdKind::Interstitial,
+         false,
          {Type::InitializationComplete, Type::Loaded, Type::ShowFailed}},
-        {"show fails", [](auto& s) { s.showFails = true; }, engine::AdKind::Rewarded, true,
+        {"show fails",
+         [](auto& s) { s.showFails = true; },
+         engine::AdKind::Rewarded,
+         true,
          {Type::InitializationComplete, Type::Loaded, Type::ShowFailed}},
     };
     for (const auto& c : cases) {
@@ -151,8 +171,7 @@ TEST(LocalAdService, SettingsDecideHowLoadsAndShowsAnswer) {
                 EXPECT_EQ(e.rewardType, "gems");
             }
             if (e.type == Type::ShowCompleted) {
-                EXPECT_EQ(e.completion, settings.watchedToEnd ? engine::AdCompletion::Completed
-                                                              : engine::AdCompletion::Skipped);
+                EXPECT_EQ(e.completion, settings.watchedToEnd ? engine::AdCompletion::Completed : engine::AdCompletion::Skipped);
             }
             if (e.type == Type::FailedToLoad || e.type == Type::ShowFailed) {
                 EXPECT_FALSE(e.error.empty());

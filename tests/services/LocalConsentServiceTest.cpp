@@ -54,7 +54,12 @@ TEST(LocalConsentService, TheFormAnswersAsItsSettingsSay) {
         {"answered", [](auto&) {}, false, true},
         {"answered, ads still refused", [](auto& s) { s.canRequestAdsAfterForm = false; }, false, false},
         {"form fails to load", [](auto& s) { s.formError = "form unavailable"; }, true, false},
-        {"already answered", [](auto& s) { s.formRequired = false; s.canRequestAds = true; }, false, true},
+        {"already answered",
+         [](auto& s) {
+             s.formRequired = false;
+             s.canRequestAds = true;
+         },
+         false, true},
         {"no form at all", [](auto& s) { s.formAvailable = false; }, false, false},
     };
     for (const auto& c : cases) {

@@ -179,10 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         InterCase{"NeitherFlagShowsNothing", false, false, true, true, true, "", false, false},
         InterCase{"PrimaryShowsItsLoadedAd", true, false, true, true, true, "primary", false, false},
         InterCase{"PrimaryLoadedButNotShowableDoesNothing", true, false, true, false, true, "", false, false},
-        InterCase{"PrimaryWithoutAdAsksForOneAndFallsBackToSecondary", true, false, false, false, true, "secondary", true,
-                  false},
-        InterCase{"PrimaryWithoutAdAndSecondaryNotReadyReloadsTheSecondary", true, false, false, false, false, "", true,
-                  true},
+        InterCase{"PrimaryWithoutAdAsksForOneAndFallsBackToSecondary", true, false, false, false, true, "secondary", true, false},
+        InterCase{"PrimaryWithoutAdAndSecondaryNotReadyReloadsTheSecondary", true, false, false, false, false, "", true, true},
         InterCase{"SecondaryShowsWhenReady", false, true, true, true, true, "secondary", false, false},
         InterCase{"SecondaryNotReadyFallsBackToThePrimary", false, true, true, true, false, "primary", false, false},
         InterCase{"SecondaryNotReadyAndNoPrimaryShowsNothing", false, true, false, false, false, "", false, false}),
@@ -242,22 +240,21 @@ TEST_P(RewardedRouting, FollowsThePriorityFlagsAndPaysOnlyAWatchedVideo) {
         EXPECT_TRUE(log.contains(c.logLine));
     }
     if (shownBy == "primary") report(primary, Type::RewardEarned, primary.made("show")[0].ad, AdKind::Rewarded);
-    if (shownBy == "secondary")
-        report(secondary, Type::ShowCompleted, secondary.made("show")[0].ad, AdKind::Rewarded);
+    if (shownBy == "secondary") report(secondary, Type::ShowCompleted, secondary.made("show")[0].ad, AdKind::Rewarded);
     EXPECT_EQ(paid, shownBy.empty() ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AdManager, RewardedRouting,
-    ::testing::Values(
-        RewardCase{"NeitherFlagShowsNothing", false, false, true, true, "", ""},
-        RewardCase{"PrimaryShowsItsLoadedVideo", true, false, true, true, "primary", ""},
-        RewardCase{"PrimaryWithoutVideoFallsBackToSecondary", true, false, false, true, "secondary", ""},
-        RewardCase{"PrimaryWithoutVideoAndSecondaryNotReady", true, false, false, false, "",
-                   "Rewarded video is not ready at the moment! Please try again later!"},
-        RewardCase{"SecondaryShowsWhenReady", false, true, true, true, "secondary", ""},
-        RewardCase{"SecondaryNotReadyFallsBackToThePrimary", false, true, true, false, "primary", ""},
-        RewardCase{"SecondaryNotReadyAndNoPrimaryVideo", false, true, false, false, "", "Rewarded Video ad not loaded"}),
+    ::testing::Values(RewardCase{"NeitherFlagShowsNothing", false, false, true, true, "", ""},
+                      RewardCase{"PrimaryShowsItsLoadedVideo", true, false, true, true, "primary", ""},
+                      RewardCase{"PrimaryWithoutVideoFallsBackToSecondary", true, false, false, true, "secondary", ""},
+                      RewardCase{"PrimaryWithoutVideoAndSecondaryNotReady", true, false, false, false, "",
+                                 "Rewarded video is not ready at the moment! Please try again later!"},
+                      RewardCase{"SecondaryShowsWhenReady", false, true, true, true, "secondary", ""},
+                      RewardCase{"SecondaryNotReadyFallsBackToThePrimary", false, true, true, false, "primary", ""},
+                      RewardCase{"SecondaryNotReadyAndNoPrimaryVideo", false, true, false, false, "",
+                                 "Rewarded Video ad not loaded"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdManagerTest, TheRewardRunsOnceOnTheMainThreadWhicheverThreadReportsIt) {
@@ -492,8 +489,7 @@ protected:
 
 TEST_P(ConsentGate, TheAnswerDecidesWhetherAndHowBothNetworksServe) {
     const GateCase& c = GetParam();
-    if (c.answer != Answer::None)
-        engine::Storage::get().setInt("ConsentValue", c.answer == Answer::Declined ? 1 : 2);
+    if (c.answer != Answer::None) engine::Storage::get().setInt("ConsentValue", c.answer == Answer::Declined ? 1 : 2);
     scene = std::make_unique<engine::Scene>();
     ads = scene->createObject("AdManager")->addComponent<admanager>();
     scene->step(1 / 60.f);
@@ -522,21 +518,20 @@ TEST_P(ConsentGate, TheAnswerDecidesWhetherAndHowBothNetworksServe) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AdManager, ConsentGate,
-    ::testing::Values(GateCase{"NoAnswerInterstitial", Answer::None, AdKind::Interstitial},
-                      GateCase{"NoAnswerRewarded", Answer::None, AdKind::Rewarded},
-                      GateCase{"NoAnswerBanner", Answer::None, AdKind::Banner},
-                      GateCase{"AcceptedInterstitial", Answer::Accepted, AdKind::Interstitial},
-                      GateCase{"AcceptedRewarded", Answer::Accepted, AdKind::Rewarded},
-                      GateCase{"AcceptedBanner", Answer::Accepted, AdKind::Banner},
-                      GateCase{"DeclinedInterstitial", Answer::Declined, AdKind::Interstitial},
-                      GateCase{"DeclinedRewarded", Answer::Declined, AdKind::Rewarded},
-                      GateCase{"DeclinedBanner", Answer::Declined, AdKind::Banner},
-                      GateCase{"WithdrawnInterstitial", Answer::Withdrawn, AdKind::Interstitial},
-                      GateCase{"WithdrawnRewarded", Answer::Withdrawn, AdKind::Rewarded},
-                      GateCase{"WithdrawnBanner", Answer::Withdrawn, AdKind::Banner}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AdManager, ConsentGate,
+                         ::testing::Values(GateCase{"NoAnswerInterstitial", Answer::None, AdKind::Interstitial},
+                                           GateCase{"NoAnswerRewarded", Answer::None, AdKind::Rewarded},
+                                           GateCase{"NoAnswerBanner", Answer::None, AdKind::Banner},
+                                           GateCase{"AcceptedInterstitial", Answer::Accepted, AdKind::Interstitial},
+                                           GateCase{"AcceptedRewarded", Answer::Accepted, AdKind::Rewarded},
+                                           GateCase{"AcceptedBanner", Answer::Accepted, AdKind::Banner},
+                                           GateCase{"DeclinedInterstitial", Answer::Declined, AdKind::Interstitial},
+                                           GateCase{"DeclinedRewarded", Answer::Declined, AdKind::Rewarded},
+                                           GateCase{"DeclinedBanner", Answer::Declined, AdKind::Banner},
+                                           GateCase{"WithdrawnInterstitial", Answer::Withdrawn, AdKind::Interstitial},
+                                           GateCase{"WithdrawnRewarded", Answer::Withdrawn, AdKind::Rewarded},
+                                           GateCase{"WithdrawnBanner", Answer::Withdrawn, AdKind::Banner}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdManagerConsent, AnAnswerGivenLaterStartsTheNetworksThatWereWaiting) {
     game_test::FreshRun run;

@@ -30,9 +30,7 @@ TEST_F(ShoppingTest, TheShippedShopHoldsWhatTheContentCheckerAllows) {
 }
 
 TEST_F(ShoppingTest, TheShopTakesHalfTheWaitingTimeAndTheFirstCustomerComesAfterASecond) {
-    const struct {
-        int waitTime, handed;
-    } cases[] = {{25, 12}, {24, 12}, {31, 15}};
+    const struct { int waitTime, handed; } cases[] = {{25, 12}, {24, 12}, {31, 15}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.waitTime);
         Shopping& s = openShop(8, 3, 4, c.waitTime);

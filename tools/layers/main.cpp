@@ -27,12 +27,8 @@ namespace {
 // Bottom first. A folder missing here is reported, so a new one gets a place on purpose.
 const std::map<std::string, int>& layers() {
     static const std::map<std::string, int> table = {
-        {"base", 0},
-        {"time", 1},
-        {"reflect", 2},
-        {"scene", 3},
-        {"ui", 4}, {"anim", 4}, {"audio", 4}, {"tween", 4}, {"content", 4}, {"storage", 4}, {"device", 4},
-        {"backend", 5},
+        {"base", 0},  {"time", 1},  {"reflect", 2}, {"scene", 3},   {"ui", 4},     {"anim", 4},
+        {"audio", 4}, {"tween", 4}, {"content", 4}, {"storage", 4}, {"device", 4}, {"backend", 5},
     };
     return table;
 }
@@ -41,11 +37,8 @@ const std::map<std::string, int>& layers() {
 // below the modes, so that no mode reaches another through them.
 const std::map<std::string, int>& gameLayers() {
     static const std::map<std::string, int> table = {
-        {"presentation", 0}, {"progress", 0}, {"services", 0},
-        {"core", 1},
-        {"props", 2},
-        {"bank", 3}, {"atm", 3}, {"desk", 3}, {"shop", 3},
-        {"screens", 4},
+        {"presentation", 0}, {"progress", 0}, {"services", 0}, {"core", 1}, {"props", 2},
+        {"bank", 3},         {"atm", 3},      {"desk", 3},     {"shop", 3}, {"screens", 4},
     };
     return table;
 }
@@ -229,9 +222,8 @@ int main(int argc, char** argv) {
                 auto gto = gameFolder(*target);
                 if (!gfrom || !gto || *gfrom == *gto) continue;
                 if (!gameLayers().count(*gfrom) || !gameLayers().count(*gto)) continue;  // reported below
-                auto allowed = std::find_if(std::begin(kAllowed), std::end(kAllowed), [&](const Allowed& a) {
-                    return a.file == str(file) && a.include == str(*target);
-                });
+                auto allowed = std::find_if(std::begin(kAllowed), std::end(kAllowed),
+                                            [&](const Allowed& a) { return a.file == str(file) && a.include == str(*target); });
                 int a = gameLayers().at(*gfrom), b = gameLayers().at(*gto);
                 std::string why;
                 if (b > a)
@@ -267,8 +259,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    for (const auto& f : unplacedGame)
-        std::cout << f << "/: a game folder with no layer; give it one in tools/layers/main.cpp\n";
+    for (const auto& f : unplacedGame) std::cout << f << "/: a game folder with no layer; give it one in tools/layers/main.cpp\n";
     auto foundGame = circles(gameEdges);
     for (const auto& c : foundGame) {
         std::string text;
@@ -287,8 +278,8 @@ int main(int argc, char** argv) {
                       << "\"; delete its entry from the known includes in tools/layers/main.cpp\n";
         }
 
-    bool bad = !problems.empty() || !unplaced.empty() || !found.empty() || !unplacedGame.empty() ||
-               !foundGame.empty() || stale > 0;
+    bool bad =
+        !problems.empty() || !unplaced.empty() || !found.empty() || !unplacedGame.empty() || !foundGame.empty() || stale > 0;
     if (!bad)
         std::cout << "tr-layers: " << files.size() << " files, includes run one way (" << std::size(kAllowed)
                   << " known game includes still to go)\n";

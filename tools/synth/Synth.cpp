@@ -155,8 +155,8 @@ struct Instrument {
     Env env;
     std::vector<Filter> filters;
     std::vector<std::pair<double, double>> bend;  // (seconds, semitones), linear between points
-    Lfo vibrato;                                   // depth in cents
-    Lfo tremolo;                                   // depth 0..1
+    Lfo vibrato;                                  // depth in cents
+    Lfo tremolo;                                  // depth 0..1
     double gain = 1.0;
     double send = 0.0;  // to the echo
     std::optional<double> pitch;
@@ -168,9 +168,8 @@ bool pitched(const Instrument& in) {
 }
 constexpr double kUnpitchedHz = 1000.0;
 
-const std::set<std::string> kInstrumentKeys = {"osc",     "wave",    "duty",  "rate", "mod",  "phase",
-                                               "env",     "filters", "bend",  "slide", "vibrato",
-                                               "tremolo", "gain",    "note",  "send", "about"};
+const std::set<std::string> kInstrumentKeys = {"osc",  "wave",  "duty",    "rate",    "mod",  "phase", "env",  "filters",
+                                               "bend", "slide", "vibrato", "tremolo", "gain", "note",  "send", "about"};
 
 Env readEnv(const Node& n) {
     n.allowOnly({"a", "d", "s", "r"});
@@ -273,8 +272,8 @@ Instrument readInstrument(const Node& n) {
         Node s = n.at("slide");
         s.allowOnly({"semitones", "time", "delay"});
         const double delay = s.num("delay", 0.0, 0.0, kMaxSeconds);
-        in.bend = {{0.0, 0.0}, {delay, 0.0},
-                   {delay + s.num("time", 0.1, 0.0005, kMaxSeconds), s.num("semitones", 0.0, -96.0, 96.0)}};
+        in.bend = {
+            {0.0, 0.0}, {delay, 0.0}, {delay + s.num("time", 0.1, 0.0005, kMaxSeconds), s.num("semitones", 0.0, -96.0, 96.0)}};
     }
     if (n.has("bend")) {
         Node list = n.at("bend");
@@ -455,9 +454,7 @@ std::vector<double> renderNote(const Note& note, int sampleRate, uint64_t seed) 
                     v = 1.0 - 4.0 * std::abs(q - 0.5);
                     break;
                 }
-                case Wave::Saw:
-                    v = 2.0 * p - 1.0 - blep(p, dt);
-                    break;
+                case Wave::Saw: v = 2.0 * p - 1.0 - blep(p, dt); break;
                 case Wave::Noise:
                     if (o.rate <= 0.0) {
                         v = rng.next();
@@ -521,8 +518,8 @@ public:
     explicit RecipeReader(const json& root) : root_{root, ""} {}
 
     Recipe read() {
-        root_.allowOnly({"about", "sampleRate", "seed", "peak", "loop", "length", "beats", "tempo", "swing",
-                         "fadeIn", "fadeOut", "dcBlock", "echo", "filters", "instruments", "layers", "tracks"});
+        root_.allowOnly({"about", "sampleRate", "seed", "peak", "loop", "length", "beats", "tempo", "swing", "fadeIn", "fadeOut",
+                         "dcBlock", "echo", "filters", "instruments", "layers", "tracks"});
         Recipe r;
         r.sampleRate = root_.integer("sampleRate", r.sampleRate, 8000, 48000);
         r.seed = static_cast<uint64_t>(root_.integer("seed", 1, 0, 1 << 30));
@@ -688,8 +685,7 @@ private:
 
     // Tokens like "C4", "E4:0.5", "C4+E4+G4:2", "r:1", "x@kick*0.8", separated by spaces;
     // "|" marks bars for the reader and is skipped. Returns the sequence's length in beats.
-    double parseSequence(const std::string& text, const TrackDefaults& d, const std::string& path,
-                         std::vector<Note>& out) const {
+    double parseSequence(const std::string& text, const TrackDefaults& d, const std::string& path, std::vector<Note>& out) const {
         std::istringstream in(text);
         std::string token;
         double pos = 0.0;
@@ -721,10 +717,8 @@ private:
                 }
                 if (used == 0 || used != value.size() || !std::isfinite(number) || number < 0.0)
                     fail(where, std::string(kind == ':' ? "bad length" : "bad velocity") + " '" + value + "'");
-                if (kind == ':')
-                    beats = number;
-                else
-                    vel *= number;
+                if (kind == ':') beats = number;
+                else vel *= number;
             }
             if (beats <= 0.0) fail(where, "a note needs a length above zero");
             if (head != "r" && head != "-") {

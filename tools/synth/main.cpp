@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
         engine::logError("tr-synth: " + std::to_string(failures) + " clip(s) failed");
         return 1;
     }
-    engine::logInfo(std::string("tr-synth: ") + std::to_string(done) + " clip(s) " + (check ? "match their recipes" : "up to date"));
+    engine::logInfo(std::string("tr-synth: ") + std::to_string(done) + " clip(s) " +
+                    (check ? "match their recipes" : "up to date"));
     return 0;
 }

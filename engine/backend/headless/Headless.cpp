@@ -59,7 +59,8 @@ int runHeadless(const BootOptions& options, Runtime& runtime, std::ostream& out,
         std::ofstream dump(options.dump, std::ios::out | std::ios::trunc);
         dump << dumpState(runtime);
         if (!dump.flush()) {
-            err << AppDescription::current().messagePrefix() << "--dump " << options.dump.string() << ": the file cannot be written\n";
+            err << AppDescription::current().messagePrefix() << "--dump " << options.dump.string()
+                << ": the file cannot be written\n";
             return 1;
         }
     }

@@ -43,12 +43,21 @@ Words split(std::string_view line) {
             bool closed = false;
             while (i < line.size()) {
                 char c = line[i++];
-                if (c == '"') { closed = true; break; }
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
                 if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
                 word += c;
             }
-            if (!closed) { w.problem = "a quote is not closed"; return w; }
-            if (i < line.size() && line[i] != ' ' && line[i] != '\t') { w.problem = "a closing quote must end the word"; return w; }
+            if (!closed) {
+                w.problem = "a quote is not closed";
+                return w;
+            }
+            if (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+                w.problem = "a closing quote must end the word";
+                return w;
+            }
         } else {
             while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
         }
@@ -67,8 +76,10 @@ std::string inQuotes(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
         if (c == '\n') out += "\\n";
-        else if (c == '"' || c == '\\') { out += '\\'; out += c; }
-        else out += c;
+        else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else out += c;
     }
     return out + "\"";
 }
@@ -101,7 +112,8 @@ std::vector<std::string_view> segments(std::string_view path) {
 // "MainMenu" also names a copy called "MainMenu(Clone)" or "MainMenu(2)".
 bool nameMatches(const std::string& name, std::string_view want) {
     if (name == want) return true;
-    if (name.size() > want.size() + 1 && name.compare(0, want.size(), want) == 0 && name[want.size()] == '(' && name.back() == ')')
+    if (name.size() > want.size() + 1 && name.compare(0, want.size(), want) == 0 && name[want.size()] == '(' &&
+        name.back() == ')')
         return true;
     return false;
 }
@@ -185,12 +197,14 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
         } else if (verb == "key") {
             if (n != 1) return fail("key takes one key name: key NAME");
             auto k = Keys::canonicalName(arg(1));
-            if (!k) return fail("no key named \"" + arg(1) + "\" (Enter, Backspace, Escape, Back, Space, Tab, a letter, a digit)");
+            if (!k)
+                return fail("no key named \"" + arg(1) + "\" (Enter, Backspace, Escape, Back, Space, Tab, a letter, a digit)");
             c.verb = ScriptVerb::Key;
             c.args = {*k};
         } else if (verb == "pad") {
             if (n != 1) return fail("pad takes one button: pad A|B|X|Y|Start|Back|Up|Down|Left|Right");
-            if (!padButtonFromName(arg(1))) return fail("no controller button \"" + arg(1) + "\" (A, B, X, Y, Start, Back, Up, Down, Left, Right)");
+            if (!padButtonFromName(arg(1)))
+                return fail("no controller button \"" + arg(1) + "\" (A, B, X, Y, Start, Back, Up, Down, Left, Right)");
             c.verb = ScriptVerb::Pad;
             c.args = {arg(1)};
         } else if (verb == "wait") {
@@ -257,7 +271,8 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
             if (n != 0) return fail("dump takes nothing after it");
             c.verb = ScriptVerb::Dump;
         } else {
-            return fail("unknown command \"" + verb + "\" (tap, drag, type, key, wait, expect, screenshot, dump, seed, pointer, press)");
+            return fail("unknown command \"" + verb +
+                        "\" (tap, drag, type, key, wait, expect, screenshot, dump, seed, pointer, press)");
         }
         script.commands.push_back(std::move(c));
     }
@@ -383,7 +398,8 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string* reason) {
                     return false;
                 }
                 if (!rt_.keys().press(key)) {
-                    *reason = "no on-screen key \"" + key + "\" can be tapped now (typed " + inQuotes(text.substr(0, i)) + " so far)";
+                    *reason =
+                        "no on-screen key \"" + key + "\" can be tapped now (typed " + inQuotes(text.substr(0, i)) + " so far)";
                     return false;
                 }
                 step();
@@ -455,9 +471,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string* reason) {
             }
             return true;
         }
-        case ScriptVerb::Dump:
-            out_ << dumpTree(rt_.scene()) << std::flush;
-            return true;
+        case ScriptVerb::Dump: out_ << dumpTree(rt_.scene()) << std::flush; return true;
         case ScriptVerb::Seed:  // read at start-up, before the scene loads
             return true;
         case ScriptVerb::Pointer: {
@@ -469,9 +483,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string* reason) {
             else rt_.pointer().cancel();
             return true;
         }
-        case ScriptVerb::Press:
-            rt_.keys().press(c.args[0]);
-            return true;
+        case ScriptVerb::Press: rt_.keys().press(c.args[0]); return true;
     }
     *reason = "unknown command";
     return false;
@@ -511,9 +523,9 @@ std::string describe(const Component& c) {
             std::snprintf(fill, sizeof fill, " fill %.2f", double(i->fillAmount));
             s += fill;
         }
-    }
-    else if (auto* r = dynamic_cast<const SpriteRenderer*>(&c)) { if (!r->sprite.empty()) s += " " + r->sprite; }
-    else if (auto* b = dynamic_cast<const Button*>(&c)) {
+    } else if (auto* r = dynamic_cast<const SpriteRenderer*>(&c)) {
+        if (!r->sprite.empty()) s += " " + r->sprite;
+    } else if (auto* b = dynamic_cast<const Button*>(&c)) {
         if (!b->interactable) s += " (not interactable)";
         if (b->pressed()) s += " (pressed)";
     } else if (auto* a = dynamic_cast<const AudioSource*>(&c)) {

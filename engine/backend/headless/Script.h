@@ -36,7 +36,22 @@ class Runtime;
 class Scene;
 class SceneObject;
 
-enum class ScriptVerb { Tap, Drag, Type, Key, Pad, Wait, ExpectState, ExpectText, ExpectActive, Screenshot, Dump, Seed, Pointer, Press };
+enum class ScriptVerb {
+    Tap,
+    Drag,
+    Type,
+    Key,
+    Pad,
+    Wait,
+    ExpectState,
+    ExpectText,
+    ExpectActive,
+    Screenshot,
+    Dump,
+    Seed,
+    Pointer,
+    Press
+};
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::Dump;

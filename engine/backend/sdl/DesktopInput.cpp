@@ -7,8 +7,11 @@ namespace engine::sdl {
 
 const char* DesktopInput::keyName(SDL_Keycode key) {
     switch (key) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return "Escape";
-        case SDLK_RETURN: case SDLK_RETURN2: case SDLK_KP_ENTER: return "Enter";
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return "Escape";
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER: return "Enter";
         case SDLK_BACKSPACE: return "Backspace";
         case SDLK_TAB: return "Tab";
         case SDLK_DELETE: return "Delete";
@@ -25,8 +28,7 @@ DesktopInput::Action DesktopInput::handle(const SDL_Event& e, Runtime& runtime, 
     Letterbox box = Letterbox::fit(windowSize, runtime.scene().canvasSize());
     auto& pointer = runtime.pointer();
     switch (e.type) {
-        case SDL_QUIT:
-            return Action::Quit;
+        case SDL_QUIT: return Action::Quit;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return Action::Quit;
             // The pointer left with the button held: let go without a tap.
@@ -40,14 +42,12 @@ DesktopInput::Action DesktopInput::handle(const SDL_Event& e, Runtime& runtime, 
             if (k == SDLK_F11 && !e.key.repeat) return Action::ToggleFullscreen;
             const char* name = keyName(k);
             // Held Backspace and arrows repeat; a held Escape or Enter is one press.
-            bool repeats = k == SDLK_BACKSPACE || k == SDLK_DELETE || k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP ||
-                           k == SDLK_DOWN;
+            bool repeats =
+                k == SDLK_BACKSPACE || k == SDLK_DELETE || k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN;
             if (name && (!e.key.repeat || repeats)) runtime.keys().press(name);
             return Action::None;
         }
-        case SDL_TEXTINPUT:
-            runtime.keys().typeText(e.text.text);
-            return Action::None;
+        case SDL_TEXTINPUT: runtime.keys().typeText(e.text.text); return Action::None;
 
         // Touch also arrives as mouse events marked SDL_TOUCH_MOUSEID; fingers are read directly.
         case SDL_MOUSEBUTTONDOWN:
@@ -88,8 +88,7 @@ DesktopInput::Action DesktopInput::handle(const SDL_Event& e, Runtime& runtime, 
                 pointer.pointerUp(box.toCanvas({e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y}));
             }
             return Action::None;
-        default:
-            return Action::None;
+        default: return Action::None;
     }
 }
 

@@ -79,9 +79,7 @@ void reportFirstFrame() {
     close(n);
 }
 
-double secondsNow() {
-    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-}
+double secondsNow() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
 // Waits for the first event or the deadline, whichever is first. The event wait counts
 // in whole milliseconds, so the last fraction is slept precisely: frames keep to the
@@ -122,11 +120,13 @@ bool redrawsWindow(const SDL_Event& e) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
     if (e.type != SDL_WINDOWEVENT) return false;
     switch (e.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_RESIZED: case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_MAXIMIZED:
-            return true;
-        default:
-            return false;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: return true;
+        default: return false;
     }
 }
 
@@ -334,14 +334,14 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                         startGate::open();
                         trace.note("first rasters made ahead: " + std::to_string(prefetch->taken()) + " of " +
                                    std::to_string(prefetch->planned()) + " planned were drawn, and " +
-                                   std::to_string(prefetch->textsTaken()) + " of " +
-                                   std::to_string(prefetch->textsPlanned()) + " texts");
+                                   std::to_string(prefetch->textsTaken()) + " of " + std::to_string(prefetch->textsPlanned()) +
+                                   " texts");
                         renderer->sprites().setPrefetch(nullptr);
                         renderer->texts().setPrefetch(nullptr);
                         prefetch.reset();
                         if (rasterCache) {
-                            trace.note("raster cache on (" + rasterCache->folder().string() + "): " +
-                                       std::to_string(rasterCache->hits()) + " of " +
+                            trace.note("raster cache on (" + rasterCache->folder().string() +
+                                       "): " + std::to_string(rasterCache->hits()) + " of " +
                                        std::to_string(rasterCache->hits() + rasterCache->misses()) + " rasters from disk");
                             rasterCache->startWriting();
                         } else {
@@ -360,7 +360,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             if (rasterCache) rasterCache->stop();
             renderer.reset();  // its textures belong to the SDL renderer
         }
-        prefetch.reset();  // it may be loading from the disk cache
+        prefetch.reset();     // it may be loading from the disk cache
         rasterCache.reset();  // after the renderer, which points at it
         // The scene closes its sources' channels before the mixer goes.
         runtime.reset();

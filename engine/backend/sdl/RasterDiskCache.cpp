@@ -101,8 +101,7 @@ void RasterDiskCache::stop() {
 
 std::filesystem::path RasterDiskCache::fileFor(uint64_t source, int w, int h) const {
     char name[80];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d-v%u%s", static_cast<unsigned long long>(source), w, h, kVersion,
-                  kExtension);
+    std::snprintf(name, sizeof name, "%016llx-%dx%d-v%u%s", static_cast<unsigned long long>(source), w, h, kVersion, kExtension);
     return folder_ / name;
 }
 
@@ -125,9 +124,8 @@ SDL_Surface* RasterDiskCache::load(uint64_t source, int w, int h) {
     Header head{};
     SDL_Surface* s = nullptr;
     bool good = std::fread(&head, sizeof head, 1, f) == 1 && std::memcmp(head.magic, kMagic, sizeof kMagic) == 0 &&
-                head.version == kVersion && head.source == source && head.askedW == w && head.askedH == h &&
-                head.w > 0 && head.h > 0 && head.w <= std::min(w, kMaxSide) && head.h <= std::min(h, kMaxSide) &&
-                fourBytePixels(head.format) &&
+                head.version == kVersion && head.source == source && head.askedW == w && head.askedH == h && head.w > 0 &&
+                head.h > 0 && head.w <= std::min(w, kMaxSide) && head.h <= std::min(h, kMaxSide) && fourBytePixels(head.format) &&
                 head.pixelBytes == uint64_t(head.w) * uint64_t(head.h) * 4;
     if (good) {
         // Exactly the header and the pixels: a longer file is not one we wrote.
@@ -186,7 +184,8 @@ bool RasterDiskCache::knows(uint64_t source) {
         std::error_code ec;
         for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (name.size() <= 17 + tail.size() || name[16] != '-' || name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            if (name.size() <= 17 + tail.size() || name[16] != '-' ||
+                name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
                 continue;
             uint64_t v = 0;
             auto [end16, err] = std::from_chars(name.data(), name.data() + 16, v, 16);
@@ -267,7 +266,8 @@ bool RasterDiskCache::write(Job& job) {
         head.format = job.convertTo;
     } else {
         for (int y = 0; y < raster->h; ++y)
-            std::memcpy(pixels.data() + row * size_t(y), static_cast<const unsigned char*>(raster->pixels) + size_t(raster->pitch) * size_t(y), row);
+            std::memcpy(pixels.data() + row * size_t(y),
+                        static_cast<const unsigned char*>(raster->pixels) + size_t(raster->pitch) * size_t(y), row);
     }
     SDL_UnlockSurface(raster);
     job.raster.reset();
@@ -356,13 +356,15 @@ std::string RasterDiskCache::folderProblem() {
     fs::create_directories(folder_.parent_path(), ec);
     if (ec) return "cannot make the folder: " + ec.message();
     // Only this user may put files where the game reads its pixels from.
-    if (mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) return std::string("cannot make the folder: ") + std::strerror(errno);
+    if (mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string("cannot make the folder: ") + std::strerror(errno);
     struct stat st {};
     if (lstat(folder_.c_str(), &st) != 0) return std::strerror(errno);
     if (S_ISLNK(st.st_mode)) return "it is a symbolic link, which is not followed";
     if (!S_ISDIR(st.st_mode)) return "it is not a folder";
     if (st.st_uid != geteuid()) return "it belongs to another user";
-    if ((st.st_mode & 077) != 0 && chmod(folder_.c_str(), st.st_mode & 0700) != 0) return std::string("cannot keep it private: ") + std::strerror(errno);
+    if ((st.st_mode & 077) != 0 && chmod(folder_.c_str(), st.st_mode & 0700) != 0)
+        return std::string("cannot keep it private: ") + std::strerror(errno);
     return "";
 }
 

@@ -91,7 +91,7 @@ private:
         State state = State::Queued;
         SDL_Surface* raster = nullptr;
         bool fromDisk = false;
-        bool drew = false;  // the raster came out
+        bool drew = false;    // the raster came out
         bool isText = false;  // a text rather than a raster
         TextKey text = {};
         TextSurfaces textPixels = {};
@@ -111,7 +111,7 @@ private:
 
     RasterDiskCache* disk_;
     std::unordered_map<std::string, PlannedArt> arts_;  // by name; only plan() uses it
-    std::deque<Job> jobs_;  // only added to: a job stays where it is while it is made
+    std::deque<Job> jobs_;                              // only added to: a job stays where it is while it is made
     mutable std::mutex mutex_;
     std::condition_variable done_;
     bool stopping_ = false;
@@ -120,7 +120,7 @@ private:
     // under a lock of its own. Those the rasters use are made here before the threads
     // start and kept until they end, so the threads only ever share finished ones.
     std::vector<SDL_PixelFormat*> formats_;
-    TextFonts fonts_;  // the threads' own; all font use is under the font library's lock
+    TextFonts fonts_;                   // the threads' own; all font use is under the font library's lock
     std::vector<std::thread> workers_;  // last: they start in the constructor
 };
 

@@ -254,8 +254,10 @@ void SceneRenderer::fan(Texture texture, const Vec2* pixels, const Vec2* uvs, in
     float x0 = pixels[0].x, y0 = pixels[0].y, x1 = x0, y1 = y0;
     for (int i = 0; i < n; ++i) {
         item.vertex[i] = SDL_Vertex{{pixels[i].x, pixels[i].y}, c, {uvs[i].x, uvs[i].y}};
-        x0 = std::min(x0, pixels[i].x); y0 = std::min(y0, pixels[i].y);
-        x1 = std::max(x1, pixels[i].x); y1 = std::max(y1, pixels[i].y);
+        x0 = std::min(x0, pixels[i].x);
+        y0 = std::min(y0, pixels[i].y);
+        x1 = std::max(x1, pixels[i].x);
+        y1 = std::max(y1, pixels[i].y);
     }
     int k = 0;
     for (int i = 1; i + 1 < n; ++i) {

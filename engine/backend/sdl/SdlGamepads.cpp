@@ -80,8 +80,7 @@ bool SdlGamepads::handle(const SDL_Event& e, Gamepad& pad) {
             pad.stick(p);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

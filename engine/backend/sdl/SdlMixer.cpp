@@ -37,8 +37,9 @@ const MixLibrary& mix() {
         if (!lib) return m;
         bool all = bindFunction(lib, "Mix_OpenAudio", m.openAudio) && bindFunction(lib, "Mix_CloseAudio", m.closeAudio) &&
                    bindFunction(lib, "Mix_Init", m.init) && bindFunction(lib, "Mix_Quit", m.quit) &&
-                   bindFunction(lib, "Mix_AllocateChannels", m.allocateChannels) && bindFunction(lib, "Mix_LoadWAV_RW", m.loadWav) &&
-                   bindFunction(lib, "Mix_FreeChunk", m.freeChunk) && bindFunction(lib, "Mix_PlayChannelTimed", m.playChannel) &&
+                   bindFunction(lib, "Mix_AllocateChannels", m.allocateChannels) &&
+                   bindFunction(lib, "Mix_LoadWAV_RW", m.loadWav) && bindFunction(lib, "Mix_FreeChunk", m.freeChunk) &&
+                   bindFunction(lib, "Mix_PlayChannelTimed", m.playChannel) &&
                    bindFunction(lib, "Mix_HaltChannel", m.haltChannel) && bindFunction(lib, "Mix_Volume", m.volume) &&
                    bindFunction(lib, "Mix_Playing", m.playing);
         if (!all) m.problem = "the SDL_mixer found lacks functions the game needs";
@@ -101,9 +102,7 @@ SdlMixer::~SdlMixer() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlMixer::valid(int channel) const {
-    return channel >= 0 && size_t(channel) < channels_.size() && channels_[channel].open;
-}
+bool SdlMixer::valid(int channel) const { return channel >= 0 && size_t(channel) < channels_.size() && channels_[channel].open; }
 
 int SdlMixer::openChannel() {
     int id;
@@ -137,7 +136,8 @@ Mix_Chunk* SdlMixer::chunk(const std::string& name) {
     Mix_Chunk* c = nullptr;
     std::string file = audioClipPath(name);
     if (file.empty()) logWarning("sound clip \"" + name + "\": no file in content/audio");
-    else if (!(c = mix().loadWav(SDL_RWFromFile(file.c_str(), "rb"), 1))) logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
+    else if (!(c = mix().loadWav(SDL_RWFromFile(file.c_str(), "rb"), 1)))
+        logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
     // A clip that cannot load is remembered too, so it is reported once.
     chunks_[name] = c;
     return c;
@@ -192,8 +192,6 @@ int SdlMixer::deviceVolume(int channel) const {
     return device_ ? mix().volume(channel, -1) : level(channels_[channel].volume, channels_[channel].muted);
 }
 
-std::string SdlMixer::playingClip(int channel) const {
-    return isPlaying(channel) ? channels_[channel].clip : std::string();
-}
+std::string SdlMixer::playingClip(int channel) const { return isPlaying(channel) ? channels_[channel].clip : std::string(); }
 
 }  // namespace engine::sdl

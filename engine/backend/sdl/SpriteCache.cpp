@@ -78,7 +78,9 @@ bool pngSize(const std::filesystem::path& file, int* w, int* h) {
     const bool read = std::fread(head, sizeof head, 1, f) == 1;
     std::fclose(f);
     if (!read || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
-    auto be = [&](int at) { return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) | head[at + 3]; };
+    auto be = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) | head[at + 3];
+    };
     *w = int(std::min<uint32_t>(be(16), INT32_MAX));
     *h = int(std::min<uint32_t>(be(20), INT32_MAX));
     return true;
@@ -196,9 +198,10 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
             if (!looksSvg) {
                 problem = svgPath.string() + " has no <svg> element";
             } else if (!declared) {
-                problem = svgPath.string() + " declares no size the game can read (width and height in px, or a viewBox, each at most " +
-                          std::to_string(int(kMostDeclaredSide)) + "), so it cannot be drawn within " +
-                          std::to_string(kMaxSide) + " pixels";
+                problem = svgPath.string() +
+                          " declares no size the game can read (width and height in px, or a viewBox, each at most " +
+                          std::to_string(int(kMostDeclaredSide)) + "), so it cannot be drawn within " + std::to_string(kMaxSide) +
+                          " pixels";
             } else if (s && s->w > 0 && s->h > 0) {
                 SDL_FreeSurface(s);
                 art.naturalW = dw;
@@ -215,14 +218,14 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
         const bool tooBig = pngSize(pngPath, &pw, &ph) && (pw > kMaxSide || ph > kMaxSide);
         SDL_Surface* s = tooBig ? nullptr : IMG_Load(pngPath.string().c_str());
         if (tooBig) {
-            problem = pngPath.string() + " is " + std::to_string(pw) + "x" + std::to_string(ph) +
-                      " pixels, more than the " + std::to_string(kMaxSide) + " a side the game draws";
+            problem = pngPath.string() + " is " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels, more than the " +
+                      std::to_string(kMaxSide) + " a side the game draws";
         } else if (s && s->w > 0 && s->h > 0) {
             art.naturalW = s->w;
             art.naturalH = s->h;
             if (SDL_Texture* t = toTexture(renderer_, s)) {
                 art.rasters.push_back({art.naturalW, art.naturalH, t, frame_});
-                    made_.push_back(t);
+                made_.push_back(t);
                 return art;
             }
             problem = std::string("cannot make a texture: ") + SDL_GetError();

@@ -96,7 +96,7 @@ private:
         bool loaded = false;
         bool broken = false;
         bool svg = false;
-        std::string bytes;  // the SVG text, kept to rasterise new sizes
+        std::string bytes;    // the SVG text, kept to rasterise new sizes
         uint64_t digest = 0;  // of bytes, for the disk cache; 0 until needed
         int naturalW = 0, naturalH = 0;
         std::vector<Raster> rasters;

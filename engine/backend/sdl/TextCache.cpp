@@ -58,8 +58,7 @@ const TextImage* TextCache::image(const Text& text, int pixelSize, int wrapWidth
     int align = wrappedAlign(text.alignment);
     if (fresh) e.owner = text.weak_from_this();
     bool sameWords = !fresh && e.text == text.text && e.bold == text.bold && e.align == align;
-    bool sameSize = e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.outlinePx == outlinePx &&
-                    e.maxHeight == maxHeight;
+    bool sameSize = e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.outlinePx == outlinePx && e.maxHeight == maxHeight;
     bool render = !sameWords || !sameSize;
     if (sameWords && !sameSize && e.image.fill && e.pixelSize != pixelSize) {
         // The whole text drawn larger or smaller (wrap and outline in proportion): stretch

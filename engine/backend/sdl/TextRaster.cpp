@@ -32,8 +32,7 @@ size_t nextCharacter(std::string_view s, size_t at) {
 
 }  // namespace
 
-std::string fitLines(std::string_view text, int wrapWidth, int maxLines,
-                     const std::function<int(std::string_view)>& width) {
+std::string fitLines(std::string_view text, int wrapWidth, int maxLines, const std::function<int(std::string_view)>& width) {
     static constexpr std::string_view kEllipsis = "\u2026";
     // A run of more than four bytes a pixel is taken as too wide unmeasured: only a
     // string of zero-width marks could fit, and measuring a huge word is the cost to avoid.
@@ -62,7 +61,8 @@ std::string fitLines(std::string_view text, int wrapWidth, int maxLines,
         pos = end;
         // The break itself starts no line: one line break, or the spaces a wrap ate.
         if (pos < text.size() && text[pos] == '\n') ++pos;
-        else while (pos < text.size() && text[pos] == ' ') ++pos;
+        else
+            while (pos < text.size() && text[pos] == ' ') ++pos;
     }
     if (text.find_first_not_of(" \n\t\r", pos) == std::string_view::npos) return out;
     // Something is left out: say so at the end of the last line shown.
@@ -83,8 +83,12 @@ std::string fitLines(std::string_view text, int wrapWidth, int maxLines,
 
 int wrappedAlign(TextAlign a) {
     switch (a) {
-        case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: return TTF_WRAPPED_ALIGN_LEFT;
-        case TextAlign::UpperRight: case TextAlign::MiddleRight: case TextAlign::LowerRight: return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::UpperLeft:
+        case TextAlign::MiddleLeft:
+        case TextAlign::LowerLeft: return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::UpperRight:
+        case TextAlign::MiddleRight:
+        case TextAlign::LowerRight: return TTF_WRAPPED_ALIGN_RIGHT;
         default: return TTF_WRAPPED_ALIGN_CENTER;
     }
 }

@@ -203,7 +203,8 @@ void tr_pad(int kind, int id, const char* button, float x, float y) {
     switch (kind) {
         case 0: pad.connected(id, button ? button : "a controller"); break;
         case 1: pad.disconnected(id); break;
-        case 2: case 3:
+        case 2:
+        case 3:
             if (auto b = engine::padButtonFromName(button ? button : "")) {
                 if (kind == 2) pad.buttonDown(*b);
                 else pad.buttonUp(*b);

@@ -51,9 +51,8 @@ void PageFetcher::fetch(const std::string& address, Done done) {
         return;
     }
     int id = g_nextPage++;
-    pendingPages()[id] = PendingPage{this, alive_, [this, done = std::move(done)](PageResult r) mutable {
-                                         deliver(std::move(done), std::move(r));
-                                     }};
+    pendingPages()[id] = PendingPage{
+        this, alive_, [this, done = std::move(done)](PageResult r) mutable { deliver(std::move(done), std::move(r)); }};
     trw_fetch(id, address.c_str(), options_.timeoutSeconds, int(std::min<size_t>(options_.maxBytes, 1u << 30)));
 }
 

@@ -27,8 +27,12 @@ Painter::Texture toTexture(int id) { return reinterpret_cast<Painter::Texture>(u
 
 int wrappedAlign(TextAlign a) {
     switch (a) {
-        case TextAlign::UpperLeft: case TextAlign::MiddleLeft: case TextAlign::LowerLeft: return 0;
-        case TextAlign::UpperRight: case TextAlign::MiddleRight: case TextAlign::LowerRight: return 2;
+        case TextAlign::UpperLeft:
+        case TextAlign::MiddleLeft:
+        case TextAlign::LowerLeft: return 0;
+        case TextAlign::UpperRight:
+        case TextAlign::MiddleRight:
+        case TextAlign::LowerRight: return 2;
         default: return 1;
     }
 }
@@ -43,7 +47,11 @@ void WebRenderer::draw(Scene& scene) {
     Letterbox box = Letterbox::fit({float(pw), float(ph)}, canvasSize);
     pageBox_ = Letterbox::fit({cw, ch}, canvasSize);
     // Canvas to output pixels: centre origin and y up, to top-left origin and y down.
-    Affine2 toPixel{box.scale, 0, 0, -box.scale, box.origin.x + canvasSize.x * 0.5f * box.scale,
+    Affine2 toPixel{box.scale,
+                    0,
+                    0,
+                    -box.scale,
+                    box.origin.x + canvasSize.x * 0.5f * box.scale,
                     box.origin.y + canvasSize.y * 0.5f * box.scale};
     commands_.clear();
     drawCalls_ = 0;
@@ -51,8 +59,7 @@ void WebRenderer::draw(Scene& scene) {
     Rect area = box.windowRect();
     // Whatever slides in from beyond the canvas stays out of the bands.
     float x0 = std::round(area.x), y0 = std::round(area.y);
-    trw_draw(commands_.data(), int(commands_.size()), x0, y0, std::round(area.x + area.w) - x0,
-             std::round(area.y + area.h) - y0);
+    trw_draw(commands_.data(), int(commands_.size()), x0, y0, std::round(area.x + area.w) - x0, std::round(area.y + area.h) - y0);
     if (++frames_ % 60 == 0) trw_evict(kEvictAfterFrames);
 }
 
@@ -102,8 +109,8 @@ void WebRenderer::quad(Texture tex, const Affine2& m, const Rect& r, const Uv& u
         unit = m * Affine2{r.w, 0, 0, -r.h, r.x, r.y + r.h};
     }
     ++drawCalls_;
-    commands_.insert(commands_.end(), {1.0f, handle(tex), uv.u0, uv.v0, uv.u1, uv.v1, unit.a, unit.b, unit.c, unit.d,
-                                       unit.tx, unit.ty});
+    commands_.insert(commands_.end(),
+                     {1.0f, handle(tex), uv.u0, uv.v0, uv.u1, uv.v1, unit.a, unit.b, unit.c, unit.d, unit.tx, unit.ty});
     pushTint(tint);
 }
 

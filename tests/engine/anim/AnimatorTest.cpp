@@ -119,9 +119,12 @@ TEST(AnimatorContentTest, BadTablesAreReported) {
         const char* problem;
     };
     const Case cases[] = {
-        {R"({ "name": "F", "components": [ { "type": "Animator", "looks": [ { "when": ["is Walk"] } ] } ] })", "\"is Walk\" is no parameter name"},
-        {R"({ "name": "F", "components": [ { "type": "Animator", "looks": [ { "when": ["!"] } ] } ] })", "\"!\" is no parameter name"},
-        {R"({ "name": "F", "components": [ { "type": "Animator", "looks": [ { "motion": "Wobble" } ] } ] })", "expected one of None, Bob"},
+        {R"({ "name": "F", "components": [ { "type": "Animator", "looks": [ { "when": ["is Walk"] } ] } ] })",
+         "\"is Walk\" is no parameter name"},
+        {R"({ "name": "F", "components": [ { "type": "Animator", "looks": [ { "when": ["!"] } ] } ] })",
+         "\"!\" is no parameter name"},
+        {R"({ "name": "F", "components": [ { "type": "Animator", "looks": [ { "motion": "Wobble" } ] } ] })",
+         "expected one of None, Bob"},
         {R"({ "name": "F", "components": [ { "type": "Animator", "looks": [ { "sprit": "x" } ] } ] })", "unknown key \"sprit\""},
     };
     for (const auto& c : cases) {

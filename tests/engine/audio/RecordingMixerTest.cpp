@@ -19,8 +19,12 @@ namespace {
 struct WavWriter {
     std::string bytes;
     void put(const char* four) { bytes.append(four, 4); }
-    void u32(uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(char(v >> (8 * i))); }
-    void u16(uint16_t v) { for (int i = 0; i < 2; ++i) bytes.push_back(char(v >> (8 * i))); }
+    void u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(char(v >> (8 * i)));
+    }
+    void u16(uint16_t v) {
+        for (int i = 0; i < 2; ++i) bytes.push_back(char(v >> (8 * i)));
+    }
     void fmt(uint16_t channels, uint32_t rate, uint16_t bits) {
         put("fmt ");
         u32(16);
@@ -52,22 +56,66 @@ TEST(WavInfoTest, ReadsTheLengthFromTheHeaderOrSaysWhyNot) {
     struct Case {
         const char* what;
         std::function<std::string()> make;
-        double seconds;     // < 0: unreadable
+        double seconds;  // < 0: unreadable
         const char* problem;
     };
     const Case cases[] = {
-        {"16-bit stereo at 8 kHz", [] { WavWriter w; w.fmt(2, 8000, 16); w.chunk("data", 16000, 16000); return w.file(w.bytes); }, 0.5, ""},
+        {"16-bit stereo at 8 kHz",
+         [] {
+             WavWriter w;
+             w.fmt(2, 8000, 16);
+             w.chunk("data", 16000, 16000);
+             return w.file(w.bytes);
+         },
+         0.5, ""},
         {"an odd-sized chunk before the data is padded",
-         [] { WavWriter w; w.fmt(1, 1000, 8); w.chunk("LIST", 3, 3); w.chunk("data", 250, 250); return w.file(w.bytes); }, 0.25, ""},
+         [] {
+             WavWriter w;
+             w.fmt(1, 1000, 8);
+             w.chunk("LIST", 3, 3);
+             w.chunk("data", 250, 250);
+             return w.file(w.bytes);
+         },
+         0.25, ""},
         {"a streaming header's size is taken from the file",
-         [] { WavWriter w; w.fmt(1, 1000, 8); w.chunk("data", 0xFFFFFFFFu, 100); return w.file(w.bytes); }, 0.1, ""},
+         [] {
+             WavWriter w;
+             w.fmt(1, 1000, 8);
+             w.chunk("data", 0xFFFFFFFFu, 100);
+             return w.file(w.bytes);
+         },
+         0.1, ""},
         {"not a WAV file", [] { return std::string("OggS and so on"); }, -1, "not a RIFF/WAVE file"},
-        {"data before format", [] { WavWriter w; w.chunk("data", 10, 10); w.fmt(1, 1000, 8); return w.file(w.bytes); }, -1,
-         "its sound data comes before its format"},
-        {"a format of nothing", [] { WavWriter w; w.fmt(0, 1000, 8); w.chunk("data", 10, 10); return w.file(w.bytes); }, -1,
-         "no channels"},
-        {"cut short in the format", [] { WavWriter w; w.fmt(1, 1000, 8); return w.file(w.bytes.substr(0, 12)); }, -1, "cut short"},
-        {"no data at all", [] { WavWriter w; w.fmt(1, 1000, 8); return w.file(w.bytes); }, -1, "holds no sound data"},
+        {"data before format",
+         [] {
+             WavWriter w;
+             w.chunk("data", 10, 10);
+             w.fmt(1, 1000, 8);
+             return w.file(w.bytes);
+         },
+         -1, "its sound data comes before its format"},
+        {"a format of nothing",
+         [] {
+             WavWriter w;
+             w.fmt(0, 1000, 8);
+             w.chunk("data", 10, 10);
+             return w.file(w.bytes);
+         },
+         -1, "no channels"},
+        {"cut short in the format",
+         [] {
+             WavWriter w;
+             w.fmt(1, 1000, 8);
+             return w.file(w.bytes.substr(0, 12));
+         },
+         -1, "cut short"},
+        {"no data at all",
+         [] {
+             WavWriter w;
+             w.fmt(1, 1000, 8);
+             return w.file(w.bytes);
+         },
+         -1, "holds no sound data"},
     };
     for (const auto& c : cases) {
         std::string problem;
@@ -124,10 +172,15 @@ TEST_F(RecordingMixerTest, RecordsStartsStopsCutOffsVolumeAndMuteWithTimes) {
     t = 3;
     mixer.stop(b);
 
-    struct Want { double time; int channel; What what; std::string clip; };
+    struct Want {
+        double time;
+        int channel;
+        What what;
+        std::string clip;
+    };
     const std::vector<Want> want = {
-        {0, a, What::Open, ""},   {0, b, What::Open, ""},    {0, a, What::Play, "walk"}, {1, a, What::CutOff, "walk"},
-        {1, a, What::Play, "beep"}, {2, a, What::Stop, ""},  {2, b, What::Volume, ""},  {2, b, What::Mute, ""},
+        {0, a, What::Open, ""},         {0, b, What::Open, ""},         {0, a, What::Play, "walk"}, {1, a, What::CutOff, "walk"},
+        {1, a, What::Play, "beep"},     {2, a, What::Stop, ""},         {2, b, What::Volume, ""},   {2, b, What::Mute, ""},
         {2, b, What::Play, "mainMenu"}, {3, b, What::Stop, "mainMenu"},
     };
     ASSERT_EQ(mixer.entries().size(), want.size());

@@ -33,7 +33,8 @@ TEST(BootOptionsTest, ReadsEveryOption) {
     EXPECT_FALSE(plain->seed);
     EXPECT_EQ(plain->renderer, engine::RendererChoice::Automatic);
 
-    for (auto [word, kind] : {std::pair{"software", engine::RendererChoice::Software}, std::pair{"accelerated", engine::RendererChoice::Accelerated}}) {
+    for (auto [word, kind] : {std::pair{"software", engine::RendererChoice::Software},
+                              std::pair{"accelerated", engine::RendererChoice::Accelerated}}) {
         auto forced = parseBootOptions(argv({"--renderer", word}), &problem);
         ASSERT_TRUE(forced) << problem;
         EXPECT_EQ(forced->renderer, kind) << word;

@@ -31,7 +31,8 @@ TEST(SessionRecorderTest, WaitsReadBackAsExactlyTheFramesWritten) {
 }
 
 TEST(SessionRecorderTest, EventsKeysAndTheSeedReadBackAsTheyWereGiven) {
-    auto file = std::filesystem::temp_directory_path() / ("tr-recorder-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+    auto file = std::filesystem::temp_directory_path() /
+                ("tr-recorder-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
     SessionRecorder r;
     std::string problem;
     ASSERT_TRUE(r.open(file, 18446744073709551615ull, &problem)) << problem;

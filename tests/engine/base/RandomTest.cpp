@@ -12,8 +12,8 @@ uint64_t draw(void* g) { return (*static_cast<std::mt19937_64*>(g))(); }
 // the desktop before: the arithmetic matches the desktop library's distributions.
 #ifdef __GLIBCXX__
 TEST(Random, MatchesTheDesktopLibrarysDistributions) {
-    const int ranges[][2] = {{0, 2}, {0, 3}, {0, 7}, {-5, 5}, {1, 61}, {0, 1000}, {100, 100003},
-                             {0, 1 << 30}, {-2147483647 - 1, 2147483647}};
+    const int ranges[][2] = {
+        {0, 2}, {0, 3}, {0, 7}, {-5, 5}, {1, 61}, {0, 1000}, {100, 100003}, {0, 1 << 30}, {-2147483647 - 1, 2147483647}};
     for (uint64_t seed : {1ull, 7ull, 12345678901ull}) {
         for (const auto& r : ranges) {
             std::mt19937_64 ours(seed), theirs(seed);

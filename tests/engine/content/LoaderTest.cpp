@@ -4,8 +4,8 @@
 #include "engine/content/SceneLoader.h"
 
 using engine::Scene;
-using engine::SceneObject;
 using engine::SceneLoader;
+using engine::SceneObject;
 
 namespace {
 
@@ -21,7 +21,10 @@ std::string loadError(const std::string& text) {
 }
 
 TEST(LoaderTest, RefusesBadContentNamingFileObjectAndField) {
-    struct Case { const char* json; const char* expected; };
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
     const Case cases[] = {
         {R"({ "name": "Root", "children": [ { "name": "Panel", "components": [ { "type": "Nope" } ] } ] })",
          "screens/bad.json: Root/Panel: unknown component \"Nope\""},
@@ -48,7 +51,8 @@ TEST(LoaderTest, RefusesBadContentNamingFileObjectAndField) {
         {R"({ "name": "Root", "rect": { "size": [1, 2], "colour": 3 } })", "screens/bad.json: Root: rect.colour: unknown key"},
         {R"({ "name": "Root", "childs": [] })", "screens/bad.json: Root: unknown key \"childs\""},
         {R"({ "name": "Root", // a comment is fine
-             "children": [ }  )", "screens/bad.json: not valid JSON"},
+             "children": [ }  )",
+         "screens/bad.json: not valid JSON"},
     };
     for (const auto& c : cases) {
         std::string err = loadError(c.json);

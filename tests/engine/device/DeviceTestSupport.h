@@ -84,9 +84,7 @@ public:
         ::close(listener_);
     }
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int requests() const { return requests_.load(); }
 
 private:
@@ -107,8 +105,8 @@ private:
             path = path.substr(0, path.find(' '));
             auto it = routes_.find(path);
             Response r = it != routes_.end() ? it->second : Response{404, "not here", {}};
-            std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                              std::to_string(r.body.size()) + "\r\nConnection: close\r\n";
+            std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " + std::to_string(r.body.size()) +
+                              "\r\nConnection: close\r\n";
             for (const auto& h : r.headers) out += h + "\r\n";
             out += "\r\n" + r.body;
             size_t sent = 0;
@@ -152,8 +150,8 @@ class LoopbackTlsServer {
 public:
     // path (without the leading "/") -> the full HTTP response, headers and all
     explicit LoopbackTlsServer(const std::map<std::string, std::string>& responses) {
-        dir_ = std::filesystem::temp_directory_path() / ("tr-tls-" + std::to_string(::getpid()) + "-" +
-                                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tr-tls-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(dir_);
         for (const auto& [path, response] : responses) std::ofstream(dir_ / path, std::ios::binary) << response;
         std::string make = "cd '" + dir_.string() +
@@ -166,8 +164,8 @@ public:
         if (pid_ == 0) {
             if (::chdir(dir_.c_str()) != 0) ::_exit(127);
             std::string accept = "127.0.0.1:" + std::to_string(port_);
-            ::execlp("openssl", "openssl", "s_server", "-quiet", "-HTTP", "-accept", accept.c_str(), "-cert",
-                     "cert.pem", "-key", "key.pem", static_cast<char*>(nullptr));
+            ::execlp("openssl", "openssl", "s_server", "-quiet", "-HTTP", "-accept", accept.c_str(), "-cert", "cert.pem", "-key",
+                     "key.pem", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ready_ = pid_ > 0 && waitUntil([this] { return listening(); }, std::chrono::milliseconds(5000));

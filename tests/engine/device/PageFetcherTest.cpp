@@ -32,7 +32,8 @@ std::optional<engine::PageResult> fetchAndWait(const std::string& address, engin
     engine::PageFetcher fetcher(queue, options);
     std::optional<engine::PageResult> result;
     fetcher.fetch(address, [&](const engine::PageResult& r) { result = r; });
-    drainUntil(queue, [&] { return result.has_value(); }, 10000ms);
+    drainUntil(
+        queue, [&] { return result.has_value(); }, 10000ms);
     return result;
 }
 
@@ -185,7 +186,8 @@ TEST(PageFetcher, ARequestWaitsForAStartingWindowsFirstFrame) {
         EXPECT_FALSE(result.has_value()) << "fetched before the first frame";
         EXPECT_EQ(server.requests(), 0);
         engine::startGate::open();  // the first frame is on screen
-        drainUntil(queue, [&] { return result.has_value(); }, 10000ms);
+        drainUntil(
+            queue, [&] { return result.has_value(); }, 10000ms);
         ASSERT_TRUE(result.has_value());
         EXPECT_TRUE(result->ok) << result->error;
         EXPECT_EQ(result->text, "Please make a choice.");

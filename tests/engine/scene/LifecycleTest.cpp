@@ -179,16 +179,16 @@ TEST_F(LifecycleTest, OrderAcrossParentsChildrenAndSiblings) {
           "children": [ { "name": "D1", "components": [ { "type": "Probe", "label": "d1" } ] } ] },
         { "name": "Q", "components": [ { "type": "Probe", "label": "q" } ] } ] })",
                                "order.json");
-    EXPECT_EQ(journal(), (std::vector<std::string>{"p:create", "p:enable", "p1:create", "p1:enable", "p11:create",
-                                                   "p11:enable", "p2:create", "p2:enable", "d:create", "d:enable",
-                                                   "d1:create", "d1:enable", "q:create", "q:enable"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"p:create", "p:enable", "p1:create", "p1:enable", "p11:create", "p11:enable", "p2:create",
+                                        "p2:enable", "d:create", "d:enable", "d1:create", "d1:enable", "q:create", "q:enable"}));
     journal().clear();
     auto* d = scene.root().find("D");
     auto d1 = std::static_pointer_cast<Probe>(probeOn(d->find("D1"))->shared_from_this());  // outlives the object
     scene.destroy(d);
     scene.step(1 / 60.f);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"p:start", "p1:start", "p11:start", "p2:start", "q:start",
-                                                   "d:disable", "d1:disable", "d:destroy", "d1:destroy"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p:start", "p1:start", "p11:start", "p2:start", "q:start", "d:disable",
+                                                   "d1:disable", "d:destroy", "d1:destroy"}));
     EXPECT_EQ(d1->ticks, 0) << "no frame step either";
 }
 

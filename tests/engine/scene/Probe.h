@@ -50,9 +50,15 @@ public:
     void onDestroy() override { journal().push_back(label + ":destroy"); }
 
     void Ping() { ++pings; }
-    void PingWith(int v) { lastArg = v; ++pings; }
+    void PingWith(int v) {
+        lastArg = v;
+        ++pings;
+    }
     void Say(const std::string& s) { lastText = s; }
-    void SetPace(Pace p) { pace = p; ++pings; }
+    void SetPace(Pace p) {
+        pace = p;
+        ++pings;
+    }
     void Explode() { throw std::runtime_error("handler fault"); }
 
     engine::Sequence Every() {

@@ -93,8 +93,8 @@ TEST(ArrayPacker, NumberUnderTheKeyIsACorruptArray) {
 }
 
 TEST(ArrayPacker, TextThatIsNotBase64FailsTheReadAndChangesNothing) {
-    const std::string cases[] = {"AQEAAAD/////AAEAAA=", "AQEAAAD/////AAEAAA", "AQEA AAD/////AAEAAA==",
-                                 "AQEAAAD/////\nAAEAAA==", "AQEAAAD_____AAEAAA==", "AQ==AQ==", "not base64!", "AR=="};
+    const std::string cases[] = {"AQEAAAD/////AAEAAA=",  "AQEAAAD/////AAEAAA", "AQEA AAD/////AAEAAA==", "AQEAAAD/////\nAAEAAA==",
+                                 "AQEAAAD_____AAEAAA==", "AQ==AQ==",           "not base64!",           "AR=="};
     for (const auto& text : cases) {
         SCOPED_TRACE(text);
         MemoryStore store;

@@ -12,8 +12,13 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
         const char* plain;
         const char* encoded;
     } cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);
@@ -28,8 +33,7 @@ TEST(Base64, RoundTripsEveryByteValueWithTheStandardAlphabet) {
     for (size_t len : {254u, 255u, 256u}) {
         std::vector<uint8_t> bytes(all.begin(), all.begin() + static_cast<long>(len));
         std::string text = base64Encode(bytes);
-        EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
-                  std::string::npos);
+        EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="), std::string::npos);
         EXPECT_EQ(base64Decode(text), bytes);
     }
     EXPECT_EQ(base64Encode({0xfb, 0xff}), "+/8=");

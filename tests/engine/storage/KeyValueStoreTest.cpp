@@ -52,8 +52,8 @@ TYPED_TEST(KeyValueStoreContract, MissingKeyGivesTheDefault) {
 
 TYPED_TEST(KeyValueStoreContract, KeepsValuesExactly) {
     KeyValueStore& s = *this->store_;
-    const std::string awkward[] = {"", "True", "caf\xC3\xA9", std::string("a\0b", 3), std::string(100000, 'x'),
-                                   "\xFF\xFE not UTF-8"};
+    const std::string awkward[] = {
+        "", "True", "caf\xC3\xA9", std::string("a\0b", 3), std::string(100000, 'x'), "\xFF\xFE not UTF-8"};
     for (int v : {0, 1, -1, INT_MIN, INT_MAX}) {
         ASSERT_TRUE(s.setInt("n", v));
         EXPECT_EQ(s.getInt("n", 7), v);
@@ -156,8 +156,7 @@ TYPED_TEST(KeyValueStoreContract, ABatchIsKeptWholeOrNotAtAll) {
                  WriteBatch batch(st);
                  writeGroup();
                  throw std::runtime_error("the operation failed half way");
-             } catch (const std::runtime_error&) {
-             }
+             } catch (const std::runtime_error&) {}
              return false;
          },
          false},

@@ -391,8 +391,9 @@ TEST(SqliteStore, ANullValueIsDescribedAsSuch) {
     sqlite3* db = nullptr;
     sqlite3_open((tmp.path() / "save.db").c_str(), &db);
     // A table laid out without NOT NULL, as another tool might make it.
-    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; "
-                               "INSERT INTO kv VALUES ('Cash', NULL)",
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; "
+                           "INSERT INTO kv VALUES ('Cash', NULL)",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);

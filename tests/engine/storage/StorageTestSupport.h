@@ -109,7 +109,7 @@ public:
                       sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
             if (write(toParent[1], &ok, 1) != 1) _exit(1);
             (void)!read(toChild[0], &c, 1);  // end of file: the parent let go
-            _exit(0);  // the lock ends with the process, without a commit
+            _exit(0);                        // the lock ends with the process, without a commit
         }
         close(toChild[0]);
         close(toParent[1]);

@@ -27,7 +27,9 @@ public:
     bool chain = false;
     void Ended() {
         ++ends;
-        if (chain) TweenSystem::of(scene()).scaleTo(object(), rect().localScale, 0.5f, TweenOptions().whenDone(TweenCompletion::call(*this, "Ended")));
+        if (chain)
+            TweenSystem::of(scene()).scaleTo(object(), rect().localScale, 0.5f,
+                                             TweenOptions().whenDone(TweenCompletion::call(*this, "Ended")));
     }
     void Takes(int) {}
     bool wantsUpdate() const override { return false; }
@@ -61,12 +63,15 @@ TEST(TweenEase, CurvesMeetTheirEndsAndKnownPoints) {
         EXPECT_NEAR(engine::applyEase(e, 0), 0, 1e-6) << engine::EnumNames<Ease>::names[i];
         EXPECT_NEAR(engine::applyEase(e, 1), 1, 1e-6) << engine::EnumNames<Ease>::names[i];
     }
-    struct Point { Ease ease; float p, expected; };
+    struct Point {
+        Ease ease;
+        float p, expected;
+    };
     const Point points[] = {
-        {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},   {Ease::InCubic, 0.5f, 0.125f},
         {Ease::OutCubic, 0.5f, 0.875f},   {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::OutBounce, 1 / 2.75f, 1},  {Ease::InBounce, 0.5f, 0.234375f}, {Ease::InOutBounce, 0.5f, 0.5f},
+        {Ease::OutBounce, 1 / 2.75f, 1},  {Ease::InBounce, 0.5f, 0.234375f},  {Ease::InOutBounce, 0.5f, 0.5f},
     };
     for (const auto& pt : points)
         EXPECT_NEAR(engine::applyEase(pt.ease, pt.p), pt.expected, 1e-5) << engine::EnumNames<Ease>::names[size_t(pt.ease)];

@@ -66,12 +66,29 @@ inline const std::vector<Change>& changes() {
     static const std::vector<Change> all = {
         {"position", [](Fixture& f) { f.coin->rect().anchoredPosition.x += 3; }},
         {"size", [](Fixture& f) { f.bar->rect().sizeDelta.x = 300; }},
-        {"anchors", [](Fixture& f) { f.coin->rect().anchorMin = f.coin->rect().anchorMax = {0.4f, 0.5f}; }},
-        {"pivot", [](Fixture& f) { f.coin->rect().pivot = {0, 0}; }},
-        {"scale of a parent", [](Fixture& f) { f.panel->rect().localScale = {0.9f, 0.9f, 1}; }},
+        {"anchors",
+         [](Fixture& f) {
+             f.coin->rect().anchorMin = f.coin->rect().anchorMax = {0.4f, 0.5f};
+         }},
+        {"pivot",
+         [](Fixture& f) {
+             f.coin->rect().pivot = {0, 0};
+         }},
+        {"scale of a parent",
+         [](Fixture& f) {
+             f.panel->rect().localScale = {0.9f, 0.9f, 1};
+         }},
         {"rotation", [](Fixture& f) { f.coin->rect().localEulerAngles.z = 20; }},
-        {"z order", [](Fixture& f) { f.coin->rect().localZ = -1; f.coin->rect().anchoredPosition = {-200, -60}; }},
-        {"sibling order", [](Fixture& f) { f.coin->setSiblingIndex(f.panel->childCount() - 1); f.coin->rect().anchoredPosition = {-200, -60}; }},
+        {"z order",
+         [](Fixture& f) {
+             f.coin->rect().localZ = -1;
+             f.coin->rect().anchoredPosition = {-200, -60};
+         }},
+        {"sibling order",
+         [](Fixture& f) {
+             f.coin->setSiblingIndex(f.panel->childCount() - 1);
+             f.coin->rect().anchoredPosition = {-200, -60};
+         }},
         {"shown", [](Fixture& f) { f.hidden->setActive(true); }},
         {"hidden", [](Fixture& f) { f.coin->setActive(false); }},
         {"image colour", [](Fixture& f) { f.panelImage->color.g = 0.3f; }},
@@ -81,12 +98,21 @@ inline const std::vector<Change>& changes() {
         {"image disabled", [](Fixture& f) { f.coinImage->setEnabled(false); }},
         {"text", [](Fixture& f) { f.text->text = "Rush"; }},
         {"font size", [](Fixture& f) { f.text->fontSize = 40; }},
-        {"text colour", [](Fixture& f) { f.text->color = {0, 0, 0, 1}; }},
-        {"outline colour", [](Fixture& f) { f.text->outlineColor = {1, 0, 0, 1}; }},
+        {"text colour",
+         [](Fixture& f) {
+             f.text->color = {0, 0, 0, 1};
+         }},
+        {"outline colour",
+         [](Fixture& f) {
+             f.text->outlineColor = {1, 0, 0, 1};
+         }},
         {"group alpha", [](Fixture& f) { f.group->alpha = 0.5f; }},
         {"button held", [](Fixture& f) { f.button->setPressed(true); }},
         {"sprite flipped", [](Fixture& f) { f.sprite->flipX = true; }},
-        {"sprite colour", [](Fixture& f) { f.sprite->color = {0.5f, 0.5f, 0.5f, 1}; }},
+        {"sprite colour",
+         [](Fixture& f) {
+             f.sprite->color = {0.5f, 0.5f, 0.5f, 1};
+         }},
     };
     return all;
 }

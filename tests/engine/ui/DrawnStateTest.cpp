@@ -21,7 +21,10 @@ TEST(DrawnStateTest, WhatIsNotDrawnLeavesItAlone) {
     const drawn::Change unseen[] = {
         {"a name", [](drawn::Fixture& f) { f.coin->name = "Gold"; }},
         {"a tap target", [](drawn::Fixture& f) { f.coinImage->raycastTarget = false; }},
-        {"a value under an inactive object", [](drawn::Fixture& f) { f.hidden->rect().anchoredPosition = {50, 50}; }},
+        {"a value under an inactive object",
+         [](drawn::Fixture& f) {
+             f.hidden->rect().anchoredPosition = {50, 50};
+         }},
         {"a button's interactable flag", [](drawn::Fixture& f) { f.button->interactable = false; }},
     };
     for (const auto& change : unseen) {

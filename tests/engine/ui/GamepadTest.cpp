@@ -18,7 +18,8 @@ std::string button(const char* name, int x, int y, const char* key = nullptr, co
     std::string k = key ? std::string(R"(, { "type": "OnScreenKey", "key": ")") + key + "\" }" : "";
     return std::string(R"({ "name": ")") + name + R"(", "rect": { "pos": [)" + std::to_string(x) + ", " + std::to_string(y) +
            R"(], "size": [120, 80] }, "components": [ { "type": "Image" }, { "type": "TapProbe" }, { "type": "Button",
-           "onClick": [ { "target": "@Canvas/)" + under + name + R"(", "call": "Count" } ] })" + k + " ] }";
+           "onClick": [ { "target": "@Canvas/)" +
+           under + name + R"(", "call": "Count" } ] })" + k + " ] }";
 }
 
 struct Pad : ::testing::Test {
@@ -28,9 +29,10 @@ struct Pad : ::testing::Test {
 
     void load(const std::string& children) {
         journal().clear();
-        SceneLoader::loadSceneText(rt.scene(), R"({ "objects": [ { "name": "Canvas", "rect": { "stretch": true }, "children": [ )" +
-                                                   children + "] } ] }",
-                                   "pad.json");
+        SceneLoader::loadSceneText(
+            rt.scene(),
+            R"({ "objects": [ { "name": "Canvas", "rect": { "stretch": true }, "children": [ )" + children + "] } ] }",
+            "pad.json");
         rt.frame(engine::Runtime::kFixedStep);
     }
     void press(PadButton b) {
@@ -72,7 +74,8 @@ TEST_F(Pad, TheDpadWalksTheButtonsByWhereTheyStandAndAPressesThroughThePointer) 
 TEST_F(Pad, APopupInFrontKeepsTheScreenUnderItOutOfReach) {
     load(button("Play", 0, 150) + "," + button("Store", 0, 0) + R"(,
         { "name": "Popup", "rect": { "stretch": true }, "components": [ { "type": "Image", "color": "#0008" } ],
-          "children": [ )" + button("Yes", -100, -200, nullptr, "Popup/") + "," + button("No", 100, -200, "Escape", "Popup/") + " ] }");
+          "children": [ )" +
+         button("Yes", -100, -200, nullptr, "Popup/") + "," + button("No", 100, -200, "Escape", "Popup/") + " ] }");
     press(PadButton::Up);
     EXPECT_EQ(focused(), "Yes");
     for (PadButton b : {PadButton::Up, PadButton::Up, PadButton::Left, PadButton::Right}) {
@@ -95,7 +98,8 @@ TEST_F(Pad, ADraggableIsPickedUpCarriedToATargetAndDroppedAlongAFingersPath) {
               "components": [ { "type": "Image" }, { "type": "TriggerArea" }, { "type": "TargetProbe" } ] },
             { "name": "Token", "tag": "Token", "rect": { "pos": [0, -200], "size": [60, 60] },
               "components": [ { "type": "Image" }, { "type": "TriggerArea" }, { "type": "DragProbe", "dropOn": "Keyboard" } ] },
-            )" + button("Help", 0, 250));
+            )" +
+         button("Help", 0, 250));
     press(PadButton::Down);
     press(PadButton::Down);
     ASSERT_EQ(focused(), "Token") << "draggables take the focus like buttons; targets do not";

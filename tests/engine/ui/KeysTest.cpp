@@ -32,9 +32,9 @@ TEST(KeysTest, NamesAreReadWithoutRegardToCaseAndAliasesMeetTheirKey) {
         const char* canonical;  // nullptr: no such key
     };
     const Case cases[] = {
-        {"a", "A"},         {"Z", "Z"},           {"7", "7"},      {" ", "Space"},     {"space", "Space"},
-        {"ENTER", "Enter"}, {"Return", "Enter"},  {"Back", "Escape"}, {"esc", "Escape"}, {"Backspace", "Backspace"},
-        {"-", "-"},         {"Entr", nullptr},    {"", nullptr},   {"F13", nullptr},   {"\x7f", nullptr},
+        {"a", "A"},         {"Z", "Z"},          {"7", "7"},         {" ", "Space"},    {"space", "Space"},
+        {"ENTER", "Enter"}, {"Return", "Enter"}, {"Back", "Escape"}, {"esc", "Escape"}, {"Backspace", "Backspace"},
+        {"-", "-"},         {"Entr", nullptr},   {"", nullptr},      {"F13", nullptr},  {"\x7f", nullptr},
     };
     for (const auto& c : cases) {
         auto got = Keys::canonicalName(c.name);
@@ -79,7 +79,8 @@ struct OnScreenKeys : ::testing::Test {
 
 TEST_F(OnScreenKeys, TypedTextTapsTheKeysThatStandForIt) {
     rt.keys().typeText("ab a\n");
-    EXPECT_EQ(journal(), (std::vector<std::string>{"click:KeyA", "click:KeyB", "click:KeySpace", "click:KeyA", "click:KeyEnter"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"click:KeyA", "click:KeyB", "click:KeySpace", "click:KeyA", "click:KeyEnter"}));
     EXPECT_EQ(rt.keys().press("Z"), nullptr) << "no on-screen Z: the press is only a key";
     EXPECT_TRUE(rt.keys().isDown("z"));
     journal().clear();
@@ -100,14 +101,20 @@ TEST_F(OnScreenKeys, OnlyAKeyAFingerCouldTapIsTapped) {
         {"the key component off", [&] { keyA->getComponent<engine::OnScreenKey>()->setEnabled(false); },
          [&] { keyA->getComponent<engine::OnScreenKey>()->setEnabled(true); }},
         {"its group takes no input", [&] { find("Keypad")->addComponent<engine::CanvasGroup>()->interactable = false; },
-         [&] { rt.scene().destroy(find("Keypad")->getComponent<engine::CanvasGroup>()); rt.frame(1 / 60.f); }},
+         [&] {
+             rt.scene().destroy(find("Keypad")->getComponent<engine::CanvasGroup>());
+             rt.frame(1 / 60.f);
+         }},
         {"a popup in front of it",
          [&] {
              auto* dim = rt.scene().createObject("Dim", find("Canvas"));
              dim->rect().stretch();
              dim->addComponent<engine::Image>();
          },
-         [&] { rt.scene().destroy(find("Dim")); rt.frame(1 / 60.f); }},
+         [&] {
+             rt.scene().destroy(find("Dim"));
+             rt.frame(1 / 60.f);
+         }},
     };
     for (const auto& c : cases) {
         journal().clear();
@@ -140,7 +147,8 @@ TEST(OnScreenKeyTest, AKeyThatIsNoKeyFailsTheLoad) {
                                       "pad.json");
         FAIL() << "loaded";
     } catch (const engine::SceneLoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("pad.json: Pad: OnScreenKey.key: no key named \"Entr\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("pad.json: Pad: OnScreenKey.key: no key named \"Entr\""), std::string::npos)
+            << e.what();
     }
 }
 

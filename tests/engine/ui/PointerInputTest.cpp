@@ -30,9 +30,10 @@ void loadButtons(Scene& scene, const std::string& before, const std::string& aft
 
 // A second button over Back, with its own wiring, shaped by `extra` keys.
 std::string front(const std::string& extra, const std::string& components = "") {
-    std::string comps = components.empty()
-                            ? R"([ { "type": "Image" }, { "type": "TapProbe" }, { "type": "Button", "onClick": [ { "target": "@Canvas/Front", "call": "Count" } ] } ])"
-                            : components;
+    std::string comps =
+        components.empty()
+            ? R"([ { "type": "Image" }, { "type": "TapProbe" }, { "type": "Button", "onClick": [ { "target": "@Canvas/Front", "call": "Count" } ] } ])"
+            : components;
     return R"({ "name": "Front", "rect": { "size": [200, 100] )" + std::string(extra.empty() ? "" : ", ") + extra +
            R"( }, "components": )" + comps + " }";
 }
@@ -64,32 +65,58 @@ TEST_F(PointerInputTest, TapReachesOnlyTheTopmostActiveInteractableButton) {
         {"more negative z comes forward", front(R"("z": -1)"), "", {0, 0}, "click:Front"},
         {"larger z goes back", "", front(R"("z": 1)"), {0, 0}, "click:Back"},
         {"an inactive button is not there", "", front("").insert(1, R"("active": false, )"), {0, 0}, "click:Back"},
-        {"a non-interactable button swallows the tap", "",
-         front("", R"([ { "type": "Image" }, { "type": "TapProbe" }, { "type": "Button", "interactable": false, "onClick": [ { "target": "@Canvas/Front", "call": "Count" } ] } ])"),
-         {0, 0}, ""},
-        {"a group that lets raycasts through", "",
-         front("", R"([ { "type": "CanvasGroup", "blocksRaycasts": false }, { "type": "Image" }, { "type": "TapProbe" }, )" + buttonWired + "]"),
-         {0, 0}, "click:Back"},
-        {"a group that is not interactable", "",
-         front("", R"([ { "type": "CanvasGroup", "interactable": false }, { "type": "Image" }, { "type": "TapProbe" }, )" + buttonWired + "]"),
-         {0, 0}, "click:Back"},
-        {"a group above the button excludes its subtree", "",
+        {"a non-interactable button swallows the tap",
+         "",
+         front(
+             "",
+             R"([ { "type": "Image" }, { "type": "TapProbe" }, { "type": "Button", "interactable": false, "onClick": [ { "target": "@Canvas/Front", "call": "Count" } ] } ])"),
+         {0, 0},
+         ""},
+        {"a group that lets raycasts through",
+         "",
+         front("", R"([ { "type": "CanvasGroup", "blocksRaycasts": false }, { "type": "Image" }, { "type": "TapProbe" }, )" +
+                       buttonWired + "]"),
+         {0, 0},
+         "click:Back"},
+        {"a group that is not interactable",
+         "",
+         front("", R"([ { "type": "CanvasGroup", "interactable": false }, { "type": "Image" }, { "type": "TapProbe" }, )" +
+                       buttonWired + "]"),
+         {0, 0},
+         "click:Back"},
+        {"a group above the button excludes its subtree",
+         "",
          R"({ "name": "Group", "rect": { "stretch": true }, "components": [ { "type": "CanvasGroup", "blocksRaycasts": false } ],
               "children": [ { "name": "Inner", "rect": { "size": [200, 100] }, "components": [ { "type": "Image" }, { "type": "Button" } ] } ] })",
-         {0, 0}, "click:Back"},
-        {"an image that is no raycast target", "",
-         front("", R"([ { "type": "Image", "raycastTarget": false }, { "type": "TapProbe" }, )" + buttonWired + "]"), {0, 0},
+         {0, 0},
          "click:Back"},
-        {"a button without a graphic is hit by its rectangle", "",
-         front("", R"([ { "type": "TapProbe" }, )" + buttonWired + "]"), {0, 0}, "click:Front"},
-        {"a dimmed backdrop in front stops the tap", "",
-         R"({ "name": "Dim", "rect": { "stretch": true }, "components": [ { "type": "Image", "color": "#0008" } ] })", {0, 0}, ""},
-        {"a text in front is no obstacle", "",
-         R"({ "name": "Caption", "rect": { "stretch": true }, "components": [ { "type": "Text", "text": "hello" } ] })", {0, 0},
+        {"an image that is no raycast target",
+         "",
+         front("", R"([ { "type": "Image", "raycastTarget": false }, { "type": "TapProbe" }, )" + buttonWired + "]"),
+         {0, 0},
          "click:Back"},
-        {"a disabled button is only an image", "",
-         front("", R"([ { "type": "Image" }, { "type": "TapProbe" }, { "type": "Button", "enabled": false, "onClick": [ { "target": "@Canvas/Front", "call": "Count" } ] } ])"),
-         {0, 0}, ""},
+        {"a button without a graphic is hit by its rectangle",
+         "",
+         front("", R"([ { "type": "TapProbe" }, )" + buttonWired + "]"),
+         {0, 0},
+         "click:Front"},
+        {"a dimmed backdrop in front stops the tap",
+         "",
+         R"({ "name": "Dim", "rect": { "stretch": true }, "components": [ { "type": "Image", "color": "#0008" } ] })",
+         {0, 0},
+         ""},
+        {"a text in front is no obstacle",
+         "",
+         R"({ "name": "Caption", "rect": { "stretch": true }, "components": [ { "type": "Text", "text": "hello" } ] })",
+         {0, 0},
+         "click:Back"},
+        {"a disabled button is only an image",
+         "",
+         front(
+             "",
+             R"([ { "type": "Image" }, { "type": "TapProbe" }, { "type": "Button", "enabled": false, "onClick": [ { "target": "@Canvas/Front", "call": "Count" } ] } ])"),
+         {0, 0},
+         ""},
         {"a child image passes the tap up to its button", "", "", {-60, 0}, "click:Back"},
         {"rotation is honoured, not the bounding box", "", front(R"("rotation": 45)"), {90, -45}, "click:Back"},
         {"a button scaled to nothing is not hit", "", front(R"("scale": 0)"), {0, 0}, "click:Back"},
@@ -216,12 +243,12 @@ TEST(LetterboxTest, MapsWindowPointsToCanvasPointsAroundTheBars) {
         bool onCanvas;
     };
     const Case cases[] = {
-        {{1280, 720}, {0, 0}, {-640, 360}, true},      // top-left corner
-        {{1280, 720}, {640, 360}, {0, 0}, true},       // centre
+        {{1280, 720}, {0, 0}, {-640, 360}, true},         // top-left corner
+        {{1280, 720}, {640, 360}, {0, 0}, true},          // centre
         {{2560, 1440}, {2560, 1440}, {640, -360}, true},  // bottom-right, twice the size
-        {{1920, 720}, {320, 0}, {-640, 360}, true},    // bars left and right
-        {{1920, 720}, {100, 300}, {-860, 60}, false},  // on the left bar
-        {{1280, 1024}, {640, 512}, {0, 0}, true},      // bars above and below
+        {{1920, 720}, {320, 0}, {-640, 360}, true},       // bars left and right
+        {{1920, 720}, {100, 300}, {-860, 60}, false},     // on the left bar
+        {{1280, 1024}, {640, 512}, {0, 0}, true},         // bars above and below
         {{1280, 1024}, {640, 100}, {0, 512 - 100}, false},
     };
     for (const auto& c : cases) {

@@ -79,7 +79,13 @@ TEST_F(Counter, ContactsEndWhenApartSwitchedOffHiddenOrDestroyed) {
         std::function<void()> part, rejoin;
     };
     const Step steps[] = {
-        {"moving apart", [&] { token->rect().anchoredPosition = {0, 0}; }, [&] { token->rect().anchoredPosition = {300, 0}; }},
+        {"moving apart",
+         [&] {
+             token->rect().anchoredPosition = {0, 0};
+         },
+         [&] {
+             token->rect().anchoredPosition = {300, 0};
+         }},
         {"the area switched off", [&] { area("Keyboard")->setEnabled(false); }, [&] { area("Keyboard")->setEnabled(true); }},
         {"the object hidden", [&] { keyboard->setActive(false); }, [&] { keyboard->setActive(true); }},
     };
@@ -127,11 +133,8 @@ TEST(TriggerAreaTest, AreaIsTheRectOrItsOwnSizeOffsetAndInset) {
         engine::Rect expected;
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}, 0, {-40, -5, 100, 50}},
-        {{20, 0}, {0, 0}, 0, {0, -5, 20, 50}},
-        {{0, 0}, {5, -5}, 0, {-35, -10, 100, 50}},
-        {{0, 0}, {0, 0}, 10, {-30, 5, 80, 30}},
-        {{0, 0}, {0, 0}, 30, {0, 0, 0, 0}},  // inset past the middle: no area
+        {{0, 0}, {0, 0}, 0, {-40, -5, 100, 50}}, {{20, 0}, {0, 0}, 0, {0, -5, 20, 50}}, {{0, 0}, {5, -5}, 0, {-35, -10, 100, 50}},
+        {{0, 0}, {0, 0}, 10, {-30, 5, 80, 30}},  {{0, 0}, {0, 0}, 30, {0, 0, 0, 0}},  // inset past the middle: no area
     };
     for (const auto& c : cases) {
         t->size = c.size;

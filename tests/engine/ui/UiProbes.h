@@ -15,7 +15,9 @@ namespace uiprobe {
 std::vector<std::string>& journal();
 
 // Wired to a button's onClick (Count) or hearing taps itself.
-class TapProbe : public engine::Component, public engine::PointerClickHandler, public engine::PointerDownHandler,
+class TapProbe : public engine::Component,
+                 public engine::PointerClickHandler,
+                 public engine::PointerDownHandler,
                  public engine::PointerUpHandler {
     TR_COMPONENT(TapProbe)
 public:

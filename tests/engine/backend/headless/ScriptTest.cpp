@@ -78,16 +78,17 @@ TEST(ScriptParseTest, PointerPointsAreKeptNearTheCanvasSoTheyReplay) {
 
 TEST(ScriptParseTest, ReadsCommentsQuotesAndLineNumbers) {
     std::string error;
-    auto s = parseScript("tap Menu/Play   # start\r\n"
-                         "  # only a comment\n"
-                         "expect text Form/Name \"WES  WIGGLE\"\n"
-                         "expect text Form/Note two words\n"
-                         "expect text Form/Empty \"\"\n"
-                         "type A#1 \"say \\\"hi\\\"\"\n"
-                         "key back\n"
-                         "wait 1.5\n"
-                         "expect active Popup false",
-                         "s.txt", &error);
+    auto s = parseScript(
+        "tap Menu/Play   # start\r\n"
+        "  # only a comment\n"
+        "expect text Form/Name \"WES  WIGGLE\"\n"
+        "expect text Form/Note two words\n"
+        "expect text Form/Empty \"\"\n"
+        "type A#1 \"say \\\"hi\\\"\"\n"
+        "key back\n"
+        "wait 1.5\n"
+        "expect active Popup false",
+        "s.txt", &error);
     ASSERT_TRUE(s) << error;
     ASSERT_EQ(s->commands.size(), 8u);
     EXPECT_EQ(s->commands[0].args, (std::vector<std::string>{"Menu/Play"}));
@@ -112,7 +113,8 @@ struct ScriptRun : ::testing::Test {
     engine::LogCapture log;
     void SetUp() override {
         uiprobe::journal().clear();
-        engine::SceneLoader::loadSceneText(rt.scene(), R"({ "objects": [ { "name": "Canvas", "tag": "Canvas", "rect": { "stretch": true }, "children": [
+        engine::SceneLoader::loadSceneText(
+            rt.scene(), R"({ "objects": [ { "name": "Canvas", "tag": "Canvas", "rect": { "stretch": true }, "children": [
             { "name": "Counter", "rect": { "stretch": true }, "children": [
               { "name": "Status", "rect": { "pos": [0, 300], "size": [600, 60] }, "components": [ { "type": "Text", "text": "ready" } ] },
               { "name": "Greet", "rect": { "pos": [-400, 200], "size": [200, 80] },
@@ -136,12 +138,10 @@ struct ScriptRun : ::testing::Test {
               "components": [ { "type": "Image", "color": "#0008" } ],
               "children": [ { "name": "Label", "rect": { "size": [300, 60] }, "components": [ { "type": "Text", "text": "Paused" } ] } ] }
         ] } ] })",
-                                           "counter.json");
+            "counter.json");
         rt.frame(engine::Runtime::kFixedStep);
     }
-    void TearDown() override {
-        engine::Application::clearQuitRequest();
-    }
+    void TearDown() override { engine::Application::clearQuitRequest(); }
     // Runs a script; "" when it passed, else the failure.
     std::string play(const std::string& text) {
         std::string error;
@@ -195,7 +195,8 @@ TEST_F(ScriptRun, FailuresSayWhatIsWrongWithTheFileAndLine) {
 TEST_F(ScriptRun, APopupInFrontStopsTapsAndDrags) {
     rt.scene().root().find("Canvas/Popup")->setActive(true);
     std::string got = play("tap Greet");
-    EXPECT_NE(got.find("the pointer at (-400, 200) lands on Canvas/Popup, which lies in front of Greet"), std::string::npos) << got;
+    EXPECT_NE(got.find("the pointer at (-400, 200) lands on Canvas/Popup, which lies in front of Greet"), std::string::npos)
+        << got;
     EXPECT_NE(play("drag Token Keyboard").find("lands on Canvas/Popup"), std::string::npos);
     EXPECT_EQ(play("tap Popup/Label"), "") << "tapping what the popup shows is fine";
     EXPECT_TRUE(uiprobe::journal().empty());
@@ -247,9 +248,9 @@ TEST_F(ScriptRun, WaitKeyStateAndQuit) {
 TEST_F(ScriptRun, DumpShowsTheLiveTree) {
     EXPECT_EQ(play("dump"), "");
     std::string tree = out.str();
-    for (const char* line : {"Canvas [Canvas]\n", "    Status: Text \"ready\"\n",
-                             "    Greet: Image ui/button_green, TapProbe, Button\n", "      Label: Text \"Greet\"\n",
-                             "    KeyJ: Image, OnScreenKey J, TapProbe, Button\n", "  Popup (inactive): Image\n"})
+    for (const char* line :
+         {"Canvas [Canvas]\n", "    Status: Text \"ready\"\n", "    Greet: Image ui/button_green, TapProbe, Button\n",
+          "      Label: Text \"Greet\"\n", "    KeyJ: Image, OnScreenKey J, TapProbe, Button\n", "  Popup (inactive): Image\n"})
         EXPECT_NE(tree.find(line), std::string::npos) << "missing: " << line << "in:\n" << tree;
 }
 

@@ -52,8 +52,7 @@ TEST(RasterDiskCacheCap, TheLeastRecentlyUsedFilesGoFirst) {
     ASSERT_EQ(rasterFiles(folder), 3u);
     // Oldest first: 1, 2, 3. Loading 1 makes it the newest.
     const auto now = fs::file_time_type::clock::now();
-    for (uint64_t source : {1, 2, 3})
-        fs::last_write_time(cache.fileFor(source, 32, 32), now - std::chrono::hours(4 - source));
+    for (uint64_t source : {1, 2, 3}) fs::last_write_time(cache.fileFor(source, 32, 32), now - std::chrono::hours(4 - source));
     SDL_Surface* back = cache.load(1, 32, 32);
     ASSERT_TRUE(back);
     SDL_Surface* want = pattern(32, 32, 1);
@@ -101,7 +100,7 @@ TEST(RasterDiskCacheCap, KeepsPixelsInTheFormatAskedAndKnowsWhatItHolds) {
 TEST(RasterDiskCacheCap, AFullDiskLeavesNoPartFileAndStopsWriting) {
     storage_test::TempDir tmp;
     // Files of this process may grow to 4 KB: the 16 KB raster cannot be written whole.
-    struct rlimit old{};
+    struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     auto oldSignal = signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
@@ -169,8 +168,8 @@ void forge(const fs::path& file, uint64_t source, int askedW, int askedH, int w,
     head.h = h;
     head.pixelBytes = uint64_t(w) * uint64_t(h) * 4;
     std::vector<unsigned char> pixels(head.pixelBytes, 0x7f);
-    head.checksum = RasterDiskCache::digest(pixels.data(), pixels.size(),
-                                            RasterDiskCache::digest(&head, offsetof(ForgedHeader, checksum)));
+    head.checksum =
+        RasterDiskCache::digest(pixels.data(), pixels.size(), RasterDiskCache::digest(&head, offsetof(ForgedHeader, checksum)));
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&head), sizeof head);
     out.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
@@ -184,8 +183,8 @@ TEST(RasterDiskCacheFiles, AForgedFileBiggerThanAskedOrThanTheCapIsNotLoaded) {
         bool loads;
     } cases[] = {
         {32, 32, 32, 32, true},
-        {32, 32, 32, 20, true},    // the raster keeps the art's shape inside the asked box
-        {32, 32, 64, 64, false},   // bigger than asked
+        {32, 32, 32, 20, true},         // the raster keeps the art's shape inside the asked box
+        {32, 32, 64, 64, false},        // bigger than asked
         {5000, 5000, 4097, 10, false},  // beyond the cap, whatever was asked
     };
     for (const auto& c : cases) {

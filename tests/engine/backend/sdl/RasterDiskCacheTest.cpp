@@ -139,10 +139,7 @@ TEST_F(RasterDiskCacheDraw, ABadFileIsNeverDrawnAndIsMadeAgain) {
         {"a pixel changed", [&](auto& b) { b[kPixels + (b.size() - kPixels) / 2] ^= 0x40; }},
         {"another program's file", [](auto& b) { std::memcpy(b.data(), "\x89PNG\r\n\x1a\n", 8); }},
         {"an older version", [](auto& b) { b[8] = 0; }},
-        {"width and height swapped",
-         [](auto& b) {
-             std::swap_ranges(b.begin() + 32, b.begin() + 36, b.begin() + 36);
-         }},
+        {"width and height swapped", [](auto& b) { std::swap_ranges(b.begin() + 32, b.begin() + 36, b.begin() + 36); }},
         {"the other art's file under this name", [&](auto& b) { b = readAll(other); }},
     };
     for (const auto& c : cases) {

@@ -41,8 +41,10 @@ TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
     const auto saved = engine::Resources::contentDir();
     engine::Resources::setContentDir(std::string(TR_SOURCE_DIR) + "/content");
     std::vector<Art> arts;
-    for (auto [name, size] : {std::pair{"bank/bank_front", engine::Vec2{1280, 720}}, {"ui/panel_large", {880, 540}},
-                              {"ui/button_green", {220, 80}}, {"ui/coin", {64, 64}}})
+    for (auto [name, size] : {std::pair{"bank/bank_front", engine::Vec2{1280, 720}},
+                              {"ui/panel_large", {880, 540}},
+                              {"ui/button_green", {220, 80}},
+                              {"ui/coin", {64, 64}}})
         arts.push_back({name, size, {}, 0, 0, 0});
     const engine::Vec2 canvas{1280, 720};
     engine::Scene scene(canvas);
@@ -60,7 +62,8 @@ TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
     }
 
     std::vector<engine::sdl::TextKey> texts;
-    for (auto [words, size, bold] : {std::tuple{"Open the bank", 40.0f, true}, {"A line long enough to wrap in its box", 24.0f, false}}) {
+    for (auto [words, size, bold] :
+         {std::tuple{"Open the bank", 40.0f, true}, {"A line long enough to wrap in its box", 24.0f, false}}) {
         auto* o = scene.createObject("Words");
         o->rect().sizeDelta = {300, 120};
         auto* t = o->addComponent<engine::Text>();
