@@ -184,13 +184,13 @@ void ATM::Play() {
     }
     beginRun();
     GameManager::require().run.expect(customers);
-    startSequence("Wait");
+    startSequence(&ATM::Wait);
 }
 
 engine::Sequence ATM::Wait() {
     co_await engine::wait(1.0f);
     SelectCustomer();
-    stopSequences("Wait");
+    stopSequences(&ATM::Wait);
 }
 
 void ATM::SelectCustomer() {
@@ -236,7 +236,7 @@ void ATM::InsertCard() {
     setActive(cardSlot, false);
     setActive(insertedCard, true);
     setActive(readingCard, true);
-    callLater("ShowKeypad", 1.5f);
+    callLater(&ATM::ShowKeypad, 1.5f);
 }
 
 void ATM::ShowKeypad() {
@@ -247,7 +247,7 @@ void ATM::ShowKeypad() {
 
 void ATM::ReleaseCard() {
     setActive(calculator, false);
-    callLater("CardRelease", 1.5f);
+    callLater(&ATM::CardRelease, 1.5f);
 }
 
 void ATM::CardRelease() {
@@ -272,7 +272,7 @@ void ATM::MoveCardToBag() {
 
 void ATM::DispenseCash() {
     setActive(mine(cash), true);
-    startSequence("DispenseCurrency");
+    startSequence(&ATM::DispenseCurrency);
 }
 
 void ATM::MoveCashToBag() {
@@ -291,7 +291,7 @@ void ATM::MoveCashToBag() {
 
 void ATM::PrintReceipt() {
     setActive(mine(receipt), true);
-    startSequence("DispenseReceipt");
+    startSequence(&ATM::DispenseReceipt);
 }
 
 void ATM::MoveReceiptToBag() {
@@ -336,7 +336,7 @@ void ATM::GoToShop() {
     // A dialog opened on the frame the last customer left (pause, settings) stays: the
     // shop takes over once the player is back on the machine's HUD.
     if (menus.dialogOnTop()) {
-        callLater("GoToShop", 0.25f);
+        callLater(&ATM::GoToShop, 0.25f);
         return;
     }
     menus.PopMenu();
@@ -361,25 +361,25 @@ engine::Sequence ATM::dispense(engine::SceneObject* item, const char* name, engi
     }
     enableDrag(item);
     dragHint(readyHint, item, mine(bags));
-    stopSequences(name);
+    stopSequences(receiptClip ? &ATM::DispenseReceipt : &ATM::DispenseCurrency);
 }
 
 engine::Sequence ATM::DispenseCurrency() { return dispense(mine(cash), "DispenseCurrency", cashDrag, false); }
 
 engine::Sequence ATM::DispenseReceipt() { return dispense(mine(receipt), "DispenseReceipt", receiptDrag, true); }
 
-void ATM::ResetPoofEffect() { startSequence("ResetPoof"); }
+void ATM::ResetPoofEffect() { startSequence(&ATM::ResetPoof); }
 
-void ATM::ResetStars() { startSequence("ResetStarBurst"); }
+void ATM::ResetStars() { startSequence(&ATM::ResetStarBurst); }
 
 engine::Sequence ATM::ResetPoof() {
     co_await engine::wait(0.5f);
     setActive(poof, false);
-    stopSequences("ResetPoof");
+    stopSequences(&ATM::ResetPoof);
 }
 
 engine::Sequence ATM::ResetStarBurst() {
     co_await engine::wait(0.75f);
     setActive(starBurst, false);
-    stopSequences("ResetStarBurst");
+    stopSequences(&ATM::ResetStarBurst);
 }

@@ -138,7 +138,7 @@ void BankCounter::onStart() {
     gm.run.expect(noOfCustomers);
     CustomerDetails();
     refreshHud(noOfCustomers, customerTime);
-    callLater("SelectCustomer", 1.0f);
+    callLater(&BankCounter::SelectCustomer, 1.0f);
     rect().setLocalPosition({0, 0, 0});
 }
 
@@ -424,9 +424,9 @@ void BankCounter::NextCustomerAppear() {
         else
             engine::logError("the counter's customer " + std::to_string(customerCounter) +
                              " was never queued in the hall; the last row is served again");
-        callLater("SelectCustomer", 1.0f);
+        callLater(&BankCounter::SelectCustomer, 1.0f);
     } else {
-        callLater("GameOver", 1.0f);
+        callLater(&BankCounter::GameOver, 1.0f);
     }
 }
 

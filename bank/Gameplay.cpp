@@ -102,7 +102,7 @@ void Gameplay::Play() {
         return;
     }
     beginRun();
-    startSequence("OpenDoors");
+    startSequence(&Gameplay::OpenDoors);
 }
 
 void Gameplay::GetCustomerActivities() {
@@ -163,8 +163,8 @@ engine::Sequence Gameplay::OpenDoors() {
     sounds::loop(&SoundManager::walk);
     if (engine::Animator* a = animator()) a->setBool("isWalk", true);
     co_await engine::wait(2.0f);
-    startSequence("CloseDoors");
-    stopSequences("OpenDoors");
+    startSequence(&Gameplay::CloseDoors);
+    stopSequences(&Gameplay::OpenDoors);
 }
 
 engine::Sequence Gameplay::CloseDoors() {
@@ -174,7 +174,7 @@ engine::Sequence Gameplay::CloseDoors() {
         engine::Image* right = rightDoor.get();
         if (!right || right->fillAmount >= 1) break;
     }
-    stopSequences("CloseDoors");
+    stopSequences(&Gameplay::CloseDoors);
 }
 
 void Gameplay::PlayerPointAnimation() {
@@ -183,14 +183,14 @@ void Gameplay::PlayerPointAnimation() {
         a->setBool("isWalk", false);
         a->setBool("isPointing", true);
     }
-    callLater("TokenMenu", 2.0f);
+    callLater(&Gameplay::TokenMenu, 2.0f);
 }
 
 void Gameplay::TokenMenu() {
     // A dialog opened on the frame this fell due (pause, settings) keeps the token machine
     // waiting until the player is back in the hall.
     if (MenuManager::require().dialogOnTop()) {
-        callLater("TokenMenu", 0.25f);
+        callLater(&Gameplay::TokenMenu, 0.25f);
         return;
     }
     if (engine::SceneObject* f = figure()) f->setActive(false);
@@ -216,7 +216,7 @@ void Gameplay::CollectedToken() {
         if (CharacterMove* out = walk(f, 1)) out->playForward();
         if (TransitionScale* shrink = f->getComponent<TransitionScale>()) shrink->playForward();
     }
-    callLater("NextCustomer", 3.0f);
+    callLater(&Gameplay::NextCustomer, 3.0f);
 }
 
 void Gameplay::PlayerSittingAnimation() {
@@ -232,7 +232,7 @@ void Gameplay::NextCustomer() {
     customerCounter += 1;
     if (customerCounter < noOfCustomers) {
         GetCustomerActivities();
-        startSequence("OpenDoors");
+        startSequence(&Gameplay::OpenDoors);
         return;
     }
     GoToCounter();
@@ -242,7 +242,7 @@ void Gameplay::GoToCounter() {
     MenuManager& menus = MenuManager::require();
     // As the token machine: the counter takes over once no dialog lies over the HUD.
     if (menus.dialogOnTop()) {
-        callLater("GoToCounter", 0.25f);
+        callLater(&Gameplay::GoToCounter, 0.25f);
         return;
     }
     menus.PopMenu();

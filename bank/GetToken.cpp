@@ -110,8 +110,8 @@ void GetToken::PressTokenBtnCallBack(int index) {
 void GetToken::startPrinting() {
     if (engine::SceneObject* slip = tokenSlip.get()) slip->setActive(true);
     // A press after printing began prints afresh: one run, a new number.
-    stopSequences("PrintToken");
-    startSequence("PrintToken");
+    stopSequences(&GetToken::PrintToken);
+    startSequence(&GetToken::PrintToken);
 }
 
 engine::Sequence GetToken::PrintToken() {
@@ -127,7 +127,7 @@ engine::Sequence GetToken::PrintToken() {
             GameManager::require().run.tokenPrinted(number);
             if (engine::Button* b = slipButton(tokenSlip)) b->interactable = true;
             pointHint();
-            stopSequences("PrintToken");
+            stopSequences(&GetToken::PrintToken);
             co_return;
         }
     }
@@ -139,7 +139,7 @@ void GetToken::slipMove() {
     if (engine::SceneObject* slip = tokenSlip.get())
         if (auto* move = slip->getComponent<TransitionMove>()) move->playForward();
     // A second tap replays the slide; the screen still goes back only once.
-    if (!isCallPending("SwitchGamePlayScene")) callLater("SwitchGamePlayScene", 2.0f);
+    if (!isCallPending(&GetToken::SwitchGamePlayScene)) callLater(&GetToken::SwitchGamePlayScene, 2.0f);
 }
 
 void GetToken::SwitchGamePlayScene() {

@@ -173,7 +173,7 @@ void GameManager::HandleGameStateChanged(GameState) {}
 
 void GameManager::makeUIDirtyState() {
     isUIStateDirty = true;
-    callLater("stopUIDirtyState", 2.0f);
+    callLater(&GameManager::stopUIDirtyState, 2.0f);
 }
 
 void GameManager::stopUIDirtyState() { isUIStateDirty = false; }

@@ -81,12 +81,12 @@ void ActionManager::TweenPunchAction() {
 void ActionManager::TweenBlinkEyeAction(float time) {
     // Scaling to the scale it already has is a wait that lives and pauses with the object.
     TweenSystem::of(scene()).scaleTo(object(), rect().localScale, time,
-                                     Options().whenDone(engine::TweenCompletion::call(object(), "BlinkEye")));
+                                     Options().whenDone(engine::TweenCompletion::call(*this, &ActionManager::BlinkEye)));
 }
 
 void ActionManager::TweenBlinkAction(float time) {
     TweenSystem::of(scene()).scaleTo(object(), rect().localScale, time,
-                                     Options().whenDone(engine::TweenCompletion::call(object(), "Blink")));
+                                     Options().whenDone(engine::TweenCompletion::call(*this, &ActionManager::Blink)));
 }
 
 bool ActionManager::toggleShown() {

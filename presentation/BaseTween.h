@@ -72,7 +72,7 @@ public:
     void startTransition() {
         TransitionParams& p = param();
         if (p.delay > 0) {
-            this->callLater("delayStart", p.delay);
+            this->callLater(&TransitionTween::delayStart, p.delay);
             return;
         }
         p.delay = 0;

@@ -78,8 +78,8 @@ void HUD::setFill(float value) {
 }
 
 void HUD::runTimer() {
-    stopSequences("Timer");
-    startSequence("Timer");
+    stopSequences(&HUD::Timer);
+    startSequence(&HUD::Timer);
 }
 
 bool HUD::timing() const {
@@ -88,7 +88,7 @@ bool HUD::timing() const {
 }
 
 void HUD::LevelRunEnded() {
-    stopSequences("Timer");
+    stopSequences(&HUD::Timer);
     setActive(timer, false);
     hideLowTimeHints();
 }
@@ -131,7 +131,7 @@ void HUD::StopTimer() {
         gm.SetScore(timeTaken);
     }
     setActive(timer, false);
-    stopSequences("Timer");
+    stopSequences(&HUD::Timer);
     hideLowTimeHints();
     if (served) playServedBeat();
 }
@@ -143,7 +143,7 @@ void HUD::playServedBeat() {
     beat->setActive(true);
     if (auto* rise = beat->getComponent<TransitionMove>()) rise->playForward();
     if (auto* pop = beat->getComponent<TransitionScale>()) pop->playForward();
-    if (!isCallPending("HideServedBeat")) callLater("HideServedBeat", kServedBeatSeconds);
+    if (!isCallPending(&HUD::HideServedBeat)) callLater(&HUD::HideServedBeat, kServedBeatSeconds);
 }
 
 void HUD::HideServedBeat() { setActive(servedBeat, false); }
@@ -257,7 +257,7 @@ engine::Sequence HUD::Timer() {
         // Exactly 0: a rounding remainder after the last tick takes one tick more.
         if (fill() == 0.0f) {
             setActive(timer, false);
-            stopSequences("Timer");
+            stopSequences(&HUD::Timer);
             // A level that already ended, or an outcome on the screen, offers no save-me.
             if (gm.run.ended() || MenuManager::require().outcomeOnStack()) co_return;
             try {

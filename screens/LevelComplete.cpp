@@ -102,8 +102,8 @@ void LevelComplete::onStart() {
     if (engine::SceneObject* again = restartButton.get())
         if (auto* key = again->getComponent<engine::OnScreenKey>()) key->setEnabled(next_ < 0);
     ads::ShowGenericVideoAd();
-    callLater("Starfall", kStarfallDelay);
-    startSequence("CountUp");
+    callLater(&LevelComplete::Starfall, kStarfallDelay);
+    startSequence(&LevelComplete::CountUp);
 }
 
 engine::Sequence LevelComplete::CountUp() {

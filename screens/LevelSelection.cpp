@@ -190,13 +190,13 @@ void LevelSelection::ScrollPage(int direction) {
 
 void LevelSelection::SelectLevelButtonCallBack(int button) {
     // One start per press: the overlay is up until the level starts.
-    if (isCallPending("GameStart")) return;
+    if (isCallPending(&LevelSelection::GameStart)) return;
     sounds::oneShot(&SoundManager::buttonclick);
     GameManager& gm = GameManager::require();
     if (category == 2) gm.currentLevel = button + tables::kFirstBankLevel;
     else if (category == 1) gm.currentLevel = button;
     if (engine::SceneObject* loading = loadingMenu.get()) loading->setActive(true);
-    callLater("GameStart", 1.0f);
+    callLater(&LevelSelection::GameStart, 1.0f);
 }
 
 void LevelSelection::GameStart() {

@@ -40,7 +40,7 @@ void SaveMe::onStart() {
     GameManager& gm = GameManager::require();
     show(lollipopCountText, gm.lollipop);
     show(candyCountText, gm.candies);
-    startSequence("Countdown");
+    startSequence(&SaveMe::Countdown);
     // In front of the computer screen (also at -2500), under which a timer can run out.
     rect().setLocalPosition({0, 0, -2600});
     lowerVolume();

@@ -144,7 +144,7 @@ void Consent::onDestroy() {
 }
 
 void Consent::prepareText() {
-    if (engine::Reachability::isReachable()) startSequence("GetTextFromWWW");
+    if (engine::Reachability::isReachable()) startSequence(&Consent::GetTextFromWWW);
     else showText();
 }
 
@@ -181,7 +181,7 @@ void Consent::showText() {
     enableAllButtons();
 }
 
-void Consent::getTextFromWeb() { startSequence("GetTextFromWWW"); }
+void Consent::getTextFromWeb() { startSequence(&Consent::GetTextFromWWW); }
 
 void Consent::enableAllButtons() {
     for (auto* b : {&AcceptButton, &DeclineButton, &PrivacyPolicyButton})

@@ -133,13 +133,13 @@ void Shopping::onStart() {
     Play();
 }
 
-void Shopping::Play() { startSequence("Wait"); }
+void Shopping::Play() { startSequence(&Shopping::Wait); }
 
 engine::Sequence Shopping::Wait() {
     co_await engine::wait(1.0f);
     if (noOfCustomers > 0) SelectCustomer();
-    else callLater("GameOver", 1.0f);
-    stopSequences("Wait");
+    else callLater(&Shopping::GameOver, 1.0f);
+    stopSequences(&Shopping::Wait);
 }
 
 engine::SceneObject* Shopping::figure() const { return at(customer, customerNumber); }
@@ -212,7 +212,7 @@ void Shopping::shelfItemClicked(int index) {
     sounds::oneShot(&SoundManager::uiMove);
     if (flight) flight->start(true, -1);
     clones.push_back(clone);
-    startSequence("Move");
+    startSequence(&Shopping::Move);
 }
 
 engine::Sequence Shopping::Move() {
@@ -224,7 +224,7 @@ engine::Sequence Shopping::Move() {
         RemoveTutorial();
         OrderComplete();
     }
-    stopSequences("Move");
+    stopSequences(&Shopping::Move);
 }
 
 void Shopping::MoveToCart(engine::SceneObject* item) {
@@ -232,7 +232,7 @@ void Shopping::MoveToCart(engine::SceneObject* item) {
     positionIndex += 1;
     sounds::oneShot(&SoundManager::poof);
     setActive(poof.get(), true);
-    startSequence("ResetPoof");
+    startSequence(&Shopping::ResetPoof);
 }
 
 void Shopping::OrderComplete() {
@@ -261,7 +261,7 @@ void Shopping::NextCustomerAppear() {
     noOfCustomers -= 1;
     if (HUD* hud = HUD::Instance()) hud->UpdateHUD(noOfCustomers, customerTime);
     if (noOfCustomers <= 0) {
-        callLater("GameOver", 1.0f);
+        callLater(&Shopping::GameOver, 1.0f);
         return;
     }
     n += 1;
@@ -270,20 +270,20 @@ void Shopping::NextCustomerAppear() {
 
 void Shopping::GameOver() { MenuManager::require().PushMenu(GameState::LevelComplete); }
 
-void Shopping::ResetPoofEffect() { startSequence("ResetPoof"); }
+void Shopping::ResetPoofEffect() { startSequence(&Shopping::ResetPoof); }
 
-void Shopping::ResetStars() { startSequence("ResetStarBurst"); }
+void Shopping::ResetStars() { startSequence(&Shopping::ResetStarBurst); }
 
 void Shopping::ItemClick(int) {}
 
 engine::Sequence Shopping::ResetPoof() {
     co_await engine::wait(0.5f);
     setActive(poof.get(), false);
-    stopSequences("ResetPoof");
+    stopSequences(&Shopping::ResetPoof);
 }
 
 engine::Sequence Shopping::ResetStarBurst() {
     co_await engine::wait(0.75f);
     setActive(starBurst.get(), false);
-    stopSequences("ResetStarBurst");
+    stopSequences(&Shopping::ResetStarBurst);
 }

@@ -35,6 +35,20 @@ const SequenceInfo* TypeInfo::findSequence(std::string_view n) const {
     return nullptr;
 }
 
+const OpInfo* TypeInfo::findOp(const MemberRef& m) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const auto& o : t->ops)
+            if (o.madeFrom && o.madeFrom(m)) return &o;
+    return nullptr;
+}
+
+const SequenceInfo* TypeInfo::findSequence(const MemberRef& m) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const auto& s : t->sequences)
+            if (s.madeFrom && s.madeFrom(m)) return &s;
+    return nullptr;
+}
+
 bool TypeInfo::isA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other) return true;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -63,6 +64,23 @@ struct OpArg {
     }
 };
 
+// A member function named from C++ (`&BankHall::OpenDoors`), held only for the length of
+// a lookup: a table entry made from a member knows it again, so code calls its own
+// operations by member, which cannot be misspelt, and scenes by the entry's name.
+struct MemberRef {
+    const std::type_info* type = nullptr;
+    const void* pointer = nullptr;  // at a member function pointer of that type
+
+    template <class P>
+    static MemberRef of(const P& member) {
+        return {&typeid(P), &member};
+    }
+    template <class P>
+    bool is(P member) const {
+        return type && *type == typeid(P) && *static_cast<const P*>(pointer) == member;
+    }
+};
+
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
@@ -73,12 +91,14 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const OpArg&)> invoke;
-    std::span<const std::string_view> enumNames;  // the values' names, for ArgKind::Enum
+    std::span<const std::string_view> enumNames;     // the values' names, for ArgKind::Enum
+    std::function<bool(const MemberRef&)> madeFrom;  // empty for an operation bound by hand
 };
 
 struct SequenceInfo {
     std::string name;
     std::function<Sequence(Component&)> start;
+    std::function<bool(const MemberRef&)> madeFrom;
 };
 
 struct TypeInfo {
@@ -92,6 +112,9 @@ struct TypeInfo {
     const FieldInfo* findField(std::string_view n) const;
     const OpInfo* findOp(std::string_view n) const;
     const SequenceInfo* findSequence(std::string_view n) const;
+    // The entries made from that member, own or inherited; nullptr when it is not in the table.
+    const OpInfo* findOp(const MemberRef& m) const;
+    const SequenceInfo* findSequence(const MemberRef& m) const;
     bool isA(const TypeInfo& other) const;
     // Every field, own and inherited, base first.
     void forEachField(const std::function<void(const FieldInfo&)>& fn) const;

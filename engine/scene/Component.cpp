@@ -41,12 +41,43 @@ void reportFault(const Component* c, std::string_view operation, const char* wha
     logError(who + "." + std::string(operation) + where + " failed: " + what);
 }
 
+// Delayed calls and sequences go by name, so the member's entry must also be the one its
+// name finds: a derived table that gives the name to another operation would run that one.
+template <class Info>
+static const Info* entryFor(const TypeInfo& type, const Info* found, const Info* named, const char* what, const char* use) {
+    if (!found) {
+        logError(type.name + ": the " + what + " to " + use + " is not in its table");
+        return nullptr;
+    }
+    if (named != found) {
+        logError(type.name + ": the " + what + " to " + use + " is listed as \"" + found->name +
+                 "\", a name its table gives to another one");
+        return nullptr;
+    }
+    return found;
+}
+
+const OpInfo* Component::tableOp(const MemberRef& member, const char* use) const {
+    const OpInfo* op = typeInfo().findOp(member);
+    return entryFor(typeInfo(), op, op ? typeInfo().findOp(op->name) : nullptr, "operation", use);
+}
+
+const SequenceInfo* Component::tableSequence(const MemberRef& member, const char* use) const {
+    const SequenceInfo* s = typeInfo().findSequence(member);
+    return entryFor(typeInfo(), s, s ? typeInfo().findSequence(s->name) : nullptr, "sequence", use);
+}
+
 void Component::callLater(std::string_view operation, float seconds) {
     const OpInfo* op = typeInfo().findOp(operation);
     if (!op) {
         logError(typeInfo().name + ": no operation \"" + std::string(operation) + "\" to call later");
         return;
     }
+    callLater(op, seconds);
+}
+
+void Component::callLater(const OpInfo* op, float seconds) {
+    if (!op) return;
     if (op->arg != ArgKind::None) {
         logError(typeInfo().name + "." + op->name + " takes " + argKindName(op->arg) + " and cannot be called later");
         return;
@@ -68,8 +99,13 @@ void Component::startSequence(std::string_view name) {
         logError(typeInfo().name + ": no sequence \"" + std::string(name) + "\" to start");
         return;
     }
+    startSequence(info);
+}
+
+void Component::startSequence(const SequenceInfo* info) {
+    if (!info) return;
     if (!isActiveAndEnabled()) {
-        logError(typeInfo().name + ": sequence \"" + std::string(name) + "\" not started on an inactive object");
+        logError(typeInfo().name + ": sequence \"" + info->name + "\" not started on an inactive object");
         return;
     }
     Sequence sequence;

@@ -83,6 +83,32 @@ public:
     // Any delayed call of this component pending, or any of its sequences running.
     bool hasPendingWork() const;
 
+    // The same, named by member from C++ (`callLater(&BankCounter::SelectCustomer, 1.0f)`,
+    // `startSequence(&Gameplay::OpenDoors)`): a misspelt member does not compile. The member
+    // must be in the type's table, where scenes find it by name; one that is not is logged.
+    template <class C, class R>
+    void callLater(R (C::*operation)(), float seconds) {
+        callLater(tableOp(MemberRef::of(operation), "call later"), seconds);
+    }
+    template <class C, class R>
+    bool isCallPending(R (C::*operation)()) const {
+        const OpInfo* op = tableOp(MemberRef::of(operation), "look for");
+        return op && isCallPending(std::string_view(op->name));
+    }
+    template <class C>
+    void startSequence(Sequence (C::*sequence)()) {
+        startSequence(tableSequence(MemberRef::of(sequence), "start"));
+    }
+    template <class C>
+    void stopSequences(Sequence (C::*sequence)()) {
+        if (const SequenceInfo* s = tableSequence(MemberRef::of(sequence), "stop")) stopSequences(std::string_view(s->name));
+    }
+    template <class C>
+    bool isSequenceRunning(Sequence (C::*sequence)()) const {
+        const SequenceInfo* s = tableSequence(MemberRef::of(sequence), "look for");
+        return s && isSequenceRunning(std::string_view(s->name));
+    }
+
     // Calls an operation by name now; a fault is logged and contained.
     bool invoke(std::string_view operation, const OpArg& arg = {});
 
@@ -90,6 +116,12 @@ public:
     T* getComponent() const;
 
 private:
+    // The table entry made from a member; logs and answers nullptr when there is none.
+    const OpInfo* tableOp(const MemberRef& member, const char* use) const;
+    const SequenceInfo* tableSequence(const MemberRef& member, const char* use) const;
+    void callLater(const OpInfo* op, float seconds);
+    void startSequence(const SequenceInfo* info);
+
     friend class SceneObject;
     friend class Scene;
     friend struct SceneAccess;

@@ -39,31 +39,38 @@ public:
 
     template <class B, class R>
     TypeBuilder& op(const char* name, R (B::*fn)()) {
-        return add(name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<C&>(c).*fn)(); });
+        return add(
+            name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<C&>(c).*fn)(); }, fn);
     }
     template <class B, class R>
     TypeBuilder& op(const char* name, R (B::*fn)(int)) {
-        return add(name, ArgKind::Int, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.i); });
+        return add(
+            name, ArgKind::Int, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.i); }, fn);
     }
     template <class B, class R>
     TypeBuilder& op(const char* name, R (B::*fn)(bool)) {
-        return add(name, ArgKind::Int, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.i != 0); });
+        return add(
+            name, ArgKind::Int, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.i != 0); }, fn);
     }
     template <class B, class R>
     TypeBuilder& op(const char* name, R (B::*fn)(float)) {
-        return add(name, ArgKind::Float, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.f); });
+        return add(
+            name, ArgKind::Float, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.f); }, fn);
     }
     template <class B, class R>
     TypeBuilder& op(const char* name, R (B::*fn)(const std::string&)) {
-        return add(name, ArgKind::String, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.s); });
+        return add(
+            name, ArgKind::String, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.s); }, fn);
     }
     template <class B, class R>
     TypeBuilder& op(const char* name, R (B::*fn)(std::string)) {
-        return add(name, ArgKind::String, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.s); });
+        return add(
+            name, ArgKind::String, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.s); }, fn);
     }
     template <class B, class R>
     TypeBuilder& op(const char* name, R (B::*fn)(SceneObject*)) {
-        return add(name, ArgKind::Object, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.object.get()); });
+        return add(
+            name, ArgKind::Object, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.object.get()); }, fn);
     }
     // A scene file names the value ("arg": "ModeSelection") or gives its number; a number
     // passed from code that names no value is refused before the call.
@@ -76,24 +83,28 @@ public:
                     throw std::out_of_range(std::string(name) + ": no value numbered " + std::to_string(a.i));
                 (static_cast<C&>(c).*fn)(E(a.i));
             },
-            EnumNames<E>::names);
+            fn, EnumNames<E>::names);
     }
     // An operation of several arguments or any other shape, bound by hand.
     TypeBuilder& op(const char* name, ArgKind kind, std::function<void(C&, const OpArg&)> fn) {
-        return add(name, kind, [fn = std::move(fn)](Component& c, const OpArg& a) { fn(static_cast<C&>(c), a); });
+        info_.ops.push_back(
+            OpInfo{name, kind, [fn = std::move(fn)](Component& c, const OpArg& a) { fn(static_cast<C&>(c), a); }, {}, {}});
+        return *this;
     }
 
     template <class B>
     TypeBuilder& sequence(const char* name, Sequence (B::*fn)()) {
         static_assert(std::is_base_of_v<B, C>);
-        info_.sequences.push_back(SequenceInfo{name, [fn](Component& c) { return (static_cast<C&>(c).*fn)(); }});
+        info_.sequences.push_back(SequenceInfo{name, [fn](Component& c) { return (static_cast<C&>(c).*fn)(); },
+                                               [fn](const MemberRef& m) { return m.is(fn); }});
         return *this;
     }
 
 private:
-    TypeBuilder& add(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> fn,
+    template <class P>
+    TypeBuilder& add(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> fn, P member,
                      std::span<const std::string_view> enumNames = {}) {
-        info_.ops.push_back(OpInfo{name, kind, std::move(fn), enumNames});
+        info_.ops.push_back(OpInfo{name, kind, std::move(fn), enumNames, [member](const MemberRef& m) { return m.is(member); }});
         return *this;
     }
     TypeInfo& info_;

@@ -51,6 +51,15 @@ TweenCompletion TweenCompletion::call(Component& target, std::string_view operat
     return c;
 }
 
+TweenCompletion TweenCompletion::call(Component& target, const MemberRef& operation) {
+    const OpInfo* op = target.typeInfo().findOp(operation);
+    if (!op) {
+        logError(target.typeInfo().name + ": the operation to call when a tween ends is not in its table");
+        return {};
+    }
+    return call(target, op->name);
+}
+
 TweenCompletion TweenCompletion::call(SceneObject& target, std::string_view operation) {
     TweenCompletion c;
     c.object_ = Ref<SceneObject>(&target);

@@ -6,7 +6,7 @@
 //
 //   auto& tweens = engine::TweenSystem::of(scene);
 //   tweens.scaleTo(button, {1.1f, 1.1f, 1}, 0.5f, TweenOptions().withEase(Ease::InBounce).withLoop(LoopType::PingPong));
-//   tweens.scaleTo(eye, eye.rect().localScale, 2.0f, TweenOptions().whenDone(TweenCompletion::call(eye, "BlinkEye")));
+//   tweens.scaleTo(eye, eye.rect().localScale, 2.0f, TweenOptions().whenDone(TweenCompletion::call(blinker, &Blinker::BlinkEye)));
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/reflect/TypeInfo.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -34,6 +35,12 @@ public:
     TweenCompletion() = default;
     // The operation of this component; an unknown name is logged when the tween is made.
     static TweenCompletion call(Component& target, std::string_view operation);
+    // The same, named by member (`call(*this, &ActionManager::Blink)`): it must be in the type's table.
+    template <class C, class R>
+    static TweenCompletion call(C& target, R (C::*operation)()) {
+        return call(static_cast<Component&>(target), MemberRef::of(operation));
+    }
+    static TweenCompletion call(Component& target, const MemberRef& operation);
     // The first component on the object offering the operation, looked up when the tween ends.
     static TweenCompletion call(SceneObject& target, std::string_view operation);
     bool empty() const { return operation_.empty(); }

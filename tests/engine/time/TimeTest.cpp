@@ -57,6 +57,60 @@ TEST_F(TimeTest, CancelUnknownNameAndOwnerDestroyed) {
     run(0.5f);
 }
 
+// Inherits Probe's table, adds an operation of its own, gives the base's name "Explode" to
+// another member and leaves one member out.
+class Heir : public Probe {
+    TR_COMPONENT(Heir)
+public:
+    int knocks = 0;
+    void Knock() { ++knocks; }
+    void Unlisted() { ++knocks; }
+};
+
+}  // namespace
+
+TR_REFLECT(Heir, Probe) {
+    t.op("Knock", &Heir::Knock);
+    t.op("Explode", &Heir::Knock);
+}
+
+namespace {
+
+TEST_F(TimeTest, CallsAndSequencesNamedByMemberAreTheOnesNamedInTheTable) {
+    p->callLater(&Probe::Ping, 1.0f);
+    EXPECT_TRUE(p->isCallPending("Ping")) << "a call by member is the call a scene would name";
+    EXPECT_TRUE(p->isCallPending(&Probe::Ping));
+    EXPECT_FALSE(p->isCallPending(&Probe::Explode));
+    run(1.02f);
+    EXPECT_EQ(p->pings, 1);
+    EXPECT_FALSE(p->isCallPending(&Probe::Ping));
+
+    p->startSequence("Every");
+    EXPECT_TRUE(p->isSequenceRunning(&Probe::Every));
+    p->stopSequences(&Probe::Every);
+    EXPECT_FALSE(p->isSequenceRunning("Every")) << "stopping by member ends the one started by name";
+    p->startSequence(&Probe::StopsItself);
+    EXPECT_EQ(p->periodic, 1);
+    EXPECT_TRUE(p->isSequenceRunning("StopsItself"));
+
+    auto* heir = scene.createObject("H")->addComponent<Heir>();
+    heir->callLater(&Probe::Ping, 0.5f);
+    heir->callLater(&Heir::Knock, 0.5f);
+    run(0.52f);
+    EXPECT_EQ(heir->pings, 1) << "the base's table answers for its members";
+    EXPECT_EQ(heir->knocks, 1);
+
+    heir->callLater(&Heir::Unlisted, 0.1f);
+    EXPECT_TRUE(log.contains("Heir: the operation to call later is not in its table"));
+    heir->callLater(&Probe::Explode, 0.1f);
+    EXPECT_TRUE(log.contains("listed as \"Explode\", a name its table gives to another one"));
+    heir->startSequence(&Probe::Every);
+    EXPECT_TRUE(heir->isSequenceRunning("Every"));
+    EXPECT_EQ(scene.scheduler().pendingCalls(), 0u) << "neither refused call was scheduled";
+    run(0.2f);
+    EXPECT_EQ(heir->knocks, 1);
+}
+
 TEST_F(TimeTest, TimeScaleZeroFreezesCallsWaitsAndFrameTime) {
     p->callLater("Ping", 1.0f);
     p->startSequence("Every");

@@ -29,9 +29,10 @@ public:
         ++ends;
         if (chain)
             TweenSystem::of(scene()).scaleTo(object(), rect().localScale, 0.5f,
-                                             TweenOptions().whenDone(TweenCompletion::call(*this, "Ended")));
+                                             TweenOptions().whenDone(TweenCompletion::call(*this, &TweenEndProbe::Ended)));
     }
     void Takes(int) {}
+    void Unlisted() {}
     bool wantsUpdate() const override { return false; }
 };
 
@@ -100,6 +101,8 @@ TEST_F(TweenSystemTest, CompletionProblemsAreLoggedNotFatal) {
     tweens.scaleTo(*obj, {2, 2, 2}, 0.25f, TweenOptions().whenDone(TweenCompletion::call(*obj, "NoSuchOp")));
     tweens.scaleTo(*obj, {2, 2, 2}, 0.25f, TweenOptions().whenDone(TweenCompletion::call(*probe, "Missing")));
     EXPECT_TRUE(log.contains("no operation \"Missing\""));
+    tweens.scaleTo(*obj, {2, 2, 2}, 0.25f, TweenOptions().whenDone(TweenCompletion::call(*probe, &TweenEndProbe::Unlisted)));
+    EXPECT_TRUE(log.contains("TweenEndProbe: the operation to call when a tween ends is not in its table"));
     tweens.scaleTo(*obj, {2, 2, 2}, 0.25f, TweenOptions().whenDone(TweenCompletion::call(*obj, "Takes")));
     run(0.5f);
     EXPECT_TRUE(log.contains("no component there offers \"NoSuchOp\""));
