@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/autoplay/Learner.h"
+#include "app/autoplay/ScenePaths.h"
 #include "app/autoplay/Strategies.h"
 #include "engine/scene/SceneObject.h"
 
@@ -45,20 +46,20 @@ std::string screensShown(engine::Runtime& rt) {
     std::string names;
     for (const auto& top : rt.scene().root().children())
         for (const auto& c : top->children())
-            if (c->activeInHierarchy() && !c->children().empty() && top->name == "Canvas")
+            if (c->activeInHierarchy() && !c->children().empty() && top->name == scene::kCanvas)
                 names += (names.empty() ? "" : ", ") + c->name;
     return names.empty() ? "nothing" : names;
 }
 
 void watchHud(Player& p, LevelRun& run) {
-    auto share = p.fill("HUD/Timer/Bar");
+    auto share = p.fill(scene::kTimerBar);
     if (!share) return;
     run.leastShare = std::min(run.leastShare, *share);
     // Power-ups only when asked, and only when a customer is about to leave.
     if (run.powerups && *share < 0.3f) {
         // Only one the badge says is there: an empty one opens the shop instead.
-        const std::pair<const char*, const char*> powers[] = {{"HUD/CandyButton", "HUD/CandyButton/Badge/CandyText"},
-                                                              {"HUD/IcecreamButton", "HUD/IcecreamButton/Badge/LollipopText"}};
+        const std::pair<std::string_view, std::string_view> powers[] = {{scene::kHudCandy, scene::kHudCandyCount},
+                                                                        {scene::kHudIcecream, scene::kHudIcecreamCount}};
         for (const auto& [button, badge] : powers) {
             auto left = p.text(badge);
             if (left && !left->empty() && *left != "0" && p.tappable(button)) {
@@ -88,10 +89,10 @@ struct Progress {
         // computer and back, the token machine for each customer in the hall.
         if (seen != lastSeen) moved = true;
         lastSeen = seen;
-        auto s = p.fill("HUD/Timer/Bar");
+        auto s = p.fill(scene::kTimerBar);
         if (s && share && *s > *share + 0.01f) moved = true;
         share = s;
-        auto c = p.text("HUD/Customers/CustomerText");
+        auto c = p.text(scene::kCustomersLeft);
         if (c && customers && *c != *customers) moved = true;
         if (c) customers = c;
         return moved;
@@ -132,7 +133,7 @@ void playLevel(Player& p, LevelRun& run, const std::vector<Strategy>& all) {
             leaving = true;
             idle = 0;
             played = 0;
-            if (p.tappable("HUD/PauseButton")) p.tap("HUD/PauseButton");
+            if (p.tappable(scene::kHudPause)) p.tap(scene::kHudPause);
         }
     }
 }
