@@ -4,33 +4,13 @@ namespace engine {
 
 bool MemoryStore::hasKey(const std::string& key) const { return values_.count(key) > 0; }
 
-int MemoryStore::getInt(const std::string& key, int defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const int* v = std::get_if<int>(&it->second);
-    return v ? *v : defaultValue;
-}
+int MemoryStore::getInt(const std::string& key, int defaultValue) const { return readInt(values_, key, defaultValue); }
 
 std::string MemoryStore::getString(const std::string& key, const std::string& defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const std::string* v = std::get_if<std::string>(&it->second);
-    return v ? *v : defaultValue;
+    return readString(values_, key, defaultValue);
 }
 
-StoredValue MemoryStore::inspect(const std::string& key) const {
-    StoredValue found;
-    auto it = values_.find(key);
-    if (it == values_.end()) return found;
-    if (const int* n = std::get_if<int>(&it->second)) {
-        found.kind = StoredValue::Kind::Integer;
-        found.integer = *n;
-    } else {
-        found.kind = StoredValue::Kind::Text;
-        found.text = std::get<std::string>(it->second);
-    }
-    return found;
-}
+StoredValue MemoryStore::inspect(const std::string& key) const { return readStored(values_, key); }
 
 bool MemoryStore::setInt(const std::string& key, int value) {
     if (batchRefusesWrites()) return false;

@@ -1,12 +1,11 @@
 #pragma once
 // A store that lives as long as the process: for tests, and for a session
 // whose save file cannot be used.
-#include <map>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/StoredValues.h"
 
 namespace engine {
 
@@ -26,7 +25,7 @@ protected:
     void rollbackTransaction() override;
 
 private:
-    using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+    using Values = StoredValues;
     Values values_;
     // The values as they were when the open batch began.
     std::optional<Values> before_;

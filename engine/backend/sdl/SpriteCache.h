@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/FrameTextures.h"
 #include "engine/base/Math.h"
 
 struct SDL_Renderer;
@@ -37,7 +38,7 @@ void rasterSizeFor(int naturalW, int naturalH, int w, int h, int* rw, int* rh);
 // The key of an SVG's bytes in the disk cache (never 0).
 uint64_t artDigest(const std::string& bytes);
 
-class SpriteCache {
+class SpriteCache : public FrameTextures {
 public:
     explicit SpriteCache(SDL_Renderer* renderer);
     ~SpriteCache();
@@ -50,19 +51,7 @@ public:
     // missing or broken (reported once per name).
     SDL_Texture* texture(const std::string& name, int pixelW, int pixelH);
 
-    void beginFrame() {
-        ++frame_;
-        usedStandIns_ = false;
-        made_.clear();
-    }
-    // Textures made since beginFrame (a renderer matching frames by texture needs to know).
-    bool madeThisFrame(const SDL_Texture* t) const {
-        for (const SDL_Texture* m : made_)
-            if (m == t) return true;
-        return false;
-    }
-    // This frame drew an older texture in place of one still to be made.
-    bool usedStandIns() const { return usedStandIns_; }
+    // beginFrame, madeThisFrame, usedStandIns: FrameTextures.h.
     // Drops rasters no object has drawn for a while.
     void endFrame();
 
@@ -110,9 +99,6 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Art> arts_;
-    uint64_t frame_ = 1;
-    bool usedStandIns_ = false;
-    std::vector<SDL_Texture*> made_;
     size_t rasterisations_ = 0;
     RasterDiskCache* disk_ = nullptr;
     RasterPrefetch* prefetch_ = nullptr;

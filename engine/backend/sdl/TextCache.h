@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/FrameTextures.h"
 #include "engine/backend/sdl/TextRaster.h"
 
 struct SDL_Renderer;
@@ -33,7 +34,7 @@ struct TextImage {
 
 class RasterPrefetch;
 
-class TextCache {
+class TextCache : public FrameTextures {
 public:
     explicit TextCache(SDL_Renderer* renderer);
     ~TextCache();
@@ -47,19 +48,7 @@ public:
     // Texts made ahead of the first frame are taken from here (null: none).
     void setPrefetch(RasterPrefetch* prefetch) { prefetch_ = prefetch; }
 
-    void beginFrame() {
-        ++frame_;
-        usedStandIns_ = false;
-        made_.clear();
-    }
-    // Textures made since beginFrame (a renderer matching frames by texture needs to know).
-    bool madeThisFrame(const SDL_Texture* t) const {
-        for (const SDL_Texture* m : made_)
-            if (m == t) return true;
-        return false;
-    }
-    // This frame drew an older texture in place of one still to be made.
-    bool usedStandIns() const { return usedStandIns_; }
+    // beginFrame, madeThisFrame, usedStandIns: FrameTextures.h.
     // Drops textures of texts that are gone or have not been drawn for a while.
     void endFrame();
 
@@ -92,9 +81,6 @@ private:
     RasterPrefetch* prefetch_ = nullptr;
     std::unordered_map<const Text*, Entry> entries_;
     TextFonts fonts_;
-    uint64_t frame_ = 1;
-    bool usedStandIns_ = false;
-    std::vector<SDL_Texture*> made_;
     size_t renders_ = 0;
 };
 

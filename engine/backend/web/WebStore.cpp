@@ -82,52 +82,32 @@ bool WebStore::writeThrough(const std::string& key, const std::optional<Value>& 
 
 bool WebStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-int WebStore::getInt(const std::string& key, int defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const int* i = std::get_if<int>(&it->second);
-    return i ? *i : defaultValue;
-}
+int WebStore::getInt(const std::string& key, int defaultValue) const { return readInt(values_, key, defaultValue); }
 
 std::string WebStore::getString(const std::string& key, const std::string& defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const std::string* s = std::get_if<std::string>(&it->second);
-    return s ? *s : defaultValue;
+    return readString(values_, key, defaultValue);
 }
 
 StoredValue WebStore::inspect(const std::string& key) const {
-    StoredValue found;
-    if (auto it = values_.find(key); it != values_.end()) {
-        if (const int* n = std::get_if<int>(&it->second)) {
-            found.kind = StoredValue::Kind::Integer;
-            found.integer = *n;
-        } else {
-            found.kind = StoredValue::Kind::Text;
-            found.text = std::get<std::string>(it->second);
-        }
-    } else if (auto other = others_.find(key); other != others_.end()) {
+    StoredValue found = readStored(values_, key);
+    if (found.kind != StoredValue::Kind::Missing) return found;
+    if (auto other = others_.find(key); other != others_.end()) {
         found.kind = StoredValue::Kind::Other;
         found.text = other->second;
     }
     return found;
 }
 
-bool WebStore::setInt(const std::string& key, int value) {
-    if (batchRefusesWrites()) return false;
-    values_[key] = value;
-    others_.erase(key);
-    if (inBatch()) touched_.push_back(key);
-    else if (persistent_ && !writeThrough(key, Value(value))) storageFull(key);
-    return true;
-}
+bool WebStore::setInt(const std::string& key, int value) { return set(key, Value(value)); }
 
-bool WebStore::setString(const std::string& key, const std::string& value) {
+bool WebStore::setString(const std::string& key, const std::string& value) { return set(key, Value(value)); }
+
+bool WebStore::set(const std::string& key, Value value) {
     if (batchRefusesWrites()) return false;
     values_[key] = value;
     others_.erase(key);
     if (inBatch()) touched_.push_back(key);
-    else if (persistent_ && !writeThrough(key, Value(value))) storageFull(key);
+    else if (persistent_ && !writeThrough(key, value)) storageFull(key);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/StoredValues.h"
 
 namespace engine::web {
 
@@ -42,6 +43,7 @@ protected:
 
 private:
     using Value = std::variant<int, std::string>;
+    bool set(const std::string& key, Value value);
     // Writes one entry through to local storage (nothing: remove it); false when refused.
     bool writeThrough(const std::string& key, const std::optional<Value>& value);
     void storageFull(const std::string& key);
@@ -49,11 +51,11 @@ private:
 
     std::string prefix_;
     bool persistent_ = false;
-    std::map<std::string, Value, std::less<>> values_;
+    StoredValues values_;
     // Entries found in local storage that are no saved value, as found.
     std::map<std::string, std::string, std::less<>> others_;
     // The batch under way: what memory held before it, and the keys it touched.
-    std::optional<std::map<std::string, Value, std::less<>>> before_;
+    std::optional<StoredValues> before_;
     std::vector<std::string> touched_;
 };
 
