@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "core/PlayingScreen.h"
+#include "core/SceneLookups.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "presentation/SoundCalls.h"
@@ -45,12 +46,8 @@ engine::InstanceCache<HUD> HUD::instance_;
 HUD* HUD::Instance() { return instance_.get(); }
 
 namespace {
-void setText(const engine::Ref<engine::Text>& text, int value) {
-    if (engine::Text* t = text.get()) t->text = std::to_string(value);
-}
-void setActive(const engine::Ref<engine::SceneObject>& o, bool on) {
-    if (engine::SceneObject* p = o.get()) p->setActive(on);
-}
+using scenelookups::setActive;
+using scenelookups::show;
 void enableTween(const engine::Ref<TransitionScale>& tween, bool on) {
     if (TransitionScale* t = tween.get()) t->setEnabled(on);
 }
@@ -156,10 +153,10 @@ void HUD::UpdateHUD(int customerCount, int seconds) {
 
 void HUD::UpdateHUD() {
     GameManager& gm = GameManager::require();
-    setText(uiCashText, gm.cash);
-    setText(uiCustomerCountText, customers);
-    setText(uiCandyCountText, gm.candies);
-    setText(uiLollipopCountText, gm.lollipop);
+    show(uiCashText, gm.cash);
+    show(uiCustomerCountText, customers);
+    show(uiCandyCountText, gm.candies);
+    show(uiLollipopCountText, gm.lollipop);
 }
 
 bool HUD::barIsFull() const { return fill() >= 1.0f; }

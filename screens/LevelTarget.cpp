@@ -6,6 +6,8 @@
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
 #include "core/PlayingScreen.h"
+#include "core/SceneLookups.h"
+#include "core/ScreenDepths.h"
 #include "engine/scene/Scene.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
@@ -34,9 +36,7 @@ TR_REFLECT(LevelTarget, BaseMenu) {
 }
 
 namespace {
-void show(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (engine::Text* t = text.get()) t->text = value;
-}
+using scenelookups::show;
 // A level with no record shows a dash rather than a made-up number.
 std::string cell(const std::vector<int>& column, int row) {
     return row >= 0 && size_t(row) < column.size() ? std::to_string(column[size_t(row)]) : "-";
@@ -48,7 +48,7 @@ void refreshHud() {
 
 void LevelTarget::onStart() {
     instance.set(this);
-    rect().setLocalPosition({0, 0, -1200});
+    rect().setLocalPosition({0, 0, depths::kOverlay});
     UpdateUI();
 }
 

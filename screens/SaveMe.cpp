@@ -5,6 +5,8 @@
 
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
+#include "core/ScreenDepths.h"
 #include "presentation/SoundCalls.h"
 #include "presentation/SoundManager.h"
 #include "screens/HUD.h"
@@ -20,9 +22,7 @@ TR_REFLECT(SaveMe, BaseMenu) {
 }
 
 namespace {
-void show(const engine::Ref<engine::Text>& field, int value) {
-    if (engine::Text* t = field.get()) t->text = std::to_string(value);
-}
+using scenelookups::show;
 void lowerVolume() {
     if (SoundManager* sm = SoundManager::Instance()) sm->LowerVolume();
 }
@@ -41,8 +41,8 @@ void SaveMe::onStart() {
     show(lollipopCountText, gm.lollipop);
     show(candyCountText, gm.candies);
     startSequence(&SaveMe::Countdown);
-    // In front of the computer screen (also at -2500), under which a timer can run out.
-    rect().setLocalPosition({0, 0, -2600});
+    // In front of the computer screen (a dialog), under which a timer can run out.
+    rect().setLocalPosition({0, 0, depths::kOutcome});
     lowerVolume();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
+#include "core/SceneLookups.h"
 #include "screens/ScreenActions.h"
 
 TR_REFLECT(Store, BaseMenu) {
@@ -13,6 +14,8 @@ TR_REFLECT(Store, BaseMenu) {
     t.field("uiCandyCountText", &Store::uiCandyCountText);
     t.field("uiIcecreamCountText", &Store::uiIcecreamCountText);
     t.field("uiCoinsCountText", &Store::uiCoinsCountText);
+    t.field("candyPriceText", &Store::candyPriceText);
+    t.field("icecreamPriceText", &Store::icecreamPriceText);
     t.field("tabButtons", &Store::tabButtons);
     t.op("TabSwitch", &Store::TabSwitch);
     t.op("BuyPowerUpButtonCallBack", &Store::BuyPowerUpButtonCallBack);
@@ -22,14 +25,14 @@ TR_REFLECT(Store, BaseMenu) {
 }
 
 namespace {
-void show(const engine::Ref<engine::Text>& text, int value) {
-    if (engine::Text* t = text.get()) t->text = std::to_string(value);
-}
+using scenelookups::show;
 }  // namespace
 
 void Store::onStart() {
     GameManager& gm = GameManager::require();
     show(uiCoinsCountText, gm.cash);
+    show(candyPriceText, kCandyPrice);
+    show(icecreamPriceText, kIceCreamPrice);
     TabSwitch(gm.previousState == GameState::SaveMe ? 1 : 0);
 }
 

@@ -18,6 +18,9 @@ public:
     engine::Ref<engine::Text> uiCandyCountText;
     engine::Ref<engine::Text> uiIcecreamCountText;
     engine::Ref<engine::Text> uiCoinsCountText;
+    // The buy buttons' prices, written from progress/Economy.h.
+    engine::Ref<engine::Text> candyPriceText;
+    engine::Ref<engine::Text> icecreamPriceText;
     // The panel buttons, in the order of storeTabs: the chosen one stands out.
     std::vector<engine::Ref<engine::Image>> tabButtons;
 
