@@ -24,6 +24,14 @@ class Finger {
 
   where(p) { return this.page.evaluate((q) => window.teller.where(q), p); }
 
+  // At least `n` of the page's animation frames (each steps the game), however slow the machine.
+  frames(n = 2) {
+    return this.page.evaluate((k) => new Promise((done) => {
+      const next = () => (k-- > 0 ? requestAnimationFrame(next) : done());
+      next();
+    }), n);
+  }
+
   // Polls until `check` gives something truthy; fails with what was last seen.
   async until(what, check, seconds = 20) {
     const end = Date.now() + seconds * 1000;
@@ -62,9 +70,9 @@ class Finger {
     const w = await this.reachable(p);
     const [x, y] = w.middle;
     await this.touch('touchStart', [[x, y]]);
-    await this.page.waitForTimeout(50);
+    await this.frames();
     await this.touch('touchEnd', []);
-    await this.page.waitForTimeout(50);
+    await this.frames();
   }
 
   // A finger laid on `from`, slid to `to` over some frames, lifted there.
@@ -72,14 +80,14 @@ class Finger {
     const a = (await this.reachable(from)).middle;
     const b = (await this.where(to)).middle;
     await this.touch('touchStart', [a]);
-    await this.page.waitForTimeout(50);
+    await this.frames();
     const steps = 12;
     for (let i = 1; i <= steps; i++) {
       await this.touch('touchMove', [[a[0] + (b[0] - a[0]) * i / steps, a[1] + (b[1] - a[1]) * i / steps]]);
-      await this.page.waitForTimeout(20);
+      await this.frames(1);
     }
     await this.touch('touchEnd', []);
-    await this.page.waitForTimeout(100);
+    await this.frames(3);
   }
 
   // Drags until the game shows it took the drop (a thing still coming out of the
