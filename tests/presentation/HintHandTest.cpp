@@ -75,6 +75,14 @@ TEST_F(HintBadge, AKeysHintShowsTheControllersButtonOnlyOnceAControllerIsInUse) 
         EXPECT_EQ(hand().badge(), c.button);
         EXPECT_EQ(shownBadge(), c.button);
     }
+    // A finger of the player's own puts the controller aside: the hint shows no button.
+    hints::show(find("Hint"), true, find("Enter"));
+    rt.pointer().pointerDown({300, -100});
+    rt.frame(engine::Runtime::kFixedStep);
+    rt.pointer().pointerUp({300, -100});
+    rt.frame(engine::Runtime::kFixedStep);
+    EXPECT_EQ(shownBadge(), "");
+    useController();
     // Hidden, the hint takes its badge along; told to forget, it drops the badge for good.
     hints::show(find("Hint"), true, find("Enter"));
     rt.frame(engine::Runtime::kFixedStep);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "../core/GameTestSupport.h"
 #include "core/MenuManager.h"
@@ -31,22 +33,26 @@ void startPastConsent(engine::Runtime& rt) {
     std::ostringstream out;
     engine::ScriptRunner finder(rt, out);
     std::string problem;
-    for (int i = 0; i < 600; ++i) {
+    // The text is read on another thread: on a busy machine it takes a while in real time.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < giveUp) {
         engine::SceneObject* accept = finder.find("Consent/Panel/AcceptButton", &problem);
         if (accept && accept->activeInHierarchy()) {
             auto tap = engine::parseScript("tap Consent/Panel/AcceptButton\nwait 0.5\n", "accept", &problem);
             ASSERT_TRUE(tap && finder.run(*tap, &problem)) << problem;
-            break;
+            return;
         }
         rt.frame(engine::Runtime::kFixedStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    FAIL() << "the consent screen never offered its accept button";
 }
 
 TEST(TouchTargetsTest, EveryReachableButtonTakesAFingertipOnAPhoneHeldSideways) {
     game_test::FreshRun fresh;
     engine::LogCapture log;
     engine::Runtime rt;
-    startPastConsent(rt);
+    ASSERT_NO_FATAL_FAILURE(startPastConsent(rt));
     const engine::Vec2 canvas = rt.scene().canvasSize();
     // CSS pixels per canvas unit on the phone: the canvas letterboxed into its screen.
     const float scale = std::min(kPhoneWidth / canvas.x, kPhoneHeight / canvas.y);
@@ -104,7 +110,7 @@ TEST(TouchTargetsTest, ASlidersKnobAtEitherEndLeavesTheButtonsBesideItClear) {
     game_test::FreshRun fresh;
     engine::LogCapture log;
     engine::Runtime rt;
-    startPastConsent(rt);
+    ASSERT_NO_FATAL_FAILURE(startPastConsent(rt));
     MenuManager& menus = MenuManager::require();
     menus.PushMenu(GameState::Settings);
     for (int i = 0; i < 3; ++i) rt.frame(engine::Runtime::kFixedStep);
