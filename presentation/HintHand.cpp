@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Gamepad.h"
+#include "engine/ui/OnScreenKey.h"
 #include "engine/ui/Raycast.h"
 
 TR_REFLECT(HintHand, engine::Component) {
@@ -11,6 +14,8 @@ TR_REFLECT(HintHand, engine::Component) {
     t.field("markSprite", &HintHand::markSprite);
     t.field("handSize", &HintHand::handSize);
     t.field("glideSeconds", &HintHand::glideSeconds);
+    t.field("badgeSprite", &HintHand::badgeSprite);
+    t.field("badgeSize", &HintHand::badgeSize);
 }
 
 namespace {
@@ -56,6 +61,7 @@ void HintHand::point(engine::SceneObject* from, engine::SceneObject* to, bool gu
 }
 
 void HintHand::forget() {
+    showBadge(false);
     from_.reset();
     to_.reset();
     guiding_ = false;
@@ -92,6 +98,7 @@ void HintHand::place() {
     auto* image = object().getComponent<engine::Image>();
     const bool visible = onScreen(from_) && (!to_.get() || !guiding_ || onScreen(to_));
     if (image) image->setEnabled(visible);
+    showBadge(visible);
     if (!visible) return;
     engine::Vec2 a = engine::rectCentre(*from_.get());
     engine::Vec2 tip = a;
@@ -103,6 +110,58 @@ void HintHand::place() {
         tip.y += kBob * 0.5f * (1 + std::sin(t_ * 6.2831853f * 2));
     }
     rect().setWorldPosition({tip.x, tip.y + rect().size().y * 0.5f});
+}
+
+std::string HintHand::badge() const {
+    const engine::SceneObject* on = from_.get();
+    const engine::Gamepad* pad = engine::Gamepad::current();
+    if (!on || !pad || !pad->inUse()) return {};
+    const auto* key = on->getComponent<engine::OnScreenKey>();
+    if (!key) return {};
+    std::string button = engine::Gamepad::buttonForKey(key->key.name);
+    return button.empty() ? "A" : button;
+}
+
+// The badge sits on the hint's upper corner, beside the finger or mark, never on the key
+// itself, so the key's own label stays readable.
+void HintHand::showBadge(bool visible) {
+    const std::string button = visible ? badge() : std::string();
+    engine::SceneObject* b = badge_.get();
+    if (button.empty()) {
+        if (b) b->setActive(false);
+        return;
+    }
+    if (!b) {
+        // A hint copied with its screen brings its badge along.
+        for (const auto& c : object().children())
+            if (c->name == "PadButton") b = c.get();
+    }
+    if (b) {
+        badge_ = engine::Ref<engine::SceneObject>(b);
+    } else {
+        b = scene().createObject("PadButton", &object());
+        auto* look = b->addComponent<engine::Image>();
+        look->sprite = badgeSprite;
+        look->raycastTarget = false;
+        engine::SceneObject* label = scene().createObject("Label", b);
+        auto* text = label->addComponent<engine::Text>();
+        text->outlineWidth = 3;
+        badge_ = engine::Ref<engine::SceneObject>(b);
+    }
+    b->setActive(true);
+    b->rect().sizeDelta = {badgeSize, badgeSize};
+    const engine::Vec2 size = rect().sizeDelta;
+    b->rect().anchoredPosition = {size.x * 0.5f, size.y * 0.5f - badgeSize * 0.25f};
+    if (!b->children().empty()) {
+        engine::SceneObject* label = b->children().front().get();
+        label->rect().sizeDelta = {badgeSize, badgeSize};
+        label->rect().anchoredPosition = {0, badgeSize * 0.06f};
+        if (auto* text = label->getComponent<engine::Text>()) {
+            text->text = button;
+            // "Start" is a word, "A" a letter: both fit the round badge.
+            text->fontSize = int(badgeSize * (button.size() > 1 ? 0.3f : 0.6f));
+        }
+    }
 }
 
 namespace hints {

@@ -30,6 +30,14 @@ public:
     // Back to the place and look the scene gave it.
     void forget();
 
+    // With a controller in use, a mark or hand on an on-screen key carries a badge with
+    // the controller's button that presses it (Gamepad::buttonForKey; A, which presses
+    // the key the focus is on, for a key no button stands for). The badge's look:
+    std::string badgeSprite = "ui/button_round_green";
+    float badgeSize = 52;
+    // The button the badge shows now; empty while it shows none.
+    std::string badge() const;
+
     // What the hint shows a player, in canvas points: the thing it marks and, for a
     // gliding hand, where the thing goes. Nothing while it points at nothing on screen.
     struct Shown {
@@ -44,6 +52,8 @@ public:
 
 private:
     void place();
+    void showBadge(bool visible);
+    engine::Ref<engine::SceneObject> badge_;
     engine::Ref<engine::SceneObject> from_, to_;
     bool guiding_ = false;
     float t_ = 0;

@@ -101,6 +101,13 @@ void FocusNavigator::activate() {
     frame();
 }
 
+void FocusNavigator::deactivate() {
+    if (!active_ || held_.get() || busy()) return;
+    active_ = false;
+    focused_ = {};
+    showRings();
+}
+
 bool FocusNavigator::move(Vec2 dir) {
     // The first press only shows where the focus is.
     const bool wasActive = active_;

@@ -40,6 +40,9 @@ public:
     bool busy() const { return pathFrame_ < pathFrames_; }
     // Shows the ring and keeps the focus on something usable from now on.
     void activate();
+    // Hides the ring and lets the focus go (the player took up a finger or the mouse);
+    // the next direction or press shows it again.
+    void deactivate();
     bool active() const { return active_; }
 
     // What the focus can go to now, in drawing order.

@@ -5,6 +5,7 @@
 #include "engine/base/InForce.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/PointerInput.h"
 #include "engine/ui/Keys.h"
 
 namespace engine {
@@ -49,7 +50,8 @@ std::optional<PadButton> padButtonFromName(std::string_view name) {
     return std::nullopt;
 }
 
-Gamepad::Gamepad(Scene& scene, PointerInput& pointer, Keys& keys) : scene_(scene), keys_(keys), focus_(scene, pointer) {
+Gamepad::Gamepad(Scene& scene, PointerInput& pointer, Keys& keys)
+    : scene_(scene), pointer_(pointer), keys_(keys), focus_(scene, pointer) {
     hook_ = scene_.addHook(FramePhase::AfterUpdate, [this](float dt) { frame(dt); });
     InForce<Gamepad>::enter(this);
 }
@@ -125,6 +127,9 @@ void Gamepad::frame(float) {
             stickRepeat_ = kRepeat;
         }
     }
+    // The pointer held down while the focus neither holds nor carries anything is the
+    // player's own finger or mouse: the controller was put aside.
+    if (focus_.active() && pointer_.isDown() && !focus_.holding() && !focus_.busy()) focus_.deactivate();
     focus_.frame();
 }
 

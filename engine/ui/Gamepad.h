@@ -48,7 +48,8 @@ public:
     std::function<void(PadButton)> onPress;
 
     int controllers() const { return controllers_; }
-    // Whether a controller was the last thing the player used (hints show its buttons).
+    // Whether a controller was the last thing the player used (hints show its buttons):
+    // from a press of it until a finger or the mouse goes down on its own.
     bool inUse() const { return focus_.active(); }
     FocusNavigator& focus() { return focus_; }
     // Frames are wanted while the stick is held over or a drop glides.
@@ -63,6 +64,7 @@ private:
     void direction(PadButton b);
 
     Scene& scene_;
+    PointerInput& pointer_;
     Keys& keys_;
     FocusNavigator focus_;
     int hook_ = 0;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "../core/GameTestSupport.h"
 #include "core/MenuManager.h"
@@ -16,31 +18,41 @@
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Raycast.h"
+#include "engine/ui/Slider.h"
 
 namespace {
 
 constexpr float kPhoneWidth = 844, kPhoneHeight = 390;
 constexpr float kFingertip = 44;  // CSS pixels
 
-TEST(TouchTargetsTest, EveryReachableButtonTakesAFingertipOnAPhoneHeldSideways) {
-    game_test::FreshRun fresh;
-    engine::LogCapture log;
-    engine::Runtime rt;
+// The shipped scene, a player past the consent screen of the first start (it comes once
+// its text is in).
+void startPastConsent(engine::Runtime& rt) {
     engine::SceneLoader::loadScene(rt.scene(), std::filesystem::path(TR_CONTENT_DIR) / "scene" / "main.json");
     for (int i = 0; i < 10; ++i) rt.frame(engine::Runtime::kFixedStep);
-    // A player past the consent screen of the first start (it comes once its text is in).
     std::ostringstream out;
     engine::ScriptRunner finder(rt, out);
     std::string problem;
-    for (int i = 0; i < 600; ++i) {
+    // The text is read on another thread: on a busy machine it takes a while in real time.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < giveUp) {
         engine::SceneObject* accept = finder.find("Consent/Panel/AcceptButton", &problem);
         if (accept && accept->activeInHierarchy()) {
             auto tap = engine::parseScript("tap Consent/Panel/AcceptButton\nwait 0.5\n", "accept", &problem);
             ASSERT_TRUE(tap && finder.run(*tap, &problem)) << problem;
-            break;
+            return;
         }
         rt.frame(engine::Runtime::kFixedStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    FAIL() << "the consent screen never offered its accept button";
+}
+
+TEST(TouchTargetsTest, EveryReachableButtonTakesAFingertipOnAPhoneHeldSideways) {
+    game_test::FreshRun fresh;
+    engine::LogCapture log;
+    engine::Runtime rt;
+    ASSERT_NO_FATAL_FAILURE(startPastConsent(rt));
     const engine::Vec2 canvas = rt.scene().canvasSize();
     // CSS pixels per canvas unit on the phone: the canvas letterboxed into its screen.
     const float scale = std::min(kPhoneWidth / canvas.x, kPhoneHeight / canvas.y);
@@ -54,9 +66,6 @@ TEST(TouchTargetsTest, EveryReachableButtonTakesAFingertipOnAPhoneHeldSideways) 
     for (const auto& screen : std::vector<engine::Ref<BaseMenu>>(menus.menus.begin(), menus.menus.end())) {
         if (!screen) continue;
         const GameState state = screen->state;
-        // Not yet: the computer's keyboard packs 37 keys 31 pixels wide into the monitor,
-        // and a keyboard of fingertip keys needs the screen laid out anew.
-        if (state == GameState::ComputerScreen) continue;
         if (state != GameState::MainMenu) menus.PushMenu(state);
         for (int i = 0; i < 3; ++i) rt.frame(engine::Runtime::kFixedStep);
         // The screen in front; what lies under it is the navigation's business.
@@ -93,6 +102,41 @@ TEST(TouchTargetsTest, EveryReachableButtonTakesAFingertipOnAPhoneHeldSideways) 
     }
     EXPECT_GT(measured, 60) << "the screens showed their buttons";
     EXPECT_EQ(small.str(), "");
+}
+
+// A slider's knob at either end stays clear of the buttons beside it (the - and + that
+// step it), so neither hides the other, whatever level is set.
+TEST(TouchTargetsTest, ASlidersKnobAtEitherEndLeavesTheButtonsBesideItClear) {
+    game_test::FreshRun fresh;
+    engine::LogCapture log;
+    engine::Runtime rt;
+    ASSERT_NO_FATAL_FAILURE(startPastConsent(rt));
+    MenuManager& menus = MenuManager::require();
+    menus.PushMenu(GameState::Settings);
+    for (int i = 0; i < 3; ++i) rt.frame(engine::Runtime::kFixedStep);
+    BaseMenu* live = menus.liveCopy(GameState::Settings);
+    ASSERT_TRUE(live);
+    std::vector<engine::Slider*> sliders;
+    std::vector<engine::SceneObject*> buttons;
+    engine::forEachInDrawOrder(live->object(), [&](engine::SceneObject& o) {
+        if (auto* s = o.getComponent<engine::Slider>(); s && o.activeInHierarchy()) sliders.push_back(s);
+        if (auto* b = o.getComponent<engine::Button>(); b && b->isActiveAndEnabled()) buttons.push_back(&o);
+        return true;
+    });
+    ASSERT_GE(sliders.size(), 2u) << "the music and effects sliders";
+    std::ostringstream overlaps;
+    for (engine::Slider* s : sliders) {
+        const float was = s->value;
+        for (float v : {0.0f, 1.0f}) {
+            s->setValueWithoutNotify(v);
+            engine::Rect knob = s->handle->rect().worldRect();
+            for (engine::SceneObject* b : buttons)
+                if (knob.overlaps(b->rect().worldRect()))
+                    overlaps << s->object().path() << " at " << v << " lies over " << b->path() << "\n";
+        }
+        s->setValueWithoutNotify(was);
+    }
+    EXPECT_EQ(overlaps.str(), "");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 """Writes the bank-counter art set (the counter seen from the clerk's side, the receipt
 printer and receipt, the card stack, envelope and bank card, the card machine, the safe
 closed and open, the cash tray with its notes and the deposit bundle, the keyboard
-panel and monitor) and the computer screen's art (the screen, the three papers, keys
-and fields) as SVG under content/art, in the house style of content/art/STYLE.md. Run
-it again after changing a shape or a colour here; the SVGs are its output."""
+panel and monitor) and the computer screen's art (the screen, the three papers, keys,
+the keyboard they sit on and fields) as SVG under content/art, in the house style of
+content/art/STYLE.md. Run it again after changing a shape or a colour here; the SVGs are its output."""
 import os
 import sys
 
@@ -218,6 +218,10 @@ def desk_art():
     write("desk/key", 64, 64, box(4, 4, 56, 56, "url(#k)", 10, 4) + '  <rect x="12" y="10" width="40" height="6" rx="3" fill="#FFFFFF" fill-opacity="0.8"/>\n', keyg)
     write("desk/key_wide", 200, 64, box(4, 4, 192, 56, "url(#k)", 12, 4) + '  <rect x="14" y="10" width="172" height="6" rx="3" fill="#FFFFFF" fill-opacity="0.8"/>\n', keyg)
     write("desk/field", 440, 60, box(4, 4, 432, 52, "#FFFFFF", 10, 4))
+    # The keyboard in front of the monitor: wide enough for keys a fingertip can take.
+    b = box(6, 6, 1228, 338, "url(#f)", 28)
+    b += '  <rect x="40" y="14" width="1160" height="8" rx="4" fill="#FFFFFF" fill-opacity="0.25"/>\n'
+    write("desk/keyboard_tray", 1240, 350, b, grad("f", "#5A5F73", "#2B2240"))
 
 
 if __name__ == "__main__":

@@ -139,59 +139,68 @@ def counter():
 
 
 def computer_screen():
+    # The keyboard lies in front of the monitor's lower part, its keys 82 units a side: a
+    # fingertip (44 CSS pixels) on a phone held sideways, where a canvas unit is 0.54 of one.
     keys = []
     rows = ["1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"]
-    step, size = 64, 58
+    step, rise, size = 92, 86, 82
+    left = -474  # the middle of the first key of the top rows
     for r, row in enumerate(rows):
-        y = -78 - r * step
-        x0 = -(len(row) - 1) * step / 2 - (40 if r >= 2 else 0)
+        y = -56 - r * rise
+        x0 = left + (30 if r == 2 else 60 if r == 3 else 0)
         for k, ch in enumerate(row):
             op = "EnterNumber" if ch.isdigit() else "EnterName"
             keys.append(obj(f"Key{ch}", rect(x0 + k * step, y, size, size),
                             [image("desk/key"), {"type": "Button", "onClick": [call("@Keyboard", op, ch, component="Keypad")]},
                              {"type": "OnScreenKey", "key": ch}],
-                            [obj("Label", rect(0, 3, 44, 44), [text(ch, 30, color=INK, outline=0)])]))
+                            [obj("Label", rect(0, 4, 62, 62), [text(ch, 40, color=INK, outline=0)])]))
 
     def wide(name, x, y, w, op, arg, key, label):
         calls = [call("@Keyboard", op, arg, component="Keypad")] if arg is not None else [call("@Keyboard", op, component="Keypad")]
         return obj(name, rect(x, y, w, size), [image("desk/key_wide"), {"type": "Button", "onClick": calls},
                                                {"type": "OnScreenKey", "key": key}],
-                   [obj("Label", rect(0, 3, w - 20, 44), [text(label, 26, color=INK, outline=0)])])
+                   [obj("Label", rect(0, 4, w - 24, 56), [text(label, 32, color=INK, outline=0)])])
 
-    keys.append(wide("KeyBackspace", 330, -78 - 2 * step, 150, "Backspace", None, "Backspace", "Clear"))
-    keys.append(wide("KeySpace", 260, -78 - 3 * step, 150, "EnterName", " ", "Space", "Space"))
-    keys.append(wide("KeyEnter", 430, -78 - 3 * step, 160, "Enter", None, "Enter", "Enter"))
+    # Each wide key follows the last letter of its row, a key's gap after it.
+    def after(row, shift, w):
+        last = left + shift + (len(rows[row]) - 1) * step
+        return last + size / 2 + (step - size) + w / 2
+
+    enter_x = after(3, 60, 150) + 150 / 2 + (step - size) + 170 / 2
+    keys.append(wide("KeyBackspace", after(2, 30, 170), -56 - 2 * rise, 170, "Backspace", None, "Backspace", "Clear"))
+    keys.append(wide("KeySpace", after(3, 60, 150), -56 - 3 * rise, 150, "EnterName", " ", "Space", "Space"))
+    keys.append(wide("KeyEnter", enter_x, -56 - 3 * rise, 170, "Enter", None, "Enter", "Enter"))
 
     def attention(extra_from=1.0, to=1.08):
         return {"component": "TransitionScale", "enabled": False, "from": [extra_from, extra_from, 1], "to": [to, to, 1],
                 "duration": 0.45, "type": "PingPong", "oneTime": False}
 
-    form_texts = obj("FormTexts", rect(-330, 135, 280, 340), None, [
+    form_texts = obj("FormTexts", rect(-330, 150, 280, 340, scale=0.84), None, [
         obj("Name", rect(0, 60, 250, 44), [text("", 28, color=INK, outline=0), attention()], active=False),
         obj("Number", rect(0, -42, 250, 44), [text("", 30, color=INK, outline=0), attention()], active=False)])
     papers = [
-        obj("OpeningForm", rect(-330, 135, 280, 339), [image("desk/form_opening", raycastTarget=False)],
+        obj("OpeningForm", rect(-330, 150, 280, 339, scale=0.84), [image("desk/form_opening", raycastTarget=False)],
             [obj("Title", rect(0, 147, 260, 40), [text("New Account", 26)]),
              obj("NameLabel", rect(-40, 95, 180, 30), [text("Customer Name", 20, color=INK, outline=0)]),
              obj("NumberLabel", rect(-50, -5, 160, 30), [text("Customer ID", 20, color=INK, outline=0)])], active=False),
-        obj("DetailsForm", rect(-330, 135, 280, 339), [image("desk/form_details", raycastTarget=False)],
+        obj("DetailsForm", rect(-330, 150, 280, 339, scale=0.84), [image("desk/form_details", raycastTarget=False)],
             [obj("Title", rect(0, 147, 260, 40), [text("Customer Details", 26)]),
              obj("NameLabel", rect(-40, 95, 180, 30), [text("Customer Name", 20, color=INK, outline=0)]),
              obj("NumberLabel", rect(-60, -5, 140, 30), [text("Number", 20, color=INK, outline=0)])], active=False),
-        obj("Cheque", rect(-300, 130, 440, 202), [image("desk/cheque", raycastTarget=False)],
+        obj("Cheque", rect(-300, 150, 440, 202), [image("desk/cheque", raycastTarget=False)],
             [obj("PayTo", rect(-150, 40, 100, 30), [text("Pay", 22, color=INK, outline=0)]),
              obj("Name", rect(-60, 5, 240, 40), [text("", 26, color=INK, outline=0), attention()], active=False),
              obj("Amount", rect(150, 5, 120, 40), [text("", 28, color=INK, outline=0), attention()], active=False)],
             active=False),
         form_texts]
     entry = [
-        obj("PromptName", rect(280, 250, 420, 40), [text("Customer Name", 28, color=INK, outline=0)]),
-        obj("NameEntry", rect(280, 200, 420, 57), [image("desk/field", raycastTarget=False), attention(1.0, 1.04)],
+        obj("PromptName", rect(280, 282, 420, 40), [text("Customer Name", 28, color=INK, outline=0)]),
+        obj("NameEntry", rect(280, 236, 420, 57), [image("desk/field", raycastTarget=False), attention(1.0, 1.04)],
             [obj("Typed", rect(0, 0, 390, 48), [text("", 30, color=INK, outline=0)])]),
-        obj("PromptNumber", rect(280, 130, 420, 40), [text("Number", 28, color=INK, outline=0)]),
-        obj("NumberEntry", rect(280, 80, 420, 57), [image("desk/field", raycastTarget=False), attention(1.0, 1.04)],
+        obj("PromptNumber", rect(280, 176, 420, 40), [text("Number", 28, color=INK, outline=0)]),
+        obj("NumberEntry", rect(280, 130, 420, 57), [image("desk/field", raycastTarget=False), attention(1.0, 1.04)],
             [obj("Typed", rect(0, 0, 390, 48), [text("", 30, color=INK, outline=0)])]),
-        obj("Timer", rect(280, 10, 380, 46), [image("hud/timer_frame", raycastTarget=False)], [
+        obj("Timer", rect(280, 62, 380, 46), [image("hud/timer_frame", raycastTarget=False)], [
             obj("Bar", rect(0, 0, 360, 26), [image("hud/timer_fill", imageType="Filled", fillMethod="Horizontal", fillOrigin=0,
                                                    raycastTarget=False)]),
             obj("Clock", rect(-200, 0, 52, 52), [image("hud/clock", raycastTarget=False)])])]
@@ -215,7 +224,8 @@ def computer_screen():
                     [{"type": "Keypad", "numbers": [f"@Keyboard/Key{d}" for d in range(10)],
                       "alphabets": [f"@Keyboard/Key{chr(ord('A') + i)}" for i in range(26)],
                       "backspace": "@Keyboard/KeyBackspace", "space": "@Keyboard/KeySpace", "enter": "@Keyboard/KeyEnter"}],
-                    keys + [hint("KeypadTut", -40, -20, w=56, h=56), hint("EnterTut", 430, -205, w=56, h=56)])])
+                    [obj("Tray", rect(0, -185, 1240, 350), [image("desk/keyboard_tray", raycastTarget=False)])] + keys +
+                    [hint("KeypadTut", -40, 10, w=64, h=64), hint("EnterTut", enter_x, -250, w=64, h=64)])])
     save("computer_screen", ["The clerk's computer, over the counter for every service: the customer's paper (the",
                              "account-opening form, the details form or the cheque), the name and number entries with",
                              "the customer's timer, and a full keyboard (A-Z, 0-9, space, clear, Enter) that the",

@@ -90,13 +90,16 @@ public:
     // the reason when none or several match.
     SceneObject* find(std::string_view path, std::string* reason) const;
 
+    // Whether a finger on the object's centre lands on it (it shows, lies on the canvas
+    // and nothing in front takes the press); false with the reason.
+    bool reachable(SceneObject& o, const std::string& path, std::string* reason) const;
+
     // Frames stepped so far, and whether the game asked to quit on one of them.
     long frames() const { return frames_; }
     bool quit() const { return quit_; }
 
 private:
     void step();
-    bool reachable(SceneObject& o, const std::string& path, std::string* reason) const;
 
     Runtime& rt_;
     std::ostream& out_;

@@ -23,6 +23,8 @@
 #include "engine/device/Display.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Raycast.h"
 #include "engine/storage/Storage.h"
 
 namespace engine {
@@ -230,6 +232,37 @@ void tr_visible(int visible) {
 int tr_run_script(const char* text) {
     if (!g_game || !g_game->runtime || !text) return 0;
     return engine::runScript(*g_game, text, "<page>") ? 1 : 0;
+}
+
+// Where an object is on the page, for whoever drives the page with real touches (the
+// browser tests): its rectangle in the canvas's CSS pixels and whether a finger on its middle reaches it.
+const char* tr_where(const char* path) {
+    static std::string answer;
+    nlohmann::json j;
+    if (!g_game || !g_game->runtime || !path) {
+        j = {{"found", false}, {"reason", "the game is not running"}};
+    } else {
+        std::ostringstream out;
+        engine::ScriptRunner finder(*g_game->runtime, out);
+        std::string reason;
+        if (engine::SceneObject* o = finder.find(path, &reason)) {
+            const engine::Letterbox& box = g_game->renderer->pageBox();
+            engine::Rect r = o->rect().worldRect();
+            engine::Vec2 topLeft = box.toWindow({r.x, r.y + r.h}), middle = box.toWindow(engine::rectCentre(*o));
+            bool reachable = finder.reachable(*o, path, &reason);
+            j = {{"found", true},          {"path", o->path()},    {"active", o->activeInHierarchy()},
+                 {"reachable", reachable}, {"x", topLeft.x},       {"y", topLeft.y},
+                 {"w", r.w * box.scale},   {"h", r.h * box.scale}, {"middle", {middle.x, middle.y}}};
+            if (!reachable) j["reason"] = reason;
+            // What it shows, as a player reads it.
+            if (auto* text = o->getComponent<engine::Text>()) j["text"] = text->text;
+            if (auto* image = o->getComponent<engine::Image>()) j["sprite"] = image->sprite;
+        } else {
+            j = {{"found", false}, {"reason", reason}};
+        }
+    }
+    answer = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return answer.c_str();
 }
 
 void tr_screenshot(const char* name) {

@@ -34,6 +34,11 @@ void tr_text(const char* utf8);
 void tr_visible(int visible);
 // Runs a script now, as the headless runner would; the result goes to trw_script_done.
 int tr_run_script(const char* text);
+// Where the object a script path names lies, as JSON: found, path, active, reachable (a
+// finger on its middle gets it; else reason), x, y, w, h (its rectangle in the canvas
+// element's pixels from its top-left), middle, and what it shows (text, sprite). Lives
+// until the next call.
+const char* tr_where(const char* path);
 // Draws the frame now and keeps it as a picture under `name`.
 void tr_screenshot(const char* name);
 void tr_page_done(int id, int ok, int status, const char* text);

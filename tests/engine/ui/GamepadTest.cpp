@@ -129,6 +129,28 @@ TEST_F(Pad, ADraggableIsPickedUpCarriedToATargetAndDroppedAlongAFingersPath) {
     EXPECT_FALSE(pad.focus().busy());
 }
 
+TEST_F(Pad, AFingerOrTheMouseOfTheirOwnPutTheControllerAsideUntilItsNextPress) {
+    load(button("Play", 0, 150, "Enter") + "," + button("Store", 0, -150));
+    press(PadButton::Down);
+    press(PadButton::A);
+    EXPECT_EQ(count("click:Play"), 1u);
+    EXPECT_TRUE(pad.inUse()) << "the focus's own press through the pointer is the controller's";
+    engine::SceneObject* ring = rt.scene().findByName("GamepadFocus");
+    ASSERT_TRUE(ring);
+    // A tap of the player's own: down for a frame, then up.
+    rt.pointer().pointerDown({0, -150});
+    rt.frame(engine::Runtime::kFixedStep);
+    rt.pointer().pointerUp({0, -150});
+    rt.frame(engine::Runtime::kFixedStep);
+    EXPECT_EQ(count("click:Store"), 1u);
+    EXPECT_FALSE(pad.inUse());
+    EXPECT_FALSE(ring->activeInHierarchy()) << "no ring over a screen the finger plays";
+    EXPECT_EQ(focused(), "");
+    press(PadButton::Down);
+    EXPECT_TRUE(pad.inUse());
+    EXPECT_EQ(focused(), "Play") << "the next press shows the focus again, where a first press puts it";
+}
+
 TEST_F(Pad, StartIsThePauseKeyAndAHeldStickRepeatsLikeAHeldKey) {
     load(button("A1", -400, 0) + "," + button("A2", -200, 0) + "," + button("A3", 0, 0) + "," + button("A4", 200, 0) + "," +
          button("PauseButton", 500, 300, "Pause"));
