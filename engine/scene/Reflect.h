@@ -79,7 +79,8 @@ public:
             EnumNames<E>::names);
     }
     // An operation of several arguments or any other shape, bound by hand.
-    TypeBuilder& op(const char* name, ArgKind kind, std::function<void(C&, const OpArg&)> fn) {
+    template <class F>
+    requires std::is_invocable_v<const F&, C&, const OpArg&> TypeBuilder& op(const char* name, ArgKind kind, F fn) {
         return add(name, kind, [fn = std::move(fn)](Component& c, const OpArg& a) { fn(static_cast<C&>(c), a); });
     }
 
@@ -91,7 +92,7 @@ public:
     }
 
 private:
-    TypeBuilder& add(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> fn,
+    TypeBuilder& add(const char* name, ArgKind kind, Bound<void(Component&, const OpArg&)> fn,
                      std::span<const std::string_view> enumNames = {}) {
         info_.ops.push_back(OpInfo{name, kind, std::move(fn), enumNames});
         return *this;
