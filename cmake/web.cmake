@@ -18,6 +18,10 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 # where emscripten's JavaScript ones went through the page for every such call.
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
+# Size before speed: the program is most of what the page fetches and compiles before its
+# first frame, and a frame's time goes to the canvas's drawing rather than to the game.
+add_compile_options(-Oz)
+add_link_options(-Oz)
 
 # Native pieces the browser does differently: the SQLite save file, the libcurl page
 # fetcher, the desktop's opener and the worker thread (the page has one thread);

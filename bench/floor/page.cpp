@@ -5,8 +5,10 @@
 #include <emscripten.h>
 
 // The page (page.html) has decoded the picture and loaded the font before main runs.
+// The body is JavaScript, kept out of the C++ layout.
+// clang-format off
 EM_JS(void, floor_start, (), {
-    var canvas = Module.canvas, ctx = canvas.getContext('2d', {alpha : false});
+    var canvas = Module.canvas, ctx = canvas.getContext('2d', {alpha: false});
     function draw(now) {
         ctx.fillStyle = '#2b2240';
         ctx.fillRect(0, 0, canvas.width, canvas.height);
@@ -14,7 +16,7 @@ EM_JS(void, floor_start, (), {
         ctx.fillStyle = '#fff';
         ctx.font = '700 64px Quicksand';
         ctx.fillText('Teller Rush', 240, 170);
-        if (window.trFirstFrame == = undefined) {
+        if (!window.trFirstFrame) {
             window.trFirstFrame = performance.now();
             window.trFirstFrameAt = Date.now();
         }
@@ -22,6 +24,7 @@ EM_JS(void, floor_start, (), {
     }
     draw(performance.now());
 });
+// clang-format on
 
 int main() {
     floor_start();

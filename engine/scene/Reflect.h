@@ -18,6 +18,17 @@
 
 namespace engine {
 
+// One reader and one copier per kind of field, called by every field of that kind: inlined
+// into each field's binding they made a sixth of the browser program's code.
+template <class F>
+[[gnu::noinline]] void loadField(const nlohmann::json& j, F& v, LoadContext& ctx) {
+    FieldTraits<F>::load(j, v, ctx);
+}
+template <class F>
+[[gnu::noinline]] void copyField(F& d, const F& s, CopyContext& ctx) {
+    FieldTraits<F>::copy(d, s, ctx);
+}
+
 template <class C>
 class TypeBuilder {
 public:
@@ -28,11 +39,10 @@ public:
         static_assert(std::is_base_of_v<B, C>);
         info_.fields.push_back(FieldInfo{name,
                                          [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                                             FieldTraits<F>::load(j, static_cast<C&>(c).*member, ctx);
+                                             loadField<F>(j, static_cast<C&>(c).*member, ctx);
                                          },
                                          [member](Component& d, const Component& s, CopyContext& ctx) {
-                                             FieldTraits<F>::copy(static_cast<C&>(d).*member, static_cast<const C&>(s).*member,
-                                                                  ctx);
+                                             copyField<F>(static_cast<C&>(d).*member, static_cast<const C&>(s).*member, ctx);
                                          }});
         return *this;
     }

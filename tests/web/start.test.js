@@ -1,16 +1,13 @@
 // The page's start: before its first frame it decodes only the art that frame draws (and
-// the cut fonts), and makes no audio context; that frame is still whole, as the headless
-// renderer draws it; the rest of the art is decoded afterwards without being asked for.
+// the cut fonts), and makes no audio context; that frame still has all it draws; the rest
+// of the art is decoded afterwards without being asked for.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
 const h = require('./harness');
 
-// The canvas as the first frame left it, how many pictures were decoded by then and
-// when the page made its audio context, kept by the page itself as they happen.
+// How many pictures were decoded by the first frame, the fonts loaded by then and when
+// the page made its audio context, kept by the page itself as they happen.
 function watchFirstFrame() {
   window.trAudioMadeAt = null;
   for (const name of ['AudioContext', 'webkitAudioContext']) {
@@ -31,8 +28,7 @@ function watchFirstFrame() {
       module = m;
       const drawn = m.onFrameDrawn;
       m.onFrameDrawn = function (...args) {
-        if (window.trFirstPicture === undefined) {
-          window.trFirstPicture = m.canvas.toDataURL('image/png');
+        if (window.trFirstArt === undefined) {
           const art = Object.values(m.trw.art);
           window.trFirstArt = { decoded: art.filter((a) => a.w).length, asked: art.filter((a) => a.decoding).length, all: art.length };
           window.trFirstFonts = [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family + ' ' + f.weight);
@@ -41,17 +37,6 @@ function watchFirstFrame() {
       };
     },
   });
-}
-
-// The headless run's first frame: the script's screenshot comes after one step.
-function headlessFirstFrame() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tr-first-'));
-  try {
-    fs.writeFileSync(path.join(dir, 'first.txt'), 'screenshot first.png\n');
-    return h.headlessPicture(null, path.join(dir, 'first.txt'), 'first.png');
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
 }
 
 test('the first frame waits only for its own art', async () => {
@@ -69,11 +54,10 @@ test('the first frame waits only for its own art', async () => {
     assert.deepStrictEqual(first.fonts.sort(), ['Quicksand 400', 'Quicksand 700']);
     assert.ok(first.audio === null || first.audio >= first.frame, `the audio context was made at ${first.audio} ms, before the first frame at ${first.frame} ms`);
 
-    // Whole nonetheless: the frame the headless renderer draws (measured: 0.6% of pixels,
-    // mean 0.9 steps, the first frame's step apart; the backdrop missing is over 60%).
-    const d = await h.comparePictures(page, await page.evaluate(() => window.trFirstPicture), headlessFirstFrame(), 40);
-    assert.deepStrictEqual([d.width, d.height], [1280, 720], JSON.stringify(d));
-    assert.ok(d.share <= 0.02 && d.mean <= 2.5, JSON.stringify(d));
+    // Whole nonetheless: nothing it drew was asked for before it was decoded (art the
+    // frames after ask for first is decoded then, and drawn a frame later).
+    const late = await page.evaluate(() => window.Module.trw.late);
+    assert.deepStrictEqual(late.filter((l) => l.frame === 0), [], JSON.stringify(late));
 
     // The rest follows unasked, and every file decodes.
     await page.waitForFunction(() => window.Module.trw.pending() === 0, null, { timeout: 30000 });

@@ -75,7 +75,7 @@ bool runScript(Game& game, const std::string& text, const std::string& name, boo
         double last = emscripten_get_now();
         if (timed)
             runner.afterEachFrame([&] {
-                game.renderer->draw(game.runtime->scene());
+                game.renderer->draw(game.runtime->scene(), true);
                 trw_finish_frame();
                 const double now = emscripten_get_now();
                 frames.push_back({now - last, game.runtime->scene().stateName().value_or("")});
@@ -152,6 +152,9 @@ int runBrowser(const BootOptions& options, const BootFunction& boot) {
     if (trw_all_prepared()) {
         game.renderer->draw(game.runtime->scene());
     } else {
+        // Planned on what the player first sees: the scene after its first step (as a script starts).
+        if (!options.frames) step(game, Runtime::kFixedStep);
+        if (!game.runtime) return 0;
         std::string names;
         for (const auto& name : game.renderer->plan(game.runtime->scene())) names += name + "\n";
         trw_plan(names.c_str());
@@ -178,7 +181,7 @@ void tr_frame(double nowMs) {
         engine::step(game, float(fixed));
         game.pending = std::max(0.0, game.pending - fixed);
     }
-    if (game.runtime) game.renderer->draw(game.runtime->scene());
+    if (game.runtime) game.renderer->draw(game.runtime->scene(), true);
 }
 
 void tr_pointer(int kind, float x, float y) {

@@ -16,9 +16,13 @@ int trw_art_size(const char* name, int* w, int* h);
 // *exact is 0 for a stand-in of another size (the size is changing), asked for again later.
 int trw_sprite(const char* name, int w, int h, int* texW, int* texH, int* exact);
 // The text drawn white at pixelSize with the shipped font. out: fill handle, w, h,
-// outline handle, outline w, outline h. 0 when there is nothing to draw. The caller keeps
-// the pictures and lets go of them (trw_release).
+// outline handle, outline w, outline h. 0 when there is nothing to draw; -1 when the
+// frame's budget for new pictures is spent. The caller keeps the pictures and lets go of
+// them (trw_release).
 int trw_text(const char* text, int pixelSize, int bold, int wrapWidth, int maxHeight, int align, int outlinePx, int* out);
+// New pictures (rasters, texts) are made for at most `ms` from now (0: no limit); past
+// it trw_sprite gives 0 and trw_text -1 for pictures not made yet.
+void trw_frame_budget(double ms);
 // Runs one frame's drawing commands (see WebRenderer.cpp) inside the canvas area.
 void trw_draw(const float* commands, int floats, float clipX, float clipY, float clipW, float clipH);
 // Lets go of a picture (a raster or a text's) by its handle.

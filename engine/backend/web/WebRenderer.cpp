@@ -39,8 +39,9 @@ int wrappedAlign(TextAlign a) {
     }
 }
 
-// Walks a frame as it would be drawn and notes the art it asks for, drawing nothing: what
-// the page decodes before the first frame. Sizes are not needed for that, so none is read.
+// Walks a frame as it would be drawn, faded parts included, and notes the art it asks for,
+// drawing nothing: what the page decodes before the first frame. Sizes are not needed for
+// that, so none is read.
 class ArtPlan : public Painter {
 public:
     bool naturalSize(const std::string& sprite, Vec2* size) override {
@@ -86,11 +87,12 @@ Affine2 WebRenderer::canvasToPixel(Scene& scene) {
 std::vector<std::string> WebRenderer::plan(Scene& scene) {
     ArtPlan planner;
     SceneDrawing drawing;
-    drawing.draw(scene.root(), canvasToPixel(scene), planner);
+    drawing.plan(scene.root(), canvasToPixel(scene), planner);
     return std::move(planner.names);
 }
 
-void WebRenderer::draw(Scene& scene) {
+void WebRenderer::draw(Scene& scene, bool live) {
+    trw_frame_budget(live && frames_ > 0 ? kMakeBudgetMs : 0);
     const Affine2 toPixel = canvasToPixel(scene);
     commands_.clear();
     drawCalls_ = 0;
@@ -153,7 +155,9 @@ bool WebRenderer::text(const Text& t, int pixelSize, int wrapWidth, int maxHeigh
     auto kept = texts_.find(key_);
     if (kept == texts_.end()) {
         int r[6] = {0, 0, 0, 0, 0, 0};
-        if (!trw_text(t.text.c_str(), pixelSize, t.bold ? 1 : 0, wrapWidth, maxHeight, align, outlinePx, r)) r[0] = r[3] = 0;
+        const int made = trw_text(t.text.c_str(), pixelSize, t.bold ? 1 : 0, wrapWidth, maxHeight, align, outlinePx, r);
+        if (made < 0) return false;  // past the frame's budget: asked again next frame
+        if (!made) r[0] = r[3] = 0;
         kept = texts_.emplace(key_, Kept{r[0], r[1], r[2], r[3], r[4], r[5], frames_}).first;
     }
     const Kept& k = kept->second;

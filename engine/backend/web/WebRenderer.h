@@ -19,8 +19,12 @@ namespace engine::web {
 
 class WebRenderer : private Painter {
 public:
-    // Draws the whole scene into the canvas, bands included.
-    void draw(Scene& scene);
+    // Draws the whole scene into the canvas, bands included. A `live` frame after the first
+    // makes new pictures for at most kMakeBudgetMs; the rest wait for the next frames, so a
+    // screen shown for the first time comes in over a frame or two instead of one long one.
+    // Other frames (the first, a script's screenshot) are always whole.
+    void draw(Scene& scene, bool live = false);
+    static constexpr double kMakeBudgetMs = 6;
     // The art the scene's next frame draws (each name once, in drawing order), drawing nothing.
     std::vector<std::string> plan(Scene& scene);
     // Where the canvas sat in the page's pixels on the last draw (input maps through it).

@@ -16,6 +16,8 @@ var TrwLibrary = {
     reported: null,
     measure: null,
     pictures: {},   // kept screenshots: name → PNG data address
+    makeUntil: Infinity,  // new pictures are made until then in this frame (trw_frame_budget)
+    late: [],       // art a frame asked for before anything had it decoded: {name, frame}
 
     // Lists every picture under /content/art in the packed content, decoding none yet.
     index: function(Module) {
@@ -323,6 +325,7 @@ var TrwLibrary = {
     var name = UTF8ToString(namePtr), art = TRW.art[name];
     if (art && !art.w) {
       // Not drawn before: decoded now, drawn from the first frame after it is ready.
+      if (!art.decoding) TRW.late.push({name: name, frame: TRW.frame});
       TRW.decode(name);
       return 0;
     }
@@ -353,6 +356,7 @@ var TrwLibrary = {
       h = Math.min(4096, Math.max(1, h | 0));
       var key = name + '|' + w + '|' + h;
       id = TRW.rasters.get(key);
+      if (!id && performance.now() > TRW.makeUntil) return 0;
       if (!id) {
         // While the size keeps changing (a tween) the nearest raster stands in, with a
         // fresh one at most every 30 frames; the exact one once the size holds.
@@ -384,6 +388,7 @@ var TrwLibrary = {
 
   trw_text: function(textPtr, px, bold, wrap, maxHeight, align, outline, out) {
     TRW.context();
+    if (performance.now() > TRW.makeUntil) return -1;
     var t = TRW.textPicture(UTF8ToString(textPtr), px, bold, wrap, maxHeight, align, outline);
     if (!t) return 0;
     HEAP32[(out >> 2) + 0] = t.fill;
@@ -463,6 +468,10 @@ var TrwLibrary = {
     if (!p || p.whole) return;
     if (p.key && TRW.rasters.get(p.key) === id) TRW.rasters.delete(p.key);
     TRW.release(id);
+  },
+
+  trw_frame_budget: function(ms) {
+    TRW.makeUntil = ms > 0 ? performance.now() + ms : Infinity;
   },
 
   trw_all_prepared: function() { return TRW.allPrepared ? 1 : 0; },
