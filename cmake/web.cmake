@@ -20,6 +20,9 @@ add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 # Size before speed: the program is most of what the page fetches and compiles before its
 # first frame, and a frame's time goes to the canvas's drawing rather than to the game.
+# Measured with one reader per kind of field (engine/scene/Reflect.h): 1312 KiB of
+# WebAssembly at -O3 to 819 KiB (414 to 314 KiB gzipped); the game's start in the page
+# takes some 100 ms longer for it, less than the bytes saved take on most networks.
 add_compile_options(-Oz)
 add_link_options(-Oz)
 
