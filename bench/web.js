@@ -9,6 +9,8 @@
 //   straight on a 2D canvas, and the same quads drawn with WebGL;
 //   the worst frame while a bank and a cash-machine level are played, every frame drawn,
 //   on each screen's first showing (goal: none over 16.7 ms).
+// TR_WEB_LOADS sets the loads of each page (7); TR_WEB_BEFORE=SITE measures an older build
+// beside this one in the same run.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -241,15 +243,26 @@ async function firstShowings(browser, server, script) {
   }
 }
 
+// One line of figures for each build measured: this one, and the one TR_WEB_BEFORE names
+// (an older build's site folder, e.g. build/web of another checkout), for a before and
+// after from one run.
 (async () => {
-  const server = await h.serve();
+  const builds = [{ name: 'game', site: h.SITE, server: await h.serve() }];
+  if (process.env.TR_WEB_BEFORE) {
+    const site = path.resolve(process.env.TR_WEB_BEFORE);
+    builds.push({ name: 'before', site, server: await h.serve({ root: site }) });
+  }
+  const server = builds[0].server;
   const browser = await launch();
   try {
-    const game = [], floor = [];
+    const floor = [];
+    for (const b of builds) b.loads = [];
     for (let i = 0; i < LOADS; ++i) {
-      // Interleaved, so that whatever the machine is doing meanwhile weighs on both.
-      for (const [list, address] of [[game, h.gameAddress(server, { seed: 1 })], [floor, server.url + FLOOR]]) {
-        const { context, page, seen } = await load(browser, server, address);
+      // Interleaved, so that whatever the machine is doing meanwhile weighs on all alike.
+      const turns = builds.map((b) => [b.loads, b.server, h.gameAddress(b.server, { seed: 1 })]);
+      turns.push([floor, server, server.url + FLOOR]);
+      for (const [list, at, address] of turns) {
+        const { context, page, seen } = await load(browser, at, address);
         if (i === LOADS - 1) {
           await page.waitForTimeout(1500);  // sound, idle preparation and the page settled
           seen.memory = await memory(browser, page);
@@ -259,22 +272,27 @@ async function firstShowings(browser, server, script) {
       }
     }
     const m = (list, f) => median(list.map(f));
-    const gFirst = m(game, (s) => s.first), fFirst = m(floor, (s) => s.first);
-    const gBytes = m(game, (s) => s.gzipped) / 1024, fBytes = m(floor, (s) => s.gzipped) / 1024;
-    console.log(`browser: navigation to first frame, median of ${LOADS}: game ${gFirst.toFixed(0)} ms, floor ${fFirst.toFixed(0)} ms: ${ratio(gFirst, fFirst)} (goal ≤ 3×)`);
-    console.log(`browser:   game: ${game.map((s) => s.first.toFixed(0)).join(', ')}; floor: ${floor.map((s) => s.first.toFixed(0)).join(', ')}`);
-    const mark = (name) => m(game, (s) => (s.marks[name] === undefined ? NaN : s.marks[name]));
-    console.log(`browser:   game's start (medians): downloads done ${m(game, (s) => s.downloads).toFixed(0)} ms, wasm fetched ${m(game, (s) => s.wasm).toFixed(0)} ms, ` +
-                `runtime ready ${mark('tr-runtime-ready').toFixed(0)} ms, main done ${mark('tr-main-done').toFixed(0)} ms, ` +
-                `art prepared ${mark('tr-prepared').toFixed(0)} ms, first frame ${gFirst.toFixed(0)} ms`);
-    console.log(`browser: before the first frame: game ${gBytes.toFixed(0)} KiB gzipped in ${game[0].requests} requests, floor ${fBytes.toFixed(0)} KiB: ${ratio(gBytes, fBytes)} (goal ≤ 350 KiB)`);
-    for (const f of ['teller-rush.wasm', 'teller-rush.data', 'teller-rush.js']) {
-      const body = fs.readFileSync(path.join(h.SITE, f));
-      console.log(`browser:   ${f}: ${(body.length / 1024).toFixed(0)} KiB, ${(require('zlib').gzipSync(body).length / 1024).toFixed(0)} KiB gzipped`);
+    const fFirst = m(floor, (s) => s.first), fBytes = m(floor, (s) => s.gzipped) / 1024, fm = floor[LOADS - 1].memory;
+    console.log(`browser: floor page: first frame ${fFirst.toFixed(0)} ms (${floor.map((s) => s.first.toFixed(0)).join(', ')}), ` +
+                `${fBytes.toFixed(0)} KiB gzipped before it, renderer PSS ${fm.pss.toFixed(0)} MB (RSS ${fm.rss.toFixed(0)}), ${fm.nodes} DOM nodes`);
+    for (const b of builds) {
+      const list = b.loads;
+      const first = m(list, (s) => s.first), bytes = m(list, (s) => s.gzipped) / 1024;
+      console.log(`browser: ${b.name}: navigation to first frame, median of ${LOADS}: ${first.toFixed(0)} ms: ${ratio(first, fFirst)} the floor (goal ≤ 3×); ` +
+                  `all: ${list.map((s) => s.first.toFixed(0)).join(', ')}`);
+      const mark = (name) => m(list, (s) => (s.marks[name] === undefined ? NaN : s.marks[name]));
+      console.log(`browser: ${b.name}:   start (medians): wasm fetched ${m(list, (s) => s.wasm).toFixed(0)} ms, ` +
+                  `runtime ready ${mark('tr-runtime-ready').toFixed(0)} ms, main done ${mark('tr-main-done').toFixed(0)} ms, ` +
+                  `art prepared ${mark('tr-prepared').toFixed(0)} ms, first frame ${first.toFixed(0)} ms`);
+      console.log(`browser: ${b.name}: before the first frame: ${bytes.toFixed(0)} KiB gzipped in ${list[0].requests} requests: ${ratio(bytes, fBytes)} the floor (goal ≤ 350 KiB)`);
+      const sizes = ['teller-rush.wasm', 'teller-rush.data', 'teller-rush.js'].map((f) => {
+        const body = fs.readFileSync(path.join(b.site, f));
+        return `${f} ${(body.length / 1024).toFixed(0)} KiB (${(require('zlib').gzipSync(body).length / 1024).toFixed(0)} gzipped)`;
+      });
+      console.log(`browser: ${b.name}:   ${sizes.join(', ')}`);
+      const gm = list[LOADS - 1].memory;
+      console.log(`browser: ${b.name}: renderer PSS ${gm.pss.toFixed(0)} MB (RSS ${gm.rss.toFixed(0)}): ${ratio(gm.pss, fm.pss)} the floor (goal ≤ 1.5×); ${gm.nodes} DOM nodes`);
     }
-    const gm = game[LOADS - 1].memory, fm = floor[LOADS - 1].memory;
-    console.log(`browser: renderer memory: game PSS ${gm.pss.toFixed(0)} MB (RSS ${gm.rss.toFixed(0)}), floor PSS ${fm.pss.toFixed(0)} MB (RSS ${fm.rss.toFixed(0)}): ${ratio(gm.pss, fm.pss)} (goal ≤ 1.5×)`);
-    console.log(`browser: DOM nodes: game ${gm.nodes}, floor ${fm.nodes}`);
 
     // The 2D-canvas floor, in the floor page.
     const fl = await fresh(browser);
@@ -282,36 +300,37 @@ async function firstShowings(browser, server, script) {
     await fl.page.waitForFunction(() => window.trFirstFrame !== undefined);
     const apis = await fl.page.evaluate(floorFrames, 200);
     await fl.context.close();
+    console.log(`browser: floor, 180 quads and 30 texts a frame on a 2D canvas: ${apis.twoD.toFixed(2)} ms (the quads alone ${apis.quadsOnly.toFixed(2)} ms; ` +
+                `with WebGL ${apis.gl === null ? 'unavailable' : apis.gl.toFixed(2) + ' ms'}, ${apis.renderer})`);
     const screens = [
       ['main menu', {}],
       ['bank hall (first bank level, customers walking in)', { seed: 7, script: 'tests/web/scripts/level_screens.txt' }],
       ['busy screen (180 quads, 30 texts)', { scene: 'bench/busy_screen.json' }],
     ];
-    for (const [name, options] of screens) {
-      const { context, page } = await fresh(browser);
-      await page.goto(h.gameAddress(server, options));
-      await page.waitForFunction(() => window.teller && window.teller.started(), null, { timeout: 30000 });
-      if (options.script) await page.waitForFunction(() => window.Module.scriptResults && window.Module.scriptResults.length > 0);
-      await frameTimes(page);  // rasters and texts made once
-      const times = await frameTimes(page);
-      const mean = times.reduce((a, b) => a + b, 0) / times.length;
-      const p95 = [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)];
-      const busy = options.scene ? `: ${ratio(mean, apis.twoD)} the 2D-canvas floor (goal ≤ 2×)` : '';
-      console.log(`browser: frame of the ${name}: mean ${mean.toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms over ${FRAMES} frames${busy}`);
-      await context.close();
-    }
-    console.log(`browser: floor, 180 quads and 30 texts a frame on a 2D canvas: ${apis.twoD.toFixed(2)} ms (the quads alone ${apis.quadsOnly.toFixed(2)} ms; ` +
-                `with WebGL ${apis.gl === null ? 'unavailable' : apis.gl.toFixed(2) + ' ms'}, ${apis.renderer})`);
-
-    for (const script of ['tests/e2e/scripts/bank_level.txt', 'tests/e2e/scripts/atm_level.txt']) {
-      const r = await firstShowings(browser, server, script);
-      const list = [...r.screens].map(([s, ms]) => `${s || '-'} ${ms.toFixed(1)}`).join(', ');
-      console.log(`browser: ${path.basename(script)} played, ${r.frames} frames drawn: worst ${r.worst.toFixed(1)} ms, ${r.over} over 16.7 ms (goal 0); ` +
-                  `worst on first showing: ${list}`);
+    for (const b of builds) {
+      for (const [name, options] of screens) {
+        const { context, page } = await fresh(browser);
+        await page.goto(h.gameAddress(b.server, options));
+        await page.waitForFunction(() => window.teller && window.teller.started(), null, { timeout: 30000 });
+        if (options.script) await page.waitForFunction(() => window.Module.scriptResults && window.Module.scriptResults.length > 0);
+        await frameTimes(page);  // rasters and texts made once
+        const times = await frameTimes(page);
+        const mean = times.reduce((a, b) => a + b, 0) / times.length;
+        const p95 = [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)];
+        const busy = options.scene ? `: ${ratio(mean, apis.twoD)} the 2D-canvas floor (goal ≤ 2×)` : '';
+        console.log(`browser: ${b.name}: frame of the ${name}: mean ${mean.toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms over ${FRAMES} frames${busy}`);
+        await context.close();
+      }
+      for (const script of ['tests/e2e/scripts/bank_level.txt', 'tests/e2e/scripts/atm_level.txt']) {
+        const r = await firstShowings(browser, b.server, script);
+        const list = [...r.screens].map(([s, ms]) => `${s || '-'} ${ms.toFixed(1)}`).join(', ');
+        console.log(`browser: ${b.name}: ${path.basename(script)} played, ${r.frames} frames drawn: worst ${r.worst.toFixed(1)} ms, ${r.over} over 16.7 ms (goal 0); ` +
+                    `worst on first showing: ${list}`);
+      }
     }
   } finally {
     await browser.close();
-    await server.close();
+    for (const b of builds) await b.server.close();
   }
 })().catch((e) => {
   console.error('bench/web.js: ' + e.message);
