@@ -139,13 +139,7 @@ void BankCounter::CustomerDetails() {
     const GameTables& tables = GameSession::of(*this).tables();
     // The services are the queued row's; the account, ID, bill, cash and name each come
     // from a row drawn on its own, in this order.
-    const CustomerRow* row = tables.customer(customerPreset);
-    openAccount = valueOr(row, &CustomerRow::openAccount);
-    collectCard = valueOr(row, &CustomerRow::collectCard);
-    cashDeposit = valueOr(row, &CustomerRow::cashDeposit);
-    chequeCash = valueOr(row, &CustomerRow::chequeCash);
-    balanceInquiry = valueOr(row, &CustomerRow::balanceInquiry);
-    utilityBills = valueOr(row, &CustomerRow::utilityBills);
+    takeServices(*this, tables.customer(customerPreset));
     auto drawn = [&] { return tables.customer(engine::Random::range(0, kRows)); };
     accountNumber = valueOr(drawn(), &CustomerRow::accountNumber);
     customerID = valueOr(drawn(), &CustomerRow::id);

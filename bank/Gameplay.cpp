@@ -116,12 +116,7 @@ void Gameplay::GetCustomerActivities() {
     if (!row)
         engine::logError(levelName(level) + ": customer row " + std::to_string(customerPreset) +
                          " is not in the customer table; the customer asks for nothing");
-    openAccount = valueOr(row, &CustomerRow::openAccount);
-    collectCard = valueOr(row, &CustomerRow::collectCard);
-    utilityBills = valueOr(row, &CustomerRow::utilityBills);
-    chequeCash = valueOr(row, &CustomerRow::chequeCash);
-    cashDeposit = valueOr(row, &CustomerRow::cashDeposit);
-    balanceInquiry = valueOr(row, &CustomerRow::balanceInquiry);
+    takeServices(*this, row);
 }
 
 bool Gameplay::wantsService(int tokenIndex) const {

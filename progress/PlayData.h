@@ -57,6 +57,18 @@ T valueOr(const Row* row, T Row::*field, T fallback = T()) {
     return row ? row->*field : fallback;
 }
 
+// The services a customer row asks for, into anything that holds the six flags under
+// their names (the hall and the counter); with no row, none.
+template <class Holder>
+void takeServices(Holder& to, const CustomerRow* row) {
+    to.openAccount = valueOr(row, &CustomerRow::openAccount);
+    to.collectCard = valueOr(row, &CustomerRow::collectCard);
+    to.cashDeposit = valueOr(row, &CustomerRow::cashDeposit);
+    to.chequeCash = valueOr(row, &CustomerRow::chequeCash);
+    to.balanceInquiry = valueOr(row, &CustomerRow::balanceInquiry);
+    to.utilityBills = valueOr(row, &CustomerRow::utilityBills);
+}
+
 struct PlayData {
     // Star slots: the level-complete screen records a level's stars in the slot of
     // the level it unlocks, one above the completed index, so completing the last
