@@ -14,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/base/Ref.h"
+#include "engine/reflect/Bound.h"
 
 namespace engine {
 
@@ -65,26 +66,26 @@ struct OpArg {
 
 struct FieldInfo {
     std::string name;
-    std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
-    std::function<void(Component& dst, const Component& src, CopyContext&)> copy;
+    Bound<void(Component&, const nlohmann::json&, LoadContext&)> load;
+    Bound<void(Component& dst, const Component& src, CopyContext&)> copy;
 };
 
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const OpArg&)> invoke;
+    Bound<void(Component&, const OpArg&)> invoke;
     std::span<const std::string_view> enumNames;  // the values' names, for ArgKind::Enum
 };
 
 struct SequenceInfo {
     std::string name;
-    std::function<Sequence(Component&)> start;
+    Bound<Sequence(Component&)> start;
 };
 
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
-    std::function<std::shared_ptr<Component>()> create;  // empty for abstract types
+    Bound<std::shared_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<SequenceInfo> sequences;

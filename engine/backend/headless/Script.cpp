@@ -291,6 +291,7 @@ void ScriptRunner::step() {
     rt_.frame(Runtime::kFixedStep);
     ++frames_;
     if (rt_.quitRequested()) quit_ = true;
+    if (afterFrame_) afterFrame_();
 }
 
 SceneObject* ScriptRunner::find(std::string_view path, std::string* reason) const {
