@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameSession.h"
 #include "props/DragableItems.h"
 #include "props/Keypad.h"
 #include "core/GameManager.h"
@@ -20,7 +21,6 @@
 #include "presentation/TransitionMove.h"
 #include "progress/ContentRules.h"
 #include "progress/GameStats.h"
-#include "screens/HUD.h"
 
 TR_REFLECT(ATM, PlayingScreen) {
     t.field("calculator", &ATM::calculator);
@@ -94,8 +94,6 @@ CharacterMove* walk(engine::SceneObject* figure, size_t which) {
     return nullptr;
 }
 
-int column(const std::vector<int>& values, int row) { return row >= 0 && size_t(row) < values.size() ? values[size_t(row)] : 0; }
-
 std::string levelName(int level) { return "level " + std::to_string(level); }
 }  // namespace
 
@@ -114,10 +112,10 @@ void ATM::onStart() {
 }
 
 void ATM::GetLevelDetails() {
-    if (level < 0 || size_t(level) >= GameStats::customerCount.size())
-        engine::logError(levelName(level) + " has no record in the level table (progression); no customers come");
-    customerTime = column(GameStats::customerTime, level);
-    customers = column(GameStats::customerCount, level);
+    const LevelRow* row = GameSession::of(*this).tables().level(level);
+    if (!row) engine::logError(levelName(level) + " has no record in the level table (progression); no customers come");
+    customerTime = valueOr(row, &LevelRow::customerTime);
+    customers = valueOr(row, &LevelRow::customerCount);
     customerNumber = 0;
     // Customer k uses entry k of every per-customer list: more customers than the
     // shortest list holds would come as nobody, or with no card to hand over.
@@ -132,10 +130,12 @@ void ATM::GetLevelDetails() {
 }
 
 void ATM::GetCustomerDetails() {
-    if (GameStats::atmCash.empty() || GameStats::atmPins.empty())
+    const GameTables& tables = GameSession::of(*this).tables();
+    if (tables.customers.empty())
         engine::logError("the customer table has no ATM amounts or PINs; the customer asks for 0 with PIN 0");
-    customerCash = column(GameStats::atmCash, engine::Random::range(0, kCustomerRows));
-    customerPin = column(GameStats::atmPins, engine::Random::range(0, kCustomerRows));
+    // Amount and PIN come from two rows drawn one after the other.
+    customerCash = valueOr(tables.customer(engine::Random::range(0, kCustomerRows)), &CustomerRow::atmCash);
+    customerPin = valueOr(tables.customer(engine::Random::range(0, kCustomerRows)), &CustomerRow::atmPins);
     // Every other customer asks for a receipt (by the PIN's last digit, so no extra draw).
     receiptWanted = customerPin % 2 == 1;
 }
@@ -183,7 +183,7 @@ void ATM::Play() {
         return;
     }
     beginRun();
-    GameManager::require().run.expect(customers);
+    GameSession::of(*this).run.expect(customers);
     startSequence("Wait");
 }
 
@@ -203,7 +203,7 @@ void ATM::SelectCustomer() {
 
 void ATM::CustomerStandOnCounter() {
     if (engine::Animator* a = animator()) a->setBool("isIdle", true);
-    if (HUD* hud = HUD::Instance()) hud->StartTimer();
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->StartTimer();
     GetCustomerDetails();
     sounds::stopLoop();
     engine::SceneObject* c = mine(card);
@@ -304,7 +304,7 @@ void ATM::MoveReceiptToBag() {
 
 void ATM::TransactionComplete() {
     prompt("Thank you!");
-    if (HUD* hud = HUD::Instance()) hud->StopTimer();
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->StopTimer();
     setActive(mine(bags), false);
     sounds::loop(&SoundManager::walk);
     if (CharacterMove* away = walk(mine(customer), 1)) away->playForward();
@@ -323,7 +323,7 @@ void ATM::NextCustomerAppear() {
     customers -= 1;
     customerNumber += 1;
     for (auto* h : {&receiptDrag, &cashDrag, &cardDrag, &bagDrag}) setActive(*h, false);
-    if (HUD* hud = HUD::Instance()) hud->UpdateHUD(customers, customerTime);
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->UpdateHUD(customers, customerTime);
     if (customers >= 1) {
         SelectCustomer();
         return;

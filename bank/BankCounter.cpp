@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameSession.h"
 #include "props/Clone.h"
 #include "core/GameManager.h"
 #include "core/Guidance.h"
@@ -18,7 +19,6 @@
 #include "presentation/TransitionMove.h"
 #include "progress/ContentRules.h"
 #include "progress/GameStats.h"
-#include "screens/HUD.h"
 
 TR_REFLECT(BankCounter, PlayingScreen) {
     t.field("customers", &BankCounter::customers);
@@ -82,12 +82,6 @@ constexpr int kRows = tables::kCustomerRowCount;
 
 using scenelookups::setActive;
 
-template <class T>
-T cell(const std::vector<T>& column, int row, T fallback) {
-    return row >= 0 && size_t(row) < column.size() ? column[size_t(row)] : fallback;
-}
-using scenelookups::flag;
-
 // The tween of type T on the object, the `index`th of its kind.
 template <class T>
 T* tweenOf(engine::SceneObject* o, size_t index = 0) {
@@ -96,9 +90,6 @@ T* tweenOf(engine::SceneObject* o, size_t index = 0) {
     return index < all.size() ? all[index] : nullptr;
 }
 
-void refreshHud(int customers, int time) {
-    if (HUD* hud = HUD::Instance()) hud->UpdateHUD(customers, time);
-}
 }  // namespace
 
 engine::SceneObject* BankCounter::current(const std::vector<engine::Ref<engine::SceneObject>>& list, const char* what) const {
@@ -130,31 +121,37 @@ void BankCounter::onStart() {
     activityNumber = 0;
     customerCounter = 0;
     level = gm.currentLevel;
-    noOfCustomers = cell(GameStats::customerCount, level, 0);
-    customerTime = cell(GameStats::customerTime, level, 0);
-    customerPreset = gm.customers.empty() ? 0 : gm.customers.front();
-    if (gm.customers.empty()) engine::logError("the counter has no customers queued from the hall; it serves row 0");
+    GameSession& session = GameSession::of(*this);
+    const LevelRow* row = session.tables().level(level);
+    noOfCustomers = valueOr(row, &LevelRow::customerCount);
+    customerTime = valueOr(row, &LevelRow::customerTime);
+    customerPreset = session.customers.empty() ? 0 : session.customers.front();
+    if (session.customers.empty()) engine::logError("the counter has no customers queued from the hall; it serves row 0");
     tutorial = level >= tables::kFirstBankLevel && level <= kTutorialLast;
-    gm.run.expect(noOfCustomers);
+    session.run.expect(noOfCustomers);
     CustomerDetails();
-    refreshHud(noOfCustomers, customerTime);
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->UpdateHUD(noOfCustomers, customerTime);
     callLater("SelectCustomer", 1.0f);
     rect().setLocalPosition({0, 0, 0});
 }
 
 void BankCounter::CustomerDetails() {
-    const int row = customerPreset;
-    openAccount = flag(GameStats::openAccount, row);
-    collectCard = flag(GameStats::collectCard, row);
-    cashDeposit = flag(GameStats::cashDeposit, row);
-    chequeCash = flag(GameStats::chequeCash, row);
-    balanceInquiry = flag(GameStats::balanceInquiry, row);
-    utilityBills = flag(GameStats::utilityBills, row);
-    accountNumber = cell(GameStats::accountNumber, engine::Random::range(0, kRows), 0);
-    customerID = cell(GameStats::id, engine::Random::range(0, kRows), 0);
-    bill = cell(GameStats::bill, engine::Random::range(0, kRows), 0);
-    customerCash = cell(GameStats::customerCash, engine::Random::range(0, kRows), 0);
-    customerName = cell(GameStats::name, engine::Random::range(0, kRows), std::string("CUSTOMER"));
+    const GameTables& tables = GameSession::of(*this).tables();
+    // The services are the queued row's; the account, ID, bill, cash and name each come
+    // from a row drawn on its own, in this order.
+    const CustomerRow* row = tables.customer(customerPreset);
+    openAccount = valueOr(row, &CustomerRow::openAccount);
+    collectCard = valueOr(row, &CustomerRow::collectCard);
+    cashDeposit = valueOr(row, &CustomerRow::cashDeposit);
+    chequeCash = valueOr(row, &CustomerRow::chequeCash);
+    balanceInquiry = valueOr(row, &CustomerRow::balanceInquiry);
+    utilityBills = valueOr(row, &CustomerRow::utilityBills);
+    auto drawn = [&] { return tables.customer(engine::Random::range(0, kRows)); };
+    accountNumber = valueOr(drawn(), &CustomerRow::accountNumber);
+    customerID = valueOr(drawn(), &CustomerRow::id);
+    bill = valueOr(drawn(), &CustomerRow::bill);
+    customerCash = valueOr(drawn(), &CustomerRow::customerCash);
+    customerName = valueOr(drawn(), &CustomerRow::name, std::string("CUSTOMER"));
 }
 
 bool BankCounter::anyServicePending() const {
@@ -209,10 +206,10 @@ void BankCounter::CustomerStandOnCounter() {
         a->setBool("isIdle", true);
     }
     if (engine::SceneObject* figure = current(customers, "figure")) figure->rect().localEulerAngles = {0, -180, 0};
-    if (HUD* hud = HUD::Instance()) hud->StartTimer();
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->StartTimer();
     engine::SceneObject* token = current(tokens, "token");
     // The slip shows the number the token machine printed for this customer.
-    const int number = GameManager::require().run.tokenNumber(size_t(customerCounter));
+    const int number = GameSession::of(*this).run.tokenNumber(size_t(customerCounter));
     if (token && number >= 0)
         if (engine::SceneObject* label = token->find("Number"))
             if (auto* text = label->getComponent<engine::Text>()) text->text = std::to_string(number);
@@ -409,17 +406,17 @@ void BankCounter::TransactionComplete() {
         a->setBool("isIdle", false);
         a->setBool("isWalk", true);
     }
-    if (HUD* hud = HUD::Instance()) hud->StopTimer();
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->StopTimer();
 }
 
 void BankCounter::NextCustomerAppear() {
     setActive(current(customers, "figure"), false);
     customerCounter += 1;
     // The count left to serve, as the other modes show it.
-    refreshHud(noOfCustomers - customerCounter, customerTime);
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->UpdateHUD(noOfCustomers - customerCounter, customerTime);
     if (customerCounter < noOfCustomers) {
         // Every customer asks at the counter for what they asked for at the token machine.
-        const auto& queue = GameManager::require().customers;
+        const auto& queue = GameSession::of(*this).customers;
         if (size_t(customerCounter) < queue.size()) customerPreset = queue[size_t(customerCounter)];
         else
             engine::logError("the counter's customer " + std::to_string(customerCounter) +

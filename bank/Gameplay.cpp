@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "core/SceneLookups.h"
@@ -46,8 +47,6 @@ std::string levelName(int level) { return "level " + std::to_string(level); }
 
 using scenelookups::at;
 
-using scenelookups::flag;
-
 // The figure's walk tweens in order: 0 to the machine, 1 to a seat. Looked up without a
 // list, so that starting a walk allocates nothing.
 CharacterMove* walk(engine::SceneObject* figure, size_t which) {
@@ -68,14 +67,10 @@ void Gameplay::onStart() {
 
     customerCounter = 0;
     level = gm.currentLevel;
-    if (level < 0 || size_t(level) >= GameStats::customerCount.size() || size_t(level) >= GameStats::activityNumber.size()) {
-        engine::logError(levelName(level) + " has no record in the level table (progression); no customers come");
-        noOfCustomers = 0;
-        activities = 0;
-    } else {
-        noOfCustomers = GameStats::customerCount[size_t(level)];
-        activities = GameStats::activityNumber[size_t(level)];
-    }
+    const LevelRow* row = GameSession::of(*this).tables().level(level);
+    if (!row) engine::logError(levelName(level) + " has no record in the level table (progression); no customers come");
+    noOfCustomers = valueOr(row, &LevelRow::customerCount);
+    activities = valueOr(row, &LevelRow::activityNumber);
     // One figure, one animator and one seat per customer: more customers than the hall
     // holds would walk in as nobody.
     const int capacity = int(std::min({customers.size(), customerAnimators.size(), positions.size()}));
@@ -90,7 +85,7 @@ void Gameplay::onStart() {
                          " is outside 1 to 6; each customer keeps the services of row " + std::to_string(customerPreset));
 
     // The queue is this level's alone: rows an earlier level left behind go.
-    gm.customers.clear();
+    GameSession::of(*this).customers.clear();
     GetCustomerActivities();
     rect().setLocalPosition({0, 0, 0});
 }
@@ -114,18 +109,19 @@ void Gameplay::GetCustomerActivities() {
             customerPreset = engine::Random::range(group.firstRow, group.lastRow + 1);
         }
     }
-    GameManager::require().customers.push_back(customerPreset);
+    GameSession& session = GameSession::of(*this);
+    session.customers.push_back(customerPreset);
 
-    const int row = customerPreset;
-    if (row < 0 || size_t(row) >= GameStats::openAccount.size())
-        engine::logError(levelName(level) + ": customer row " + std::to_string(row) +
+    const CustomerRow* row = session.tables().customer(customerPreset);
+    if (!row)
+        engine::logError(levelName(level) + ": customer row " + std::to_string(customerPreset) +
                          " is not in the customer table; the customer asks for nothing");
-    openAccount = flag(GameStats::openAccount, row);
-    collectCard = flag(GameStats::collectCard, row);
-    utilityBills = flag(GameStats::utilityBills, row);
-    chequeCash = flag(GameStats::chequeCash, row);
-    cashDeposit = flag(GameStats::cashDeposit, row);
-    balanceInquiry = flag(GameStats::balanceInquiry, row);
+    openAccount = valueOr(row, &CustomerRow::openAccount);
+    collectCard = valueOr(row, &CustomerRow::collectCard);
+    utilityBills = valueOr(row, &CustomerRow::utilityBills);
+    chequeCash = valueOr(row, &CustomerRow::chequeCash);
+    cashDeposit = valueOr(row, &CustomerRow::cashDeposit);
+    balanceInquiry = valueOr(row, &CustomerRow::balanceInquiry);
 }
 
 bool Gameplay::wantsService(int tokenIndex) const {
@@ -198,7 +194,7 @@ void Gameplay::TokenMenu() {
 }
 
 void Gameplay::CollectedToken() {
-    GameManager::require().run.tokenCollected();
+    GameSession::of(*this).run.tokenCollected();
     engine::SceneObject* f = figure();
     if (f) {
         f->setActive(true);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/GameSession.h"
 #include "bank/Gameplay.h"
 #include "core/GameManager.h"
 #include "core/Guidance.h"
@@ -124,7 +125,7 @@ engine::Sequence GetToken::PrintToken() {
         if (!slip || slip->fillAmount >= 1) {
             const int number = engine::Random::range(0, 99);
             if (engine::Text* t = tokenText.get()) t->text = std::to_string(number);
-            GameManager::require().run.tokenPrinted(number);
+            GameSession::of(*this).run.tokenPrinted(number);
             if (engine::Button* b = slipButton(tokenSlip)) b->interactable = true;
             pointHint();
             stopSequences("PrintToken");

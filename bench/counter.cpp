@@ -16,6 +16,7 @@
 #include "bank/BankCounter.h"
 #include "props/Clone.h"
 #include "core/GameManager.h"
+#include "core/GameSession.h"
 #include "core/MenuManager.h"
 #include "engine/backend/sdl/OffscreenCanvas.h"
 #include "engine/backend/sdl/SceneRenderer.h"
@@ -45,7 +46,7 @@ std::unique_ptr<engine::Scene> busyCounter(std::string* error) {
     GameManager& gm = GameManager::require();
     gm.currentCategory = 2;
     gm.currentLevel = 59;
-    gm.customers = {50, 51, 52, 53, 54, 55};
+    GameSession::of(*scene).customers = {50, 51, 52, 53, 54, 55};
     MenuManager& menus = MenuManager::require();
     menus.PopMenuToState(GameState::MainMenu);
     menus.PushMenu(GameState::BankCounter);

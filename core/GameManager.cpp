@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/GameSession.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/device/Display.h"
@@ -33,7 +34,6 @@ TR_REFLECT(GameManager, engine::Component) {
     t.field("currentState", &GameManager::currentState);
     t.field("previousState2", &GameManager::previousState2);
     t.field("previousState3", &GameManager::previousState3);
-    t.field("customers", &GameManager::customers);
     t.field("isPaused", &GameManager::isPaused);
     t.field("isSoundOn", &GameManager::isSoundOn);
 
@@ -77,9 +77,9 @@ void saveTogether(const char* what, Writes&& writes) {
 }
 
 // Summed wide: a slot written with a huge count must not overflow.
-int sumOfStars() {
+int sumOfStars(const std::vector<int>& levelStars) {
     long long sum = 0;
-    for (int stars : GameStats::levelStars) sum += stars;
+    for (int stars : levelStars) sum += stars;
     return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
 }
 
@@ -125,10 +125,10 @@ void GameManager::onStart() {
     startSoundAsSaved();
     // Stars of earlier launches, so that recording a level's stars adds to them.
     try {
-        GameStats::InitilizeStars();
+        GameStats::InitilizeStars(GameSession::of(*this).levelStars());
         // Progress saves its stars without their total, so a save cut short after
         // it leaves the total behind: the stars are what counts.
-        int sum = sumOfStars();
+        int sum = sumOfStars(GameSession::of(*this).levelStars());
         if (engine::Storage::get().hasKey("LevelStars") && sum != totalStars) {
             engine::logWarning("Saved \"TotalStars\" holds " + std::to_string(totalStars) + " but the saved stars add up to " +
                                std::to_string(sum) + "; using " + std::to_string(sum));
@@ -137,7 +137,7 @@ void GameManager::onStart() {
     } catch (const engine::FormatError& e) {
         engine::logError(std::string(e.what()) + "; the level stars start at zero this session");
     }
-    GameStats::LoadTables();
+    GameStats::LoadTables(GameSession::of(*this).tables());
 }
 
 void GameManager::startSoundAsSaved() {
@@ -215,7 +215,7 @@ void GameManager::SetStats() {
 void GameManager::SetLevelStats() {
     saveTogether("the stars", [this] {
         stats().TotalStars(totalStars);
-        GameStats::SaveStars();
+        GameStats::SaveStars(GameSession::of(*this).levelStars());
     });
 }
 
@@ -227,7 +227,7 @@ void GameManager::SetProgressStats() {
         s.LevelNumber(level);
         s.LevelNumberTwo(levelTwo);
         s.CategoryNumber(category);
-        GameStats::SaveStars();
+        GameStats::SaveStars(GameSession::of(*this).levelStars());
     });
 }
 
@@ -258,12 +258,12 @@ void GameManager::SetScore(float s) {
 }
 
 void GameManager::CalculateStars() {
-    totalStars = sumOfStars();
+    totalStars = sumOfStars(GameSession::of(*this).levelStars());
     SetLevelStats();
 }
 
 void GameManager::RecordLevelStars(int slot, int stars) {
-    std::vector<int>& all = GameStats::levelStars;
+    std::vector<int>& all = GameSession::of(*this).levelStars();
     if (slot < 0 || size_t(slot) >= all.size()) {
         engine::logError("no star slot " + std::to_string(slot) + " (there are " + std::to_string(all.size()) +
                          "); the stars were not recorded");

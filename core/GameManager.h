@@ -2,11 +2,11 @@
 // The one long-lived component of the game: the current and previous screen states
 // and the state-change event, the context of the level being played, and the
 // in-memory copy of the saved statistics, which it loads from GameStats when it first
-// runs and writes back through its set operations.
+// runs and writes back through its set operations. The level run, the hall's queue,
+// the tables and the stars are the session's (core/GameSession.h).
 #include <vector>
 
 #include "core/GameState.h"
-#include "core/LevelRun.h"
 #include "core/NavigationManager.h"
 #include "core/OnGameStateChange.h"
 #include "engine/scene/Reflect.h"
@@ -46,9 +46,6 @@ public:
     GameState previousState2 = GameState::MainMenu;
     // The playing screen that feeds the HUD its counts (ATM, Shopping, Gameplay, BankCounter).
     GameState previousState3 = GameState::MainMenu;
-    std::vector<int> customers;
-    // The level being played, and the record of the last one that ended.
-    LevelRun run;
     NavigationManager navigationManager;
     bool isPaused = false;
     bool isSoundOn = false;

@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-#include "core/GameManager.h"
-#include "core/MenuManager.h"
-#include "engine/ui/PointerInput.h"
-#include "presentation/SoundCalls.h"
-
 void LevelRun::begin(int level, GameState family) {
     *this = LevelRun();
     active_ = true;
@@ -34,21 +29,4 @@ void LevelRun::finish(RunEnd how) {
     if (active_) record_ = {level_, family_, expected_, served_, score(), how};
     if (active_) ended_ = true;
     active_ = false;
-}
-
-void endLevelRun(RunEnd how) {
-    GameManager* gm = GameManager::Instance();
-    if (gm) {
-        gm->run.finish(how);
-        gm->customers.clear();
-    }
-    sounds::stopLoop();
-    if (engine::PointerInput* pointer = engine::PointerInput::current()) pointer->abandon();
-    MenuManager* menus = MenuManager::Instance();
-    if (!menus) return;
-    std::vector<engine::Ref<BaseMenu>> live;
-    for (auto& [state, copy] : menus->createdMenus) live.push_back(copy);
-    for (auto& copy : live)
-        if (BaseMenu* screen = copy.get())
-            if (!screen->object().isPendingDestroy()) screen->LevelRunEnded();
 }

@@ -2,8 +2,8 @@
 // One level being played, from Play on the level target to its end. The run holds what
 // the level has done so far (customers expected and served, what was left of their
 // timers, the token numbers the hall printed) and, once it ended, the record the
-// outcome screens show. A level run ends in one place, endLevelRun, on every way out
-// of a level: complete, failed, home, restart, quit.
+// outcome screens show. A level run ends in one place, GameSession::endLevelRun, on
+// every way out of a level: complete, failed, home, restart, quit.
 #include <vector>
 
 #include "core/GameState.h"
@@ -50,7 +50,7 @@ public:
     // The number of the queue's customer i, or -1 when the hall printed none.
     int tokenNumber(size_t i) const { return i < tokens_.size() ? tokens_[i] : -1; }
 
-    // Called by endLevelRun only: the run stops and its record is kept.
+    // Called by GameSession::endLevelRun only: the run stops and its record is kept.
     void finish(RunEnd how);
     const LevelRecord& record() const { return record_; }
 
@@ -66,10 +66,3 @@ private:
     int printed_ = -1;
     LevelRecord record_;
 };
-
-// Ends the level being played, whichever way it is left: the run stops and keeps its
-// record, the customer timer and the loop channel stop, the customer queue empties, a
-// drag in progress is let go, and every screen of the level drops its pending calls,
-// sequences, walks and copies. Safe to call with no level running (it then only makes
-// sure nothing of an old level goes on).
-void endLevelRun(RunEnd how);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "engine/device/ScreenOrientation.h"
@@ -144,7 +145,7 @@ void MenuManager::updateInputOwnership() {
     const bool left = playingOnStack_ && !playing;
     playingOnStack_ = playing;
     if (left)
-        if (GameManager* gm = GameManager::Instance(); gm && gm->run.active()) endLevelRun(RunEnd::Left);
+        if (GameSession& session = GameSession::of(*this); session.run.active()) session.endLevelRun(RunEnd::Left);
     if (mode != Mode::Templates) return;
     size_t owner = 0;
     for (size_t i = navigationStack.size(); i-- > 0;) {

@@ -1,5 +1,6 @@
 #include "core/PlayingScreen.h"
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "engine/scene/SceneObject.h"
@@ -24,10 +25,7 @@ void PlayingScreen::LevelRunEnded() {
     quieten(object());
 }
 
-void PlayingScreen::beginRun() {
-    GameManager& gm = GameManager::require();
-    gm.run.begin(gm.currentLevel, state);
-}
+void PlayingScreen::beginRun() { GameSession::of(*this).run.begin(GameManager::require().currentLevel, state); }
 
 PlayingScreen* PlayingScreen::live(GameState g) {
     MenuManager* menus = MenuManager::Instance();

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "core/GameSession.h"
 #include "bank/BankCounter.h"
 #include "props/Keypad.h"
 #include "core/GameManager.h"
 #include "core/SceneLookups.h"
 #include "core/ScreenDepths.h"
 #include "engine/base/Log.h"
-#include "screens/HUD.h"
 
 TR_REFLECT(OpenAccount, BaseMenu) {
     t.field("chequeNameText", &OpenAccount::chequeNameText);
@@ -73,10 +73,7 @@ void OpenAccount::onStart() {
     activityNumber = c.activityNumber;
     rect().setLocalPosition({0, 0, depths::kDialog});
     // The HUD mirrors its timer here while this screen is up.
-    if (HUD* hud = HUD::Instance()) {
-        hud->computerTimer = timer;
-        if (engine::Image* t = timer.get()) t->fillAmount = hud->fill();
-    }
+    if (CustomerTimer* hud = GameSession::of(*this).timer()) hud->mirrorInto(timer);
     StartTransaction();
     // The marks go on the first key of the name once the paper shows it.
     if (Keypad* k = keyboard.get()) k->pointKeyHints();
@@ -93,8 +90,7 @@ bool OpenAccount::guided() const {
 }
 
 void OpenAccount::onDestroy() {
-    if (HUD* hud = HUD::Instance())
-        if (hud->computerTimer.get() == timer.get()) hud->computerTimer.reset();
+    if (CustomerTimer* hud = GameSession::of(*this).timer()) hud->stopMirroring(timer.get());
 }
 
 void OpenAccount::StartTransaction() {

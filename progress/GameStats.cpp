@@ -7,7 +7,10 @@
 #include <optional>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Resources.h"
+#include "engine/scene/Scene.h"
 #include "engine/base/Log.h"
 #include "engine/storage/ArrayPacker.h"
 #include "engine/storage/Base64.h"
@@ -201,8 +204,8 @@ std::vector<int> checkedStars(std::vector<int> stars) {
     return stars;
 }
 
-void writeStars() {
-    if (!engine::ArrayPacker::setIntArray(store(), kLevelStarsKey, GameStats::levelStars)) reportUnsaved(kLevelStarsKey);
+void writeStars(const std::vector<int>& levelStars) {
+    if (!engine::ArrayPacker::setIntArray(store(), kLevelStarsKey, levelStars)) reportUnsaved(kLevelStarsKey);
 }
 
 }  // namespace
@@ -234,9 +237,10 @@ bool GameStats::FullScreen() { return readFlag("FullScreen", fullScreen, false);
 void GameStats::FullScreen(bool value) { writeFlag("FullScreen", value, fullScreen); }
 
 std::vector<int> GameStats::LevelStars() {
+    std::vector<int>& levelStars = PlayData::of(*this).levelStars;
     // After a failed read the stored stars may well be there: they are not overwritten.
     bool readable = store().inspect(kLevelStarsKey).kind != engine::StoredValue::Kind::Unreadable;
-    if (readable && engine::ArrayPacker::getIntArray(store(), kLevelStarsKey).empty()) writeStars();
+    if (readable && engine::ArrayPacker::getIntArray(store(), kLevelStarsKey).empty()) writeStars(levelStars);
     std::vector<int> stored = engine::ArrayPacker::getIntArray(store(), kLevelStarsKey);
     // Still empty only when that write failed (and said so): the array in memory stands.
     if (!stored.empty()) levelStars = checkedStars(std::move(stored));
@@ -245,13 +249,14 @@ std::vector<int> GameStats::LevelStars() {
 }
 
 void GameStats::LevelStars(const std::vector<int>& value) {
+    std::vector<int>& levelStars = PlayData::of(*this).levelStars;
     levelStars = value;
-    writeStars();
+    writeStars(levelStars);
 }
 
-void GameStats::SaveStars() { writeStars(); }
+void GameStats::SaveStars(const std::vector<int>& levelStars) { writeStars(levelStars); }
 
-void GameStats::InitilizeStars() {
+void GameStats::InitilizeStars(std::vector<int>& levelStars) {
     std::vector<int> stored = engine::ArrayPacker::getIntArray(store(), kLevelStarsKey);
     if (!stored.empty()) {
         levelStars = checkedStars(std::move(stored));
@@ -260,22 +265,9 @@ void GameStats::InitilizeStars() {
     }
 }
 
-void GameStats::resetRunData() {
-    levelStars.assign(kLevelStarSlots, 0);
-    clearTables();
-}
-
-void GameStats::clearTables() {
-    for (auto* column : {&customerCount, &customerItemCount, &customerTime, &activityNumber, &levelReward, &atmCash, &atmPins,
-                         &balance, &accountNumber, &bill, &customerCash, &id})
-        column->clear();
-    for (auto* column : {&openAccount, &collectCard, &chequeCash, &balanceInquiry, &utilityBills, &cashDeposit}) column->clear();
-    name.clear();
-    jsonString.clear();
-    jsonString2.clear();
-    levelData = nlohmann::json();
-    customerData = nlohmann::json();
-}
+PlayData& PlayData::of(engine::Scene& scene) { return scene.own<PlayData>(); }
+PlayData& PlayData::of(const engine::Component& c) { return of(c.scene()); }
+PlayData& PlayData::current() { return of(engine::Scene::current()); }
 
 // ---- tables ----
 
@@ -298,10 +290,10 @@ std::string text(const nlohmann::json& record, const char* key) { return tables:
 
 // Loads resource `resource` into text and tree and reads its records under rootKey in
 // order. Returns false (after logging why) when the load stopped.
-bool loadTable(const char* resource, std::string& textOut, nlohmann::json& treeOut, const char* rootKey,
+bool loadTable(const char* resource, nlohmann::json& treeOut, const char* rootKey,
                const std::function<void(const nlohmann::json&)>& readRecord) {
-    std::string problem;
-    std::optional<nlohmann::json> tree = tables::readTableFile(engine::Resources::contentDir(), resource, &textOut, &problem);
+    std::string problem, text;
+    std::optional<nlohmann::json> tree = tables::readTableFile(engine::Resources::contentDir(), resource, &text, &problem);
     if (!tree) {
         engine::logError(std::string("table \"") + resource + "\" was not loaded: " + problem);
         return false;
@@ -340,33 +332,34 @@ void logContentFindings(const std::vector<tables::ContentFinding>& findings) {
 
 }  // namespace
 
-void GameStats::LoadTables() {
+void GameStats::LoadTables(GameTables& into) {
     // Each runtime loads the tables afresh: rows of an earlier one are not kept.
-    clearTables();
-    bool levels = loadTable(tables::kLevelResource, jsonString, levelData, tables::kLevelRoot, [](const nlohmann::json& r) {
-        customerCount.push_back(integer(r, "Customers"));
-        customerItemCount.push_back(integer(r, "Items"));
-        customerTime.push_back(integer(r, "WaitTime"));
-        activityNumber.push_back(integer(r, "ActivityNumber"));
-        levelReward.push_back(integer(r, "LevelReward"));
+    into.clear();
+    nlohmann::json levelData, customerData;
+    bool levels = loadTable(tables::kLevelResource, levelData, tables::kLevelRoot, [&](const nlohmann::json& r) {
+        into.levels.push_back({.customerCount = integer(r, "Customers"),
+                               .customerItemCount = integer(r, "Items"),
+                               .customerTime = integer(r, "WaitTime"),
+                               .activityNumber = integer(r, "ActivityNumber"),
+                               .levelReward = integer(r, "LevelReward")});
     });
     if (!levelData.is_null()) logContentFindings(tables::checkLevelTable(levelData));
     if (!levels) return;
-    loadTable(tables::kCustomerResource, jsonString2, customerData, tables::kCustomerRoot, [](const nlohmann::json& r) {
-        atmCash.push_back(integer(r, "ATMCash"));
-        atmPins.push_back(integer(r, "ATMPins"));
-        openAccount.push_back(boolean(r, "OpenAccount"));
-        collectCard.push_back(boolean(r, "CollectCard"));
-        chequeCash.push_back(boolean(r, "ChequeCash"));
-        balanceInquiry.push_back(boolean(r, "BalanceInquiry"));
-        utilityBills.push_back(boolean(r, "UtilityBills"));
-        cashDeposit.push_back(boolean(r, "CashDeposit"));
-        balance.push_back(integer(r, "Balance"));
-        accountNumber.push_back(integer(r, "AccountNumber"));
-        bill.push_back(integer(r, "Bill"));
-        customerCash.push_back(integer(r, "Cash"));
-        id.push_back(integer(r, "ID"));
-        name.push_back(text(r, "Name"));
+    loadTable(tables::kCustomerResource, customerData, tables::kCustomerRoot, [&](const nlohmann::json& r) {
+        into.customers.push_back({.atmCash = integer(r, "ATMCash"),
+                                  .atmPins = integer(r, "ATMPins"),
+                                  .openAccount = boolean(r, "OpenAccount"),
+                                  .collectCard = boolean(r, "CollectCard"),
+                                  .chequeCash = boolean(r, "ChequeCash"),
+                                  .balanceInquiry = boolean(r, "BalanceInquiry"),
+                                  .utilityBills = boolean(r, "UtilityBills"),
+                                  .cashDeposit = boolean(r, "CashDeposit"),
+                                  .balance = integer(r, "Balance"),
+                                  .accountNumber = integer(r, "AccountNumber"),
+                                  .bill = integer(r, "Bill"),
+                                  .customerCash = integer(r, "Cash"),
+                                  .id = integer(r, "ID"),
+                                  .name = text(r, "Name")});
     });
     if (!customerData.is_null()) logContentFindings(tables::checkCustomerTable(customerData));
     if (!levelData.is_null() && !customerData.is_null()) logContentFindings(tables::checkAcrossTables(levelData, customerData));

@@ -1,23 +1,18 @@
 #pragma once
 // The player's saved progress, coins, power-ups and stars, each a property over one key
 // of the key-value store: a getter that finds its key missing stores the default
-// first, a setter writes at once. Also holds, as data for the whole run, the per-level
-// star array and the level and customer tables loaded from "progression" and
-// "customers".
+// first, a setter writes at once. The per-level star array and the level and customer
+// tables it loads are the play's own (PlayData), handed in or found on the scene.
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/scene/Reflect.h"
+#include "progress/PlayData.h"
 
 class GameStats : public engine::Component {
     TR_COMPONENT(GameStats)
 public:
-    // Star slots: the level-complete screen records a level's stars in the slot of
-    // the level it unlocks, one above the completed index, so completing the last
-    // bank level (59) writes slot 60.
-    static constexpr int kLevelStarSlots = 61;
+    static constexpr int kLevelStarSlots = PlayData::kStarSlots;
     static constexpr int kMaxStars = 3;
     // The most coins or power-ups a save may hold: far beyond what play earns, and
     // low enough that adding any reward to it cannot overflow.
@@ -36,36 +31,6 @@ public:
     int musicVolume = 100;
     int effectsVolume = 100;
     bool fullScreen = false;
-
-    // Stars (0 to 3) per level slot.
-    inline static std::vector<int> levelStars = std::vector<int>(kLevelStarSlots, 0);
-
-    // Level table, entry k from level record k.
-    inline static std::vector<int> customerCount;
-    inline static std::vector<int> customerItemCount;
-    inline static std::vector<int> customerTime;
-    inline static std::vector<int> activityNumber;
-    inline static std::vector<int> levelReward;
-    // Customer table, entry k from customer record k.
-    inline static std::vector<int> atmCash;
-    inline static std::vector<int> atmPins;
-    inline static std::vector<bool> openAccount;
-    inline static std::vector<bool> collectCard;
-    inline static std::vector<bool> chequeCash;
-    inline static std::vector<bool> balanceInquiry;
-    inline static std::vector<bool> utilityBills;
-    inline static std::vector<bool> cashDeposit;
-    inline static std::vector<int> balance;
-    inline static std::vector<int> accountNumber;
-    inline static std::vector<int> bill;
-    inline static std::vector<int> customerCash;
-    inline static std::vector<int> id;
-    inline static std::vector<std::string> name;
-    // The raw texts and parsed trees of both tables.
-    inline static std::string jsonString;
-    inline static std::string jsonString2;
-    inline static nlohmann::json levelData;
-    inline static nlohmann::json customerData;
 
     bool wantsUpdate() const override { return false; }
 
@@ -111,31 +76,26 @@ public:
     bool FullScreen();
     void FullScreen(bool value);
 
-    // The star array packed under "LevelStars". The getter stores the in-memory array
-    // when the stored one reads back empty (missing, corrupt or mistyped), then reads
-    // it back into levelStars, checked as InitilizeStars checks it. Stored text that is
-    // not Base64 throws engine::FormatError.
+    // The star array packed under "LevelStars", against the scene's star array
+    // (PlayData::levelStars). The getter stores the in-memory array when the stored one
+    // reads back empty (missing, corrupt or mistyped), then reads it back into the
+    // array, checked as InitilizeStars checks it. Stored text that is not Base64 throws
+    // engine::FormatError.
     std::vector<int> LevelStars();
     void LevelStars(const std::vector<int>& value);
-    // Stores levelStars packed under "LevelStars".
-    static void SaveStars();
+    // Stores the star array packed under "LevelStars".
+    static void SaveStars(const std::vector<int>& levelStars);
 
     // levelStars := the stored array when it reads back non-empty, else all zeros.
     // A stored array of another length than the slots is padded with zeros or cut,
     // and entries outside 0 to 3 are brought to the nearer end, with one line naming
     // what was found. Stored text that is not Base64 throws engine::FormatError and
     // changes nothing.
-    static void InitilizeStars();
+    static void InitilizeStars(std::vector<int>& levelStars);
 
-    // Fills the column lists from both tables, emptied first. A missing resource, text that is not
-    // JSON, a missing root key, a missing key or a value that does not convert stops
-    // the load there: what was appended stays, and one error names the resource, the
-    // record and the key.
-    static void LoadTables();
-
-    // Empties the tables and zeroes the stars, as at the start of a run (tests, and a
-    // front end that starts a fresh game in the same process).
-    static void resetRunData();
-    // Empties the level and customer columns and the texts and trees they came from.
-    static void clearTables();
+    // Fills the tables from both resources, emptied first, a row for each whole record. A
+    // missing resource, text that is not JSON, a missing root key, a missing key or a
+    // value that does not convert stops the load there: the rows read before stay, and
+    // one error names the resource, the record and the key.
+    static void LoadTables(GameTables& into);
 };

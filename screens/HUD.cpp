@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "core/PlayingScreen.h"
@@ -58,6 +59,7 @@ void enableTween(const engine::Ref<TransitionScale>& tween, bool on) {
 
 void HUD::onStart() {
     instance_.set(this);
+    GameSession::of(*this).useTimer(*this, *this);
     GameManager& gm = GameManager::require();
     // Each playing screen sets previousState3 when it first runs, before the HUD does.
     if (PlayingScreen* playing = PlayingScreen::live(gm.previousState3)) {
@@ -66,6 +68,20 @@ void HUD::onStart() {
     }
     customersServed = customers;
     UpdateHUD(customers, customerTime);
+}
+
+void HUD::onDestroy() {
+    GameSession::of(*this).dropTimer(*this);
+    BaseMenu::onDestroy();
+}
+
+void HUD::mirrorInto(const engine::Ref<engine::Image>& image) {
+    computerTimer = image;
+    if (engine::Image* t = image.get()) t->fillAmount = fill();
+}
+
+void HUD::stopMirroring(const engine::Image* image) {
+    if (computerTimer.get() == image) computerTimer.reset();
 }
 
 float HUD::fill() const {
@@ -84,7 +100,7 @@ void HUD::runTimer() {
 
 bool HUD::timing() const {
     engine::SceneObject* bar = timer.get();
-    return bar && bar->activeSelf() && !GameManager::require().run.ended();
+    return bar && bar->activeSelf() && !GameSession::of(*this).run.ended();
 }
 
 void HUD::LevelRunEnded() {
@@ -103,7 +119,7 @@ void HUD::hideLowTimeHints() {
 
 void HUD::StartTimer() {
     // A customer of a level that already ended never gets a timer.
-    if (GameManager::require().run.ended()) return;
+    if (GameSession::of(*this).run.ended()) return;
     hideLowTimeHints();
     setActive(timer, true);
     setFill(1);
@@ -112,7 +128,7 @@ void HUD::StartTimer() {
 }
 
 void HUD::StartTimerAgain() {
-    if (GameManager::require().run.ended()) return;
+    if (GameSession::of(*this).run.ended()) return;
     hideLowTimeHints();
     setActive(timer, true);
     isPlaying = false;
@@ -124,10 +140,11 @@ void HUD::StopTimer() {
     GameManager& gm = GameManager::require();
     engine::SceneObject* bar = timer.get();
     // Once per customer: a second stop, or one with no bar running, scores nothing.
-    const bool served = bar && bar->activeSelf() && gm.run.active();
+    LevelRun& run = GameSession::of(*this).run;
+    const bool served = bar && bar->activeSelf() && run.active();
     if (served) {
-        gm.run.customerServed(fill());
-        timeTaken = float(gm.run.score());
+        run.customerServed(fill());
+        timeTaken = float(run.score());
         gm.SetScore(timeTaken);
     }
     setActive(timer, false);
@@ -206,7 +223,7 @@ void HUD::Icecream() {
 }
 
 int HUD::GetCustomersServed() {
-    const LevelRun& run = GameManager::require().run;
+    const LevelRun& run = GameSession::of(*this).run;
     customersServed = run.active() ? run.served() : run.record().served;
     return customersServed;
 }
@@ -259,7 +276,7 @@ engine::Sequence HUD::Timer() {
             setActive(timer, false);
             stopSequences("Timer");
             // A level that already ended, or an outcome on the screen, offers no save-me.
-            if (gm.run.ended() || MenuManager::require().outcomeOnStack()) co_return;
+            if (GameSession::of(*this).run.ended() || MenuManager::require().outcomeOnStack()) co_return;
             try {
                 MenuManager::require().PushMenu(GameState::SaveMe);
             } catch (const NavigationError& e) {

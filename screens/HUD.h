@@ -4,12 +4,13 @@
 // reaches the counter and drains once a second on scaled time; what is left when the
 // customer is served feeds the level score, and an empty bar offers the save-me screen.
 #include "core/BaseMenu.h"
+#include "core/CustomerTimer.h"
 #include "engine/scene/Instance.h"
 #include "engine/time/Sequence.h"
 #include "engine/ui/Graphic.h"
 #include "presentation/TransitionScale.h"
 
-class HUD : public BaseMenu {
+class HUD : public BaseMenu, public CustomerTimer {
     TR_COMPONENT(HUD)
 public:
     // The HUD in use, looked up again once the cached one is gone.
@@ -39,15 +40,18 @@ public:
     float timeTaken = 0;
 
     void onStart() override;
+    void onDestroy() override;
     bool wantsUpdate() const override { return false; }
 
     // The level ended: the bar stops and hides, and nothing it offers acts any more.
     void LevelRunEnded() override;
 
-    void StartTimer();
+    void StartTimer() override;
     void StartTimerAgain();
-    void StopTimer();
-    void UpdateHUD(int customers, int customerTime);
+    void StopTimer() override;
+    void UpdateHUD(int customers, int customerTime) override;
+    void mirrorInto(const engine::Ref<engine::Image>& image) override;
+    void stopMirroring(const engine::Image* image) override;
     void UpdateHUD();
     void Candy();
     void Icecream();

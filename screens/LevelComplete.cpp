@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
@@ -41,7 +42,6 @@ TR_REFLECT(LevelComplete, BaseMenu) {
 }
 
 namespace {
-int cell(const std::vector<int>& column, int row) { return row >= 0 && size_t(row) < column.size() ? column[size_t(row)] : 0; }
 using scenelookups::show;
 void stopMusic() {
     if (SoundManager* sm = SoundManager::Instance())
@@ -50,8 +50,7 @@ void stopMusic() {
 // Stars go to the slot one above the completed level, and a slot keeps the best stars
 // the level was ever completed with; the last levels of the bank family lie past the
 // table, and theirs are not kept.
-void storeBestStars(int slot, int stars) {
-    std::vector<int>& all = GameStats::levelStars;
+void storeBestStars(std::vector<int>& all, int slot, int stars) {
     if (slot >= 0 && size_t(slot) < all.size()) all[size_t(slot)] = std::max(all[size_t(slot)], stars);
     else engine::logInfo("level stars for slot " + std::to_string(slot) + " lie past the star table; not kept");
 }
@@ -75,28 +74,30 @@ void LevelComplete::onStart() {
     rect().setLocalPosition({0, 0, depths::kOverlay});
     stopMusic();
     sounds::oneShot(&SoundManager::levelComplete);
-    endLevelRun(RunEnd::Completed);
+    GameSession& session = GameSession::of(*this);
+    session.endLevelRun(RunEnd::Completed);
     // Every customer of the level counts, both halves of a cash-machine level alike.
-    gm.SetScore(float(gm.run.record().score));
+    gm.SetScore(float(session.run.record().score));
     CalculateScore();
     for (size_t i = 0; i < goldStars.size(); ++i)
         if (engine::SceneObject* star = goldStars[i].get()) star->setActive(int(i) < starsCount);
     if (engine::Text* line = starsText.get()) line->text = starsLine(gm.score);
-    const int reward = cell(GameStats::levelReward, gm.currentLevel);
+    const LevelRow* row = session.tables().level(gm.currentLevel);
+    const int reward = valueOr(row, &LevelRow::levelReward);
     reward_ = reward;
     show(cashText, 0);
     // Summed wide: a table's reward must not wrap the coins round.
     const long long coins = static_cast<long long>(gm.cash) + reward;
     gm.cash = coins > INT_MAX ? INT_MAX : coins < INT_MIN ? INT_MIN : static_cast<int>(coins);
-    show(customersText, cell(GameStats::customerCount, gm.currentLevel));
+    show(customersText, valueOr(row, &LevelRow::customerCount));
     if (gm.previousState2 == GameState::ATM && gm.currentLevel == gm.level) gm.level += 1;
     else if (gm.previousState2 == GameState::Gameplay && gm.currentLevel == gm.levelTwo) gm.levelTwo += 1;
     if (gm.previousState2 == GameState::ATM || gm.previousState2 == GameState::Gameplay)
-        storeBestStars(gm.currentLevel + 1, starsCount);
+        storeBestStars(session.levelStars(), gm.currentLevel + 1, starsCount);
     gm.SaveLevelEnd();
     // The HUD under the panel shows the coins with the reward in them.
     if (HUD* hud = HUD::Instance()) hud->UpdateHUD();
-    next_ = nextLevel(gm.previousState2, gm.currentLevel);
+    next_ = nextLevel(session.tables(), gm.previousState2, gm.currentLevel);
     if (engine::SceneObject* next = nextButton.get()) next->setActive(next_ >= 0);
     // Without a next level, Enter plays this one again.
     if (engine::SceneObject* again = restartButton.get())
@@ -131,7 +132,7 @@ void LevelComplete::RestartButtonClicked() {
     cancelDelayedCalls();
     sounds::oneShot(&SoundManager::buttonclick);
     CustomAnalytics::logDesignEvent("LevelComplete_Restart");
-    restartLevel(GameManager::require().previousState2);
+    restartLevel(GameSession::of(*this), GameManager::require().previousState2);
 }
 
 void LevelComplete::NextButtonClicked() {
@@ -141,7 +142,7 @@ void LevelComplete::NextButtonClicked() {
     CustomAnalytics::logDesignEvent("LevelComplete_Next");
     GameManager& gm = GameManager::require();
     gm.currentLevel = next_;
-    restartLevel(gm.previousState2);
+    restartLevel(GameSession::of(*this), gm.previousState2);
 }
 
 void LevelComplete::FreeCoinsButtonCallBack() { showRewardedOffer(rewardedPopup, true); }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
@@ -27,13 +28,14 @@ TR_REFLECT(LevelFailed, BaseMenu) {
 void LevelFailed::onStart() {
     GameManager& gm = GameManager::require();
     CustomAnalytics::logLevelFailed("Level_" + std::to_string(gm.currentLevel + 1) + "_Failed");
-    endLevelRun(RunEnd::Failed);
+    GameSession& session = GameSession::of(*this);
+    session.endLevelRun(RunEnd::Failed);
     // In front of the computer screen: a time-out there ends the level under it.
     rect().setLocalPosition({0, 0, depths::kOutcome});
     if (SoundManager* sm = SoundManager::Instance())
         if (engine::AudioSource* bgm = sm->bgm.get()) bgm->stop();
     sounds::oneShot(&SoundManager::levelFail);
-    if (engine::Text* t = customerText.get()) t->text = std::to_string(gm.run.record().served);
+    if (engine::Text* t = customerText.get()) t->text = std::to_string(session.run.record().served);
     ads::ShowGenericVideoAd();
 }
 
@@ -47,7 +49,7 @@ void LevelFailed::HomeButtonClicked() {
 void LevelFailed::RestartButtonClicked() {
     sounds::oneShot(&SoundManager::buttonclick);
     CustomAnalytics::logDesignEvent("LevelFail_Restart");
-    restartLevel(GameManager::require().previousState2);
+    restartLevel(GameSession::of(*this), GameManager::require().previousState2);
     ads::ShowGenericVideoAd();
 }
 

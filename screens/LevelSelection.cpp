@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/MenuManager.h"
 #include "engine/base/Log.h"
@@ -113,7 +114,7 @@ void LevelSelection::showStars(int button) {
     if (!holder) return;
     // The level-complete screen records a level's stars one slot above its index.
     const size_t slot = size_t(levelIndex(category, button) + 1);
-    const auto& saved = GameStats::levelStars;
+    const auto& saved = GameSession::of(*this).levelStars();
     holder->level = levelIndex(category, button);
     holder->noOfStars = slot < saved.size() ? std::clamp(saved[slot], 0, 3) : 0;
     for (size_t k = 0; k < holder->stars.size(); ++k) {
@@ -202,7 +203,7 @@ void LevelSelection::SelectLevelButtonCallBack(int button) {
 void LevelSelection::GameStart() {
     if (engine::SceneObject* loading = loadingMenu.get()) loading->setActive(false);
     GameManager& gm = GameManager::require();
-    if (gm.currentLevel < 0 || size_t(gm.currentLevel) >= GameStats::customerCount.size()) {
+    if (!GameSession::of(*this).tables().level(gm.currentLevel)) {
         engine::logError("level " + std::to_string(gm.currentLevel) +
                          " has no record in the level table (progression); it cannot start");
         return;

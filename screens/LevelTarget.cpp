@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
@@ -38,9 +39,7 @@ void show(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (engine::Text* t = text.get()) t->text = value;
 }
 // A level with no record shows a dash rather than a made-up number.
-std::string cell(const std::vector<int>& column, int row) {
-    return row >= 0 && size_t(row) < column.size() ? std::to_string(column[size_t(row)]) : "-";
-}
+std::string shown(const LevelRow* row, int LevelRow::*field) { return row ? std::to_string(row->*field) : "-"; }
 void refreshHud() {
     if (HUD* hud = HUD::Instance()) hud->UpdateHUD();
 }
@@ -54,12 +53,13 @@ void LevelTarget::onStart() {
 
 void LevelTarget::UpdateUI() {
     GameManager& gm = GameManager::require();
+    const LevelRow* row = GameSession::of(*this).tables().level(gm.currentLevel);
     show(cashCount, std::to_string(gm.cash));
-    show(levelRewardCoins, cell(GameStats::levelReward, gm.currentLevel));
+    show(levelRewardCoins, shown(row, &LevelRow::levelReward));
     show(candyCount, std::to_string(gm.candies));
     show(lollipopCount, std::to_string(gm.lollipop));
     show(level, std::to_string(gm.currentLevel + 1));
-    show(customers, cell(GameStats::customerCount, gm.currentLevel));
+    show(customers, shown(row, &LevelRow::customerCount));
 }
 
 void LevelTarget::PlayButtonClicked() {
@@ -78,7 +78,7 @@ void LevelTarget::PlayButtonClicked() {
 void LevelTarget::HomeButtonClicked() {
     sounds::oneShot(&SoundManager::buttonclick);
     // Leaving before play: the level's queued customers go with it.
-    endLevelRun(RunEnd::Left);
+    GameSession::of(*this).endLevelRun(RunEnd::Left);
     homeToLevelMap();
 }
 

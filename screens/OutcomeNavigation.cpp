@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
@@ -22,8 +23,8 @@ bool firstPlayingScreen(GameState family, GameState& screen) {
     }
 }
 
-void restartLevel(GameState family) {
-    endLevelRun(RunEnd::Left);
+void restartLevel(GameSession& session, GameState family) {
+    session.endLevelRun(RunEnd::Left);
     MenuManager& menus = MenuManager::require();
     const NavigationStack& stack = menus.navigationStack;
     if (std::find(stack.begin(), stack.end(), GameState::LevelSelection) != stack.end()) {
@@ -44,7 +45,7 @@ void restartLevel(GameState family) {
     menus.PushMenu(GameState::LevelTarget);
 }
 
-int nextLevel(GameState family, int current) {
+int nextLevel(const GameTables& tables, GameState family, int current) {
     const GameManager& gm = GameManager::require();
     const int next = current + 1;
     GameState first;
@@ -52,7 +53,7 @@ int nextLevel(GameState family, int current) {
     const bool bank = first == GameState::Gameplay;
     const int end = bank ? tables::kLevelCount : tables::kFirstBankLevel;
     const int unlocked = bank ? gm.levelTwo : gm.level;
-    if (next >= end || next > unlocked || size_t(next) >= GameStats::customerCount.size()) return -1;
+    if (next >= end || next > unlocked || !tables.level(next)) return -1;
     return next;
 }
 

@@ -4,6 +4,9 @@
 #include "core/GameState.h"
 #include "engine/scene/SceneObject.h"
 
+class GameSession;
+struct GameTables;
+
 // The first playing screen of a level's family (previousState2): the cash machine for
 // the ATM family and its shop, the hall for the bank family; nothing for any other.
 bool firstPlayingScreen(GameState family, GameState& screen);
@@ -13,12 +16,12 @@ bool firstPlayingScreen(GameState family, GameState& screen);
 // rather than counting screens keeps the stack the same whatever lay under the outcome
 // screen (the hall under the counter, the machine under the shop). Without a family it
 // stops on the level map.
-void restartLevel(GameState family);
+void restartLevel(GameSession& session, GameState family);
 
 // The level after `current` in its family when it is unlocked and has a record in the
 // level table; -1 after the family's last level (19 for the cash machine, the table's
 // last for the bank) or with no family.
-int nextLevel(GameState family, int current);
+int nextLevel(const GameTables& tables, GameState family, int current);
 
 // The free-coins offer of an outcome screen: shown and hidden with a click, and a
 // watched video paying the game manager's reward. The popup hides once paid, if it is

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "core/MenuManager.h"
@@ -35,7 +36,7 @@ void Pause::ResumeClicked() {
 void Pause::HomeClicked() {
     CustomAnalytics::logDesignEvent("Pause_Home");
     screens::setTimeScale(1);
-    endLevelRun(RunEnd::Left);
+    GameSession::of(*this).endLevelRun(RunEnd::Left);
     if (SoundManager* s = SoundManager::Instance()) s->RaiseVolume();
     screens::playClick();
     homeToLevelMap();
@@ -49,7 +50,7 @@ void Pause::RestartClicked() {
     screens::playClick();
     // Back to the level map and in again, as the outcome screens restart: nothing of the
     // shop or the machine stays under the new level.
-    restartLevel(GameManager::require().previousState2);
+    restartLevel(GameSession::of(*this), GameManager::require().previousState2);
     screens::requestInterstitial();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/Guidance.h"
 #include "presentation/HintHand.h"
@@ -17,7 +18,6 @@
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionMove.h"
 #include "progress/GameStats.h"
-#include "screens/HUD.h"
 #include "shop/OrderController.h"
 #include "shop/ShoppingCart.h"
 
@@ -58,10 +58,6 @@ Shopping* Shopping::Instance() { return instance_.get(); }
 namespace {
 using scenelookups::at;
 
-int column(const std::vector<int>& values, int level) {
-    return level >= 0 && size_t(level) < values.size() ? values[size_t(level)] : 0;
-}
-
 // The object's tweens of type T in order, found without building a list.
 template <class T>
 T* tween(engine::SceneObject* o, size_t which) {
@@ -86,11 +82,11 @@ void Shopping::onStart() {
     level = gm.currentLevel;
     tutorial = level < 6 ? 1 : 0;
     guide = guidance::guidesWholeLevel(level);
-    if (level < 0 || size_t(level) >= GameStats::customerCount.size())
-        engine::logError(levelName(level) + " has no record in the level table (progression); the shop has no customers");
-    noOfItems = column(GameStats::customerItemCount, level);
-    customerTime = column(GameStats::customerTime, level) / 2;
-    noOfCustomers = column(GameStats::customerCount, level);
+    const LevelRow* row = GameSession::of(*this).tables().level(level);
+    if (!row) engine::logError(levelName(level) + " has no record in the level table (progression); the shop has no customers");
+    noOfItems = valueOr(row, &LevelRow::customerItemCount);
+    customerTime = valueOr(row, &LevelRow::customerTime) / 2;
+    noOfCustomers = valueOr(row, &LevelRow::customerCount);
 
     // One figure and one animator per customer: more customers than the shop holds
     // would push the cart in as nobody.
@@ -118,7 +114,7 @@ void Shopping::onStart() {
     if (noOfCustomers < 0) noOfCustomers = 0;
     customers = noOfCustomers;
 
-    if (HUD* hud = HUD::Instance()) hud->UpdateHUD(noOfCustomers, customerTime);
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->UpdateHUD(noOfCustomers, customerTime);
 
     if (board) {
         board->object().setActive(true);
@@ -127,7 +123,7 @@ void Shopping::onStart() {
         board->ResetItems();
     }
     // The shop's customers count towards the level's score beside the machine's.
-    gm.run.expect(noOfCustomers);
+    GameSession::of(*this).run.expect(noOfCustomers);
     n = 0;
     rect().setLocalPosition({0, 0, 0});
     Play();
@@ -168,7 +164,7 @@ void Shopping::CustomerStandOnCounter() {
     }
     // The gloves come at once: a new player looks for help first, not after five seconds.
     if (tutorial == 1 || guide) Tutorial();
-    if (HUD* hud = HUD::Instance()) hud->StartTimer();
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->StartTimer();
 }
 
 void Shopping::setGloves(bool on) {
@@ -195,7 +191,7 @@ void Shopping::shelfItemClicked(int index) {
     // The order is complete on its last item: the customer is scored and the timer stops
     // now, not when the cart has left, so no time-out can come after it.
     if (itemCounter == 0)
-        if (HUD* hud = HUD::Instance()) hud->StopTimer();
+        if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->StopTimer();
 
     engine::SceneObject* copy = scene().instantiate(*item, &object(), true);
     clone = engine::Ref<engine::SceneObject>(copy);
@@ -241,7 +237,7 @@ void Shopping::OrderComplete() {
     sounds::loop(&SoundManager::walk);
     if (auto* away = tween<CharacterMove>(figure(), 1)) away->start(true, -1);
     if (engine::Animator* a = animator()) a->setBool("isPushing", true);
-    if (HUD* hud = HUD::Instance()) hud->StopTimer();
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->StopTimer();
 }
 
 void Shopping::destroyClones() {
@@ -259,7 +255,7 @@ void Shopping::NextCustomerAppear() {
         board->ResetAll();
     }
     noOfCustomers -= 1;
-    if (HUD* hud = HUD::Instance()) hud->UpdateHUD(noOfCustomers, customerTime);
+    if (CustomerTimer* timer = GameSession::of(*this).timer()) timer->UpdateHUD(noOfCustomers, customerTime);
     if (noOfCustomers <= 0) {
         callLater("GameOver", 1.0f);
         return;

@@ -244,6 +244,13 @@ std::optional<Break> Invariants::checkSave(const SavedValues& now) {
     return std::nullopt;
 }
 
+void Invariants::relaunched() {
+    untappableFrames_ = 0;
+    levelPlaying_ = -1;
+    progressAtStart_ = 0;
+    completeShownFrames_ = 0;
+}
+
 std::optional<Break> Invariants::check(engine::Runtime& rt) {
     auto fail = [&](const char* inv, std::string msg) {
         return allowed_.count(inv) ? std::nullopt : std::optional<Break>(Break{inv, std::move(msg), rt.frameCount()});

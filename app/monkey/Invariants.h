@@ -33,6 +33,9 @@ public:
     void allow(std::set<std::string> names) { allowed_ = std::move(names); }
     // Runs every check on the frame just stepped; the first that fails, or nothing.
     std::optional<Break> check(engine::Runtime& rt);
+    // The game was closed and started again: what it showed goes, the save it left stays
+    // to be compared with.
+    void relaunched();
     // The screen states that have been in front so far.
     const std::set<std::string>& statesSeen() const { return states_; }
 

@@ -36,7 +36,7 @@ std::string readAll(const fs::path& p) {
 // A session's result as its process hands it back: counts, states and any break.
 void writeResult(const fs::path& p, const SessionResult& r) {
     std::ofstream out(p, std::ios::trunc);
-    out << "events " << r.events << "\nframes " << r.frames << "\nstates";
+    out << "events " << r.events << "\nframes " << r.frames << "\nrestarts " << r.restarts << "\nstates";
     for (const std::string& s : r.states) out << " " << s;
     out << "\n";
     if (r.broke)
@@ -45,7 +45,7 @@ void writeResult(const fs::path& p, const SessionResult& r) {
 
 struct Outcome {
     bool finished = false;  // the process handed back a result
-    long events = 0, frames = 0;
+    long events = 0, frames = 0, restarts = 0;
     std::set<std::string> states;
     std::optional<Break> broke;
 };
@@ -61,6 +61,7 @@ Outcome readResult(const fs::path& p, int status, const fs::path& log) {
         o.finished = true;
         if (key == "events") words >> o.events;
         else if (key == "frames") words >> o.frames;
+        else if (key == "restarts") words >> o.restarts;
         else if (key == "states") {
             std::string s;
             while (words >> s) o.states.insert(s);
@@ -202,8 +203,9 @@ void summary(const Report& r, std::ostream& out) {
     out << "\n";
     if (r.seconds > 0) {
         char line[160];
-        std::snprintf(line, sizeof line, "speed: %.0f events/s, %.0f frames/s over %.1f s\n", double(r.events) / r.seconds,
-                      double(r.frames) / r.seconds, r.seconds);
+        std::snprintf(line, sizeof line,
+                      "speed: %.0f events/s, %.0f frames/s over %.1f s; the game closed and started again %ld times\n",
+                      double(r.events) / r.seconds, double(r.frames) / r.seconds, r.seconds, r.restarts);
         out << line;
     }
     out << std::flush;
@@ -335,6 +337,7 @@ Report runSessions(const Options& options, std::ostream& out) {
         ++report.sessions;
         report.events += o.events;
         report.frames += o.frames;
+        report.restarts += o.restarts;
         report.states.insert(o.states.begin(), o.states.end());
         if (o.broke) {
             out << "break: " << o.broke->invariant << ": " << o.broke->message << " (seed " << r.seed << ", frame "

@@ -43,6 +43,7 @@ struct Report {
     int sessions = 0;
     long events = 0;
     long frames = 0;
+    long restarts = 0;
     double seconds = 0;
     std::set<std::string> states;
     std::vector<Found> breaks;

@@ -12,6 +12,7 @@
 #include "app/autoplay/Strategies.h"
 #include "engine/backend/SessionRecorder.h"
 #include "engine/storage/ArrayPacker.h"
+#include "engine/storage/MemoryStore.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Raycast.h"
 #include "progress/ContentRules.h"
@@ -35,18 +36,73 @@ std::string number(float v) {
 class Driver {
 public:
     Driver(uint64_t seed, const StartSave& save, const Rules& rules, SessionResult& result)
-        : result_(result), plant_(rules.plant) {
+        : result_(result), plant_(rules.plant), seed_(seed) {
         invariants_.allow(rules.allowed);
+        start([&save] {
+            if (!save.fresh) save.write();
+        });
+    }
+    // What the session reached, into the result.
+    void finish() {
+        result_.states = invariants_.statesSeen();
+        result_.restarts = launches_ - 1;
+        result_.frames = frameBase_ + (rt_ ? rt_->frameCount() : 0);
+    }
+    ~Driver() { stop(); }
+
+    // The player closes the game, its window shut whatever it was doing, and starts it
+    // again: the next start finds the save the game left, nothing else of it.
+    void relaunch() {
+        if (!rt_) return;
+        add(Act{Act::Kind::Relaunch, 0, 0, {}, 0});
+        restart();
+    }
+
+    engine::Runtime* runtime() { return rt_.get(); }
+    // A game that asked to quit steps no further; the step ends and it starts again.
+    bool over() const { return !rt_ || result_.broke || rt_->quitRequested(); }
+    int launches() const { return launches_; }
+    // Frames since the session began, over every start of the game.
+    long frame() const { return frameBase_ + (rt_ ? rt_->frameCount() : 0); }
+
+    void frames(long n) {
+        for (long i = 0; i < n && !over(); ++i) rt_->frame(kFrame);
+    }
+    // The step done so far, closed with the frames after its last event.
+    Step endStep() {
+        catchUp();
+        Step s = std::move(current_);
+        current_.clear();
+        // Quit from the game's own menu: the player starts it again.
+        if (rt_ && !result_.broke && rt_->quitRequested()) restart();
+        return s;
+    }
+    void apply(const Act& a) {
+        switch (a.kind) {
+            case Act::Kind::Down: rt_->pointer().pointerDown({a.x, a.y}); break;
+            case Act::Kind::Move: rt_->pointer().pointerMove({a.x, a.y}); break;
+            case Act::Kind::Up: rt_->pointer().pointerUp({a.x, a.y}); break;
+            case Act::Kind::Cancel: rt_->pointer().cancel(); break;
+            case Act::Kind::Press: rt_->keys().press(a.key); break;
+            case Act::Kind::Wait: frames(a.frames); break;
+            case Act::Kind::Relaunch: relaunch(); break;
+        }
+    }
+
+private:
+    void start(const std::function<void()>& fill) {
         engine::BootOptions options;
         options.headless = true;
-        options.seed = seed;
+        // Each start draws afresh, the same way on every replay.
+        options.seed = seed_ + uint64_t(launches_) * 7919u;
+        ++launches_;
         SaveSetup setup;
         setup.inMemory = true;
-        if (!save.fresh) setup.fill = [&save] { save.write(); };
+        setup.fill = fill;
         std::string error;
         rt_ = bootWithSave(options, &error, setup);
         if (!rt_) {
-            result_.broke = Break{"boot", "the game did not start: " + error, 0};
+            result_.broke = Break{"boot", "the game did not start: " + error, frameBase_};
             return;
         }
         rt_->pointer().onInput = [this](engine::PointerPhase phase, engine::Vec2 p) {
@@ -69,45 +125,28 @@ public:
         rt_->frame(kFrame);
         written_ = rt_->frameCount();
     }
-    // What the session reached, into the result.
-    void finish() {
-        if (!rt_) return;
-        result_.states = invariants_.statesSeen();
-        result_.frames = rt_->frameCount();
-    }
-    ~Driver() {
+    void stop() {
         if (!rt_) return;
         rt_->pointer().onInput = nullptr;
         rt_->keys().onPress = nullptr;
         rt_->scene().removeHook(checkHook_);
         if (plantHook_) rt_->scene().removeHook(plantHook_);
+        plantHook_ = 0;
+    }
+    void restart() {
+        if (!current_.empty() || rt_->frameCount() > written_) catchUp();
+        // The store goes with the runtime: what it holds is carried to the next start.
+        engine::MemoryStore left;
+        if (auto* store = dynamic_cast<engine::MemoryStore*>(&engine::Storage::get())) store->copyTo(left);
+        frameBase_ += rt_->frameCount();
+        stop();
+        rt_.reset();
+        invariants_.relaunched();
+        start([&left] { left.copyTo(engine::Storage::get()); });
+        // The next start's first frame belongs to it, as the first start's does.
+        written_ = rt_ ? rt_->frameCount() : 0;
     }
 
-    engine::Runtime* runtime() { return rt_.get(); }
-    bool over() const { return !rt_ || result_.broke || rt_->quitRequested(); }
-
-    void frames(long n) {
-        for (long i = 0; i < n && !over(); ++i) rt_->frame(kFrame);
-    }
-    // The step done so far, closed with the frames after its last event.
-    Step endStep() {
-        catchUp();
-        Step s = std::move(current_);
-        current_.clear();
-        return s;
-    }
-    void apply(const Act& a) {
-        switch (a.kind) {
-            case Act::Kind::Down: rt_->pointer().pointerDown({a.x, a.y}); break;
-            case Act::Kind::Move: rt_->pointer().pointerMove({a.x, a.y}); break;
-            case Act::Kind::Up: rt_->pointer().pointerUp({a.x, a.y}); break;
-            case Act::Kind::Cancel: rt_->pointer().cancel(); break;
-            case Act::Kind::Press: rt_->keys().press(a.key); break;
-            case Act::Kind::Wait: frames(a.frames); break;
-        }
-    }
-
-private:
     void catchUp() {
         if (rt_->frameCount() > written_) current_.push_back(Act{Act::Kind::Wait, 0, 0, {}, rt_->frameCount() - written_});
         written_ = rt_->frameCount();
@@ -125,13 +164,15 @@ private:
     Step current_;
     long written_ = 0;
     int plantHook_ = 0, checkHook_ = 0;
+    uint64_t seed_ = 1;
+    int launches_ = 0;
+    long frameBase_ = 0;  // frames of the starts before this one
 };
 
 // The player's choices on one frame, weighted.
 class Chooser {
 public:
-    Chooser(Driver& d, uint64_t seed, const StartSave& save)
-        : d_(d), rng_(seed * 0x9E3779B97F4A7C15ull + 1), player_(*d.runtime(), autoplay::Speed::Fast), save_(save) {
+    Chooser(Driver& d, uint64_t seed, const StartSave& save) : d_(d), rng_(seed * 0x9E3779B97F4A7C15ull + 1), save_(save) {
         newLevel();
         // Some players mostly play the level in front of them, some mostly poke around.
         static constexpr int focus[] = {25, 60, 150, 400};
@@ -139,7 +180,20 @@ public:
     }
 
     void step() {
-        enum { Sensible, Tap, TapNamed, DragToTarget, DragAnywhere, HoldDrag, Key, WaitShort, WaitLong, WaitOut, kinds };
+        enum {
+            Sensible,
+            Tap,
+            TapNamed,
+            DragToTarget,
+            DragAnywhere,
+            HoldDrag,
+            Key,
+            WaitShort,
+            WaitLong,
+            WaitOut,
+            Relaunch,
+            kinds
+        };
         int pick = std::discrete_distribution<int>(std::begin(weights_), std::end(weights_))(rng_);
         switch (pick) {
             case Sensible: sensible(); return;
@@ -163,6 +217,11 @@ public:
             case WaitShort: wait(uniform(0.1f, 1.0f)); return;
             case WaitLong: wait(uniform(2.0f, 8.0f)); return;
             case WaitOut: wait(uniform(20.0f, 70.0f)); return;
+            // The window shut at any moment, and the game started again.
+            case Relaunch:
+                d_.relaunch();
+                newLevel();
+                return;
         }
         wait(uniform(0.1f, 0.5f));  // nothing of that kind to do: a moment passes
     }
@@ -190,9 +249,9 @@ private:
     }
     bool sensibleOnce() {
         for (const autoplay::Strategy& s : autoplay::strategies()) {
-            if (!s.sees(player_)) continue;
+            if (!s.sees(player())) continue;
             // A screen the autoplayer knows but where nothing is to be done yet: it waits.
-            const bool acted = s.play(player_, run_);
+            const bool acted = s.play(player(), run_);
             if (run_.over) newLevel();
             if (!acted) wait(0.1f);
             return acted;
@@ -226,11 +285,10 @@ private:
     bool tapOne(const std::vector<engine::SceneObject*>& from) {
         if (from.empty()) return false;
         engine::Vec2 p = engine::rectCentre(*from[size_t(below(int(from.size())))]);
-        engine::Runtime& rt = *d_.runtime();
-        rt.pointer().pointerDown(p);
+        d_.runtime()->pointer().pointerDown(p);
         d_.frames(1 + below(6));
         if (d_.over()) return true;
-        rt.pointer().pointerUp(p);
+        d_.runtime()->pointer().pointerUp(p);
         d_.frames(1);
         return true;
     }
@@ -247,27 +305,26 @@ private:
             engine::Vec2 half = d_.runtime()->scene().canvasSize() * 0.5f;
             b = {std::round(uniform(-half.x, half.x)), std::round(uniform(-half.y, half.y))};
         }
-        engine::Runtime& rt = *d_.runtime();
         const int moves = 6 + below(14);
-        rt.pointer().pointerDown(a);
+        d_.runtime()->pointer().pointerDown(a);
         d_.frames(1);
         for (int i = 1; i <= moves && !d_.over(); ++i) {
-            rt.pointer().pointerMove(a + (b - a) * (float(i) / float(moves)));
+            d_.runtime()->pointer().pointerMove(a + (b - a) * (float(i) / float(moves)));
             d_.frames(1);
             // Held on the way: the game goes on under the finger.
             if (holdSeconds > 0 && i == moves / 2) wait(holdSeconds);
             if (holdSeconds < 0 && i == moves / 2) waitForOutcome(-holdSeconds);
         }
         if (d_.over()) return true;
-        rt.pointer().pointerUp(b);
+        d_.runtime()->pointer().pointerUp(b);
         d_.frames(1);
         return true;
     }
 
     // Waits until save-me or another outcome screen comes up, at most SECONDS.
     void waitForOutcome(float seconds) {
-        const long until = d_.runtime()->frameCount() + std::lround(seconds / kFrame);
-        while (!d_.over() && d_.runtime()->frameCount() < until) {
+        const long until = d_.frame() + std::lround(seconds / kFrame);
+        while (!d_.over() && d_.frame() < until) {
             MenuManager* m = MenuManager::Instance();
             const GameState top = m && !m->navigationStack.empty() ? m->navigationStack.back() : GameState::MainMenu;
             if (top == GameState::SaveMe || top == GameState::LevelFailed || top == GameState::LevelComplete) break;
@@ -285,8 +342,17 @@ private:
 
     Driver& d_;
     std::mt19937_64 rng_;
-    int weights_[10] = {30, 24, 8, 10, 3, 8, 8, 8, 4, 2};
-    autoplay::Player player_;
+    int weights_[11] = {30, 24, 8, 10, 3, 8, 8, 8, 4, 2, 1};
+    // The autoplayer's eyes on the game of the current start.
+    autoplay::Player& player() {
+        if (!player_ || playerLaunch_ != d_.launches()) {
+            player_ = std::make_unique<autoplay::Player>(*d_.runtime(), autoplay::Speed::Fast);
+            playerLaunch_ = d_.launches();
+        }
+        return *player_;
+    }
+    std::unique_ptr<autoplay::Player> player_;
+    int playerLaunch_ = 0;
     autoplay::LevelRun run_;
     StartSave save_;
 };
@@ -362,7 +428,7 @@ SessionResult playSession(uint64_t seed, const Rules& rules, const std::function
     Driver d(seed, result.save, rules, result);
     if (!d.runtime()) return result;
     Chooser chooser(d, seed, result.save);
-    for (int i = 0; i < kStepsPerSession && !d.over() && d.runtime()->frameCount() < kSessionFrames; ++i) {
+    for (int i = 0; i < kStepsPerSession && !d.over() && d.frame() < kSessionFrames; ++i) {
         chooser.step();
         result.steps.push_back(d.endStep());
         if (onStep) onStep(result.steps.back());
@@ -403,6 +469,7 @@ std::string scriptText(uint64_t seed, const StartSave& save, const std::vector<S
                 case Act::Kind::Cancel: out += "pointer cancel\n"; break;
                 case Act::Kind::Press: out += "press " + a.key + "\n"; break;
                 case Act::Kind::Wait: out += engine::SessionRecorder::waitLines(a.frames); break;
+                case Act::Kind::Relaunch: out += "relaunch\n"; break;
             }
         }
     }
@@ -447,6 +514,8 @@ std::optional<ReadScript> readScript(const std::string& text, const std::string&
             double seconds = 0;
             if (!(words >> seconds) || seconds < 0) return fail("wait needs seconds");
             r.steps.back().push_back(Act{Act::Kind::Wait, 0, 0, {}, std::lround(seconds / double(kFrame))});
+        } else if (verb == "relaunch") {
+            r.steps.back().push_back(Act{Act::Kind::Relaunch, 0, 0, {}, 0});
         } else if (verb == "press") {
             std::string key;
             if (!(words >> key)) return fail("press needs a key");
@@ -467,7 +536,7 @@ std::optional<ReadScript> readScript(const std::string& text, const std::string&
             }
             r.steps.back().push_back(a);
         } else {
-            return fail("the random player replays pointer, press and wait lines only, not \"" + verb + "\"");
+            return fail("the random player replays pointer, press, wait and relaunch lines only, not \"" + verb + "\"");
         }
     }
     return r;

@@ -15,9 +15,10 @@
 
 namespace app::monkey {
 
-// One thing done: a pointer event or a key (neither steps a frame), or frames stepped.
+// One thing done: a pointer event or a key (neither steps a frame), frames stepped, or
+// the game closed and started again on the save it left (its window shut mid-play).
 struct Act {
-    enum class Kind { Down, Move, Up, Cancel, Press, Wait };
+    enum class Kind { Down, Move, Up, Cancel, Press, Wait, Relaunch };
     Kind kind = Kind::Wait;
     float x = 0, y = 0;
     std::string key;
@@ -48,6 +49,7 @@ struct Rules {
 struct SessionResult {
     long events = 0;
     long frames = 0;
+    long restarts = 0;  // the game closed and started again on its save
     std::set<std::string> states;
     std::optional<Break> broke;
     std::vector<Step> steps;

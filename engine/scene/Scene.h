@@ -127,7 +127,24 @@ public:
     size_t objectCount() const;
     size_t updatingComponents() const { return liveUpdates_; }
 
+    // The scene's one value of type T, made (default-constructed) on first ask and dropped
+    // with the scene, after its objects: the game keeps the state of one play of it here,
+    // so that nothing of it outlives the runtime or is shared between two of them.
+    template <class T>
+    T& own() {
+        const void* tag = &ownTag<T>;
+        for (auto& [t, value] : owned_)
+            if (t == tag) return *static_cast<T*>(value.get());
+        auto value = std::make_shared<T>();
+        T& ref = *value;
+        owned_.emplace_back(tag, std::move(value));
+        return ref;
+    }
+
 private:
+    template <class T>
+    static constexpr char ownTag = 0;
+
     void visitActive(SceneObject& o, const std::function<bool(SceneObject&)>& fn) const;
     void becomeLive(Component& c);
     void leaveLive(Component& c);
@@ -166,6 +183,8 @@ private:
     int runningHooks_ = 0;
     int nextHookId_ = 1;
     std::function<std::string()> stateProvider_;
+    // Dropped once ~Scene has destroyed the objects, whose last steps may still read them.
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> owned_;
 };
 
 }  // namespace engine

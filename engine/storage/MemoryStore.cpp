@@ -2,6 +2,13 @@
 
 namespace engine {
 
+void MemoryStore::copyTo(KeyValueStore& into) const {
+    for (const auto& [key, value] : values_) {
+        if (const int* n = std::get_if<int>(&value)) into.setInt(key, *n);
+        else into.setString(key, std::get<std::string>(value));
+    }
+}
+
 bool MemoryStore::hasKey(const std::string& key) const { return values_.count(key) > 0; }
 
 int MemoryStore::getInt(const std::string& key, int defaultValue) const {

@@ -19,6 +19,9 @@ public:
     bool setInt(const std::string& key, int value) override;
     bool setString(const std::string& key, const std::string& value) override;
     bool deleteKey(const std::string& key) override;
+    // Writes every key with its value into another store (the save a game left behind,
+    // found by the next start of it).
+    void copyTo(KeyValueStore& into) const;
 
 protected:
     bool startTransaction() override;

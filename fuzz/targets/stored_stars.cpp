@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (engine::base64Encode(engine::base64Decode(stored)) != stored) __builtin_trap();
     } catch (const engine::FormatError&) {}
     try {
-        GameStats::InitilizeStars();
-        if (GameStats::levelStars.size() < size_t(GameStats::kLevelStarSlots)) __builtin_trap();
+        std::vector<int> levelStars;
+        GameStats::InitilizeStars(levelStars);
+        if (levelStars.size() < size_t(GameStats::kLevelStarSlots)) __builtin_trap();
     } catch (const engine::FormatError&) {}
-    GameStats::resetRunData();
     return 0;
 }

@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& dir = tableDir();
     write(dir / tables::kLevelFile, input.substr(0, split));
     write(dir / tables::kCustomerFile, split == std::string_view::npos ? std::string_view{} : input.substr(split + 1));
-    GameStats::resetRunData();
-    GameStats::LoadTables();
-    GameStats::resetRunData();
+    GameTables tables;
+    GameStats::LoadTables(tables);
     return 0;
 }

@@ -110,6 +110,19 @@ Plant purchaseSavesOnlyCoins() {
     };
 }
 
+// The progress a level unlocked lives in memory only, so the next start of the game
+// finds the save from before it: what the player won is gone after they quit.
+Plant restartLosesTheUnlock() {
+    return [](engine::Runtime& rt) {
+        static const engine::Runtime* seen = nullptr;
+        if (&rt == seen) return;
+        const bool startedAgain = seen != nullptr;
+        seen = &rt;
+        engine::KeyValueStore& store = engine::Storage::get();
+        if (startedAgain && store.getInt("LevelNumber", 0) > 0) store.setInt("LevelNumber", store.getInt("LevelNumber", 0) - 1);
+    };
+}
+
 struct Planted {
     const char* fault;
     const char* check;
@@ -137,6 +150,7 @@ const Planted kTable[] = {
     {"the loop channel left playing", "level-left", loopLeftPlaying},
     {"a star written twice", "saved-range", starWrittenTwice},
     {"a purchase that saves coins without the power-up", "purchase", purchaseSavesOnlyCoins},
+    {"a start of the game that finds the save from before the last unlock", "progress-kept", restartLosesTheUnlock},
 };
 
 // One test a row, so that the rows run side by side; each prints its row of the table.

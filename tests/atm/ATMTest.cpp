@@ -10,6 +10,7 @@
 #include "presentation/CharacterMove.h"
 #include "presentation/TransitionMove.h"
 #include "shop/Shopping.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ protected:
     // A cash-machine level as the level target's play button starts it; every ATM
     // customer of the table asks for 4480 with PIN 9171.
     ATM& playLevel(int level, int customers) {
-        GameStats::customerCount[size_t(level)] = customers;
-        GameStats::customerTime[size_t(level)] = 40;
-        GameStats::customerItemCount[size_t(level)] = 1;
-        GameStats::atmCash.assign(60, 4480);
-        GameStats::atmPins.assign(60, 9171);
+        game_test::levelRow(size_t(level)).customerCount = customers;
+        game_test::levelRow(size_t(level)).customerTime = 40;
+        game_test::levelRow(size_t(level)).customerItemCount = 1;
+        game_test::fillCustomers(&CustomerRow::atmCash, 60, 4480);
+        game_test::fillCustomers(&CustomerRow::atmPins, 60, 9171);
         gm().currentCategory = 1;
         gm().currentLevel = level;
         mm().PushMenu(GS::LevelSelection);

@@ -12,6 +12,7 @@
 #include "engine/ui/TriggerArea.h"
 #include "presentation/HintHand.h"
 #include "screens/HUD.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -27,23 +28,23 @@ std::string shipped(const char* file) {
 
 // Row r asks for the services listed; the numbers and names are the same for every row.
 void fillCustomers(const std::vector<std::vector<int>>& rows) {
-    for (auto* c : {&GameStats::openAccount, &GameStats::collectCard, &GameStats::cashDeposit, &GameStats::chequeCash,
-                    &GameStats::balanceInquiry, &GameStats::utilityBills})
-        c->assign(60, false);
-    std::vector<bool>* byNumber[] = {nullptr,
-                                     &GameStats::openAccount,
-                                     &GameStats::collectCard,
-                                     &GameStats::cashDeposit,
-                                     &GameStats::chequeCash,
-                                     &GameStats::utilityBills,
-                                     &GameStats::balanceInquiry};
+    for (auto c : {&CustomerRow::openAccount, &CustomerRow::collectCard, &CustomerRow::cashDeposit, &CustomerRow::chequeCash,
+                   &CustomerRow::balanceInquiry, &CustomerRow::utilityBills})
+        game_test::fillCustomers(c, 60, false);
+    bool CustomerRow::*byNumber[] = {nullptr,
+                                     &CustomerRow::openAccount,
+                                     &CustomerRow::collectCard,
+                                     &CustomerRow::cashDeposit,
+                                     &CustomerRow::chequeCash,
+                                     &CustomerRow::utilityBills,
+                                     &CustomerRow::balanceInquiry};
     for (size_t r = 0; r < rows.size(); ++r)
-        for (int n : rows[r]) (*byNumber[n])[r] = true;
-    GameStats::accountNumber.assign(60, 346113);
-    GameStats::id.assign(60, 42);
-    GameStats::bill.assign(60, 50);
-    GameStats::customerCash.assign(60, 50);
-    GameStats::name.assign(60, "JO JELLY");
+        for (int n : rows[r]) game_test::customerRow(r).*byNumber[n] = true;
+    game_test::fillCustomers(&CustomerRow::accountNumber, 60, 346113);
+    game_test::fillCustomers(&CustomerRow::id, 60, 42);
+    game_test::fillCustomers(&CustomerRow::bill, 60, 50);
+    game_test::fillCustomers(&CustomerRow::customerCash, 60, 50);
+    game_test::fillCustomers(&CustomerRow::name, 60, std::string("JO JELLY"));
 }
 
 class BankCounterTest : public bank_test::BankScene {
@@ -53,15 +54,15 @@ protected:
               shipped("computer_screen.json")},
              {"MainMenu", "LevelComplete", "HUD", "BankCounter", "ComputerScreen"});
         // After the load: the game manager's first run loads the shipped tables afresh.
-        GameStats::customerCount.assign(60, 3);
-        GameStats::customerTime.assign(60, 100);
-        GameStats::levelReward.assign(60, 10);
+        game_test::fillLevels(&LevelRow::customerCount, 60, 3);
+        game_test::fillLevels(&LevelRow::customerTime, 60, 100);
+        game_test::fillLevels(&LevelRow::levelReward, 60, 10);
     }
     // The counter of `level` with the hall's queue, its first customer at the counter.
     BankCounter& open(int level, std::vector<int> queue) {
         gm().currentLevel = level;
-        gm().customers = queue;
-        gm().run.begin(level, GS::Gameplay);  // the hall began it
+        game_test::session().customers = queue;
+        game_test::session().run.begin(level, GS::Gameplay);  // the hall began it
         mm().PushMenu(GS::BankCounter);
         mm().PushMenu(GS::HUD);
         step();
@@ -255,7 +256,7 @@ TEST_F(BankCounterTest, AServiceMetForTheFirstTimeIsGuidedFromThingToTarget) {
 // what is flying, and it moves on as the notes go.
 TEST_F(BankCounterTest, TheNoteMarkPointsAtTheNoteToTapNext) {
     fillCustomers({{3}});
-    GameStats::bill.assign(60, 80);
+    game_test::fillCustomers(&CustomerRow::bill, 60, 80);
     BankCounter& c = open(30, {0});
     c.TransactionStart();
     step();

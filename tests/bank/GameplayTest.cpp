@@ -2,6 +2,7 @@
 
 #include "../screens/LevelFlowFixture.h"
 #include "presentation/CharacterMove.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ TEST_F(GameplayTest, PresetsAreDrawnFromTheRowsOfTheLevelsServiceGroup) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GameStats::activityNumber[size_t(c.level)] = c.activities;
-        GameStats::customerCount[size_t(c.level)] = 3;
+        game_test::levelRow(size_t(c.level)).activityNumber = c.activities;
+        game_test::levelRow(size_t(c.level)).customerCount = 3;
         Gameplay& g = openLevel(c.level);
-        gm().customers.clear();
+        game_test::session().customers.clear();
         for (int draw = 0; draw < 200; ++draw) {
             g.customerPreset = 17;
             g.GetCustomerActivities();
@@ -62,11 +63,11 @@ TEST_F(GameplayTest, PresetsAreDrawnFromTheRowsOfTheLevelsServiceGroup) {
                 ASSERT_LE(g.customerPreset, c.last);
             }
         }
-        EXPECT_EQ(gm().customers.size(), 200u);
-        EXPECT_EQ(gm().customers.back(), g.customerPreset);
+        EXPECT_EQ(game_test::session().customers.size(), 200u);
+        EXPECT_EQ(game_test::session().customers.back(), g.customerPreset);
         // The flags are the drawn row's.
-        EXPECT_EQ(g.openAccount, GameStats::openAccount[size_t(g.customerPreset)]);
-        EXPECT_EQ(g.utilityBills, GameStats::utilityBills[size_t(g.customerPreset)]);
+        EXPECT_EQ(g.openAccount, game_test::customerRow(size_t(g.customerPreset)).openAccount);
+        EXPECT_EQ(g.utilityBills, game_test::customerRow(size_t(g.customerPreset)).utilityBills);
         mm().PopMenuToState(GS::MainMenu);
         step();
     }
@@ -95,7 +96,7 @@ TEST_F(GameplayTest, DoorsOpenInTwentyStepsLetTheCustomerInAndCloseBehind) {
 }
 
 TEST_F(GameplayTest, EveryCustomerGoesThroughTheMachineToASeatThenTheCounterIsPushed) {
-    GameStats::customerCount[20] = 2;
+    game_test::levelRow(20).customerCount = 2;
     Gameplay& g = openLevel(20);
     g.Play();
     for (int c = 0; c < 2; ++c) {
@@ -124,19 +125,19 @@ TEST_F(GameplayTest, EveryCustomerGoesThroughTheMachineToASeatThenTheCounterIsPu
     EXPECT_EQ(mm().navigationStack.back(), GS::HUD);
     run(2.0f);
     EXPECT_EQ(mm().navigationStack, (NavigationStack{GS::MainMenu, GS::LevelSelection, GS::Gameplay, GS::BankCounter, GS::HUD}));
-    EXPECT_EQ(gm().customers.size(), 2u) << "one preset per customer, in order of entry";
+    EXPECT_EQ(game_test::session().customers.size(), 2u) << "one preset per customer, in order of entry";
 }
 
 TEST_F(GameplayTest, BadLevelDataIsLoggedAndTheLevelStillEndsWell) {
-    GameStats::customerCount[30] = 9;  // the hall has three figures
+    game_test::levelRow(30).customerCount = 9;  // the hall has three figures
     Gameplay& g = openLevel(30);
     EXPECT_EQ(g.noOfCustomers, 3);
     EXPECT_TRUE(log.contains("level 30: \"Customers\" 9 is more than the hall's 3 figures"));
     mm().PopMenuToState(GS::MainMenu);
     step();
 
-    GameStats::customerCount.resize(25);
-    GameStats::activityNumber.resize(25);
+    game_test::tables().levels.resize(25);
+    game_test::tables().levels.resize(25);
     Gameplay& missing = openLevel(40);
     EXPECT_EQ(missing.noOfCustomers, 0);
     EXPECT_TRUE(log.contains("level 40 has no record in the level table"));

@@ -14,6 +14,7 @@
 #include "engine/storage/ArrayPacker.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Storage.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(GameManagerTest, FirstRunOnAnEmptyStoreLoadsAndStoresEveryDefault) {
         EXPECT_TRUE(Storage::get().hasKey(key)) << key;
         EXPECT_EQ(Storage::get().getInt(key, -1), value) << key;
     }
-    EXPECT_EQ(GameStats::customerCount.size(), 60u) << "the tables are loaded at the first run";
+    EXPECT_EQ(game_test::tables().levels.size(), 60u) << "the tables are loaded at the first run";
 }
 
 TEST_F(GameManagerTest, InterfaceIsDirtyForTwoScaledSeconds) {
@@ -104,9 +105,9 @@ TEST_F(GameManagerTest, CalculateStarsSumsTheStarArrayAndSavesOverALargerTotal) 
     EXPECT_EQ(gm.totalStars, 0);
     EXPECT_EQ(Storage::get().getInt("TotalStars", -1), 0);
 
-    GameStats::levelStars[0] = 3;
-    GameStats::levelStars[19] = 1;
-    GameStats::levelStars[60] = 2;
+    game_test::stars()[0] = 3;
+    game_test::stars()[19] = 1;
+    game_test::stars()[60] = 2;
     gm.CalculateStars();
     EXPECT_EQ(gm.totalStars, 6);
     EXPECT_EQ(Storage::get().getInt("TotalStars", -1), 6);
@@ -133,8 +134,8 @@ TEST_F(GameManagerTest, CorruptSavedStarsStillLetTheGameStart) {
     Storage::get().setString("LevelStars", "@@not base64@@");
     GameManager& gm = start();
     EXPECT_TRUE(log.contains("LevelStars"));
-    EXPECT_EQ(GameStats::levelStars, std::vector<int>(GameStats::kLevelStarSlots, 0));
-    EXPECT_EQ(GameStats::customerCount.size(), 60u) << "the tables still load";
+    EXPECT_EQ(game_test::stars(), std::vector<int>(GameStats::kLevelStarSlots, 0));
+    EXPECT_EQ(game_test::tables().levels.size(), 60u) << "the tables still load";
     EXPECT_EQ(gm.cash, 50);
 }
 
@@ -221,7 +222,7 @@ TEST_F(GameManagerTest, ARefusedSaveKeepsNothingAndSaysSoOnce) {
     log.clear();
     gm.level = 5;
     gm.cash = 120;
-    GameStats::levelStars[5] = 2;
+    game_test::stars()[5] = 2;
     gm.SaveLevelEnd();
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].text.find("could not save the level end"), std::string::npos) << log.lines()[0].text;
@@ -272,7 +273,7 @@ TEST_F(GameManagerTest, ALaterSecondGameManagerDestroysItselfAndTheFirstStaysInU
     EXPECT_EQ(GameManager::Instance(), &first);
     EXPECT_EQ(first.cash, 321) << "the first keeps its stats";
     EXPECT_EQ(first.navigationManager.navigationStacks.count("Main"), 1u) << "and its stacks";
-    EXPECT_EQ(GameStats::customerCount.size(), 60u) << "the copy did not load the tables again";
+    EXPECT_EQ(game_test::tables().levels.size(), 60u) << "the copy did not load the tables again";
     EXPECT_EQ(first.GameStateChanged.handlerCount(), handlers) << "the copy's handler left with it";
     EXPECT_EQ(scene.stateName(), std::optional<std::string>("Store"));
     EXPECT_TRUE(first.object().persistent());

@@ -11,6 +11,7 @@
 #include "engine/content/Resources.h"
 #include "engine/storage/Storage.h"
 #include "progress/GameStats.h"
+#include "tests/core/SessionAccess.h"
 
 namespace game_test {
 
@@ -33,10 +34,7 @@ public:
     FreshRun& operator=(const FreshRun&) = delete;
 
 private:
-    static void reset() {
-        engine::Storage::useMemory();
-        GameStats::resetRunData();
-    }
+    static void reset() { engine::Storage::useMemory(); }
 };
 
 class TempDir {

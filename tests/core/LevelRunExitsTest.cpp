@@ -19,6 +19,7 @@
 #include "presentation/BaseTween.h"
 #include "presentation/SoundManager.h"
 #include "screens/HUD.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -171,10 +172,10 @@ protected:
     // Nothing of the level that ended goes on.
     void expectNothingLeft(const std::string& where) {
         SCOPED_TRACE(where);
-        EXPECT_FALSE(gm().run.active()) << "the run still counts";
+        EXPECT_FALSE(game_test::session().run.active()) << "the run still counts";
         // A restarted bank level's hall queues its first customer as it comes up.
         const bool restarted = top() == "LevelTarget";
-        EXPECT_LE(gm().customers.size(), restarted ? 1u : 0u) << "customers still queued";
+        EXPECT_LE(game_test::session().customers.size(), restarted ? 1u : 0u) << "customers still queued";
         EXPECT_FALSE(runtime_->pointer().isDragging()) << "a drag still held";
         SoundManager* sm = SoundManager::Instance();
         engine::AudioSource* loop = sm ? sm->loop.get() : nullptr;
@@ -278,7 +279,7 @@ TEST_F(LevelRunExits, SaveMeToTheStoreAndBackContinuesTheSameCustomer) {
              "tap SaveMe/Panel/Candy/UseButton\nwait 0.2\nexpect state HUD\n",
              "store"));
     EXPECT_EQ(gm().candies, 0);
-    EXPECT_TRUE(gm().run.active());
+    EXPECT_TRUE(game_test::session().run.active());
     auto* hud = dynamic_cast<HUD*>(mm().liveCopy(GameState::HUD));
     ASSERT_TRUE(hud);
     EXPECT_TRUE(hud->isSequenceRunning("Timer"));
@@ -338,7 +339,7 @@ TEST_F(LevelRunRecord, LevelFailedCountsTheCustomersServedBeforeTheTimeOut) {
                          "wait 75\nexpect state LevelFailed\n",
                      "served"));
     EXPECT_EQ(text("LevelFailed/Panel/ServedRow/Served"), "1");
-    EXPECT_EQ(gm().run.record().served, 1);
+    EXPECT_EQ(game_test::session().run.record().served, 1);
 }
 
 }  // namespace

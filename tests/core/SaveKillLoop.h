@@ -22,6 +22,7 @@
 #include "engine/storage/ArrayPacker.h"
 #include "engine/storage/SqliteStore.h"
 #include "engine/storage/Storage.h"
+#include "tests/core/SessionAccess.h"
 
 namespace save_kills {
 
@@ -44,7 +45,7 @@ inline void setProgress(GameManager& gm, int64_t g) {
     gm.level = int(g % 21);
     gm.levelTwo = 20 + int(g % 41);
     gm.category = 1 + int(g % 2);
-    for (int i = 0; i < kEncodedSlots; ++i) GameStats::levelStars[size_t(i)] = int((g >> (2 * i)) & 3);
+    for (int i = 0; i < kEncodedSlots; ++i) game_test::stars()[size_t(i)] = int((g >> (2 * i)) & 3);
 }
 
 inline void setStore(GameManager& gm, int64_t g) {

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Storage.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ const std::filesystem::path kMainScene = std::filesystem::path(TR_CONTENT_DIR) /
 
 // One launch of the game on the save file in dataDir; `play` runs once it has started.
 void launch(const std::filesystem::path& dataDir, const std::function<void(GameManager&)>& play) {
-    GameStats::resetRunData();  // a new process starts with empty tables and zero stars
+    // a new process starts with empty tables and zero stars
     ASSERT_TRUE(engine::Storage::open(dataDir));
     ASSERT_TRUE(engine::Storage::isPersistent());
     {
@@ -44,8 +45,8 @@ TEST(StarsAcrossLaunchesTest, RecordedStarsAndTheirTotalSurviveARestart) {
     });
 
     launch(dir.path(), [](GameManager& gm) {
-        EXPECT_EQ(GameStats::levelStars[5], 2);
-        EXPECT_EQ(GameStats::levelStars[45], 3);
+        EXPECT_EQ(game_test::stars()[5], 2);
+        EXPECT_EQ(game_test::stars()[45], 3);
         EXPECT_EQ(gm.totalStars, 5);
         // The next level adds to the earlier launches' stars instead of replacing them.
         gm.RecordLevelStars(6, 1);
@@ -72,7 +73,7 @@ void completeHighestLevel(GameManager& gm, LevelEnd end, const std::function<voi
     int& progress = end.bank ? gm.levelTwo : gm.level;
     gm.currentLevel = progress;
     progress += 1;
-    GameStats::levelStars[size_t(progress)] = end.stars;
+    game_test::stars()[size_t(progress)] = end.stars;
     gm.cash += end.reward;
     save(gm);
 }
@@ -108,8 +109,8 @@ TEST(StarsAcrossLaunchesTest, ALevelCompletedAsTheScreenSavesItIsThereAfterARest
             EXPECT_EQ(gm.level, 5);
             EXPECT_EQ(gm.levelTwo, 21);
             EXPECT_EQ(gm.cash, 50 + 40 + 40 + 100);
-            EXPECT_EQ(GameStats::levelStars[5], 2);
-            EXPECT_EQ(GameStats::levelStars[21], 1);
+            EXPECT_EQ(game_test::stars()[5], 2);
+            EXPECT_EQ(game_test::stars()[21], 1);
             EXPECT_EQ(gm.totalStars, 15);
             // The next level adds to the stars of the earlier launch.
             completeHighestLevel(gm, {false, 1, 0}, way.save);
@@ -117,7 +118,7 @@ TEST(StarsAcrossLaunchesTest, ALevelCompletedAsTheScreenSavesItIsThereAfterARest
         });
 
         launch(dir.path(), [](GameManager& gm) {
-            EXPECT_EQ(GameStats::levelStars[6], 1);
+            EXPECT_EQ(game_test::stars()[6], 1);
             EXPECT_EQ(gm.totalStars, 16);
         });
         for (const auto& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;

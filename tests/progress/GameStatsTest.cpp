@@ -1,3 +1,4 @@
+#include "engine/scene/Scene.h"
 #include "progress/GameStats.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "engine/storage/Base64.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Storage.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ class GameStatsTest : public ::testing::Test {
 protected:
     game_test::FreshRun run;
     engine::LogCapture log;
-    GameStats stats;
+    // The stats on an object of a scene, which holds the play's star array.
+    engine::Scene scene;
+    GameStats& stats = *scene.createObject("Stats")->addComponent<GameStats>();
 };
 
 struct IntProperty {
@@ -139,8 +143,8 @@ TEST_F(GameStatsTest, AFlagThatIsNeitherTrueNorFalseFailsAndKeepsTheField) {
 
 TEST_F(GameStatsTest, LevelStarsGetterStoresTheInMemoryArrayWhenTheStoredOneReadsEmpty) {
     auto& store = Storage::get();
-    GameStats::levelStars.assign(GameStats::kLevelStarSlots, 0);
-    GameStats::levelStars[3] = 2;
+    game_test::stars().assign(GameStats::kLevelStarSlots, 0);
+    game_test::stars()[3] = 2;
 
     struct Case {
         const char* name;
@@ -166,7 +170,7 @@ TEST_F(GameStatsTest, LevelStarsGetterStoresTheInMemoryArrayWhenTheStoredOneRead
         log.clear();
         c.prepare();
         std::vector<int> got = stats.LevelStars();
-        EXPECT_EQ(got, GameStats::levelStars);
+        EXPECT_EQ(got, game_test::stars());
         EXPECT_EQ(got[3], 2);
         EXPECT_EQ(ArrayPacker::getIntArray(store, "LevelStars"), got) << "the in-memory array was stored";
         if (c.logged) EXPECT_TRUE(log.contains(c.logged));
@@ -177,29 +181,29 @@ TEST_F(GameStatsTest, LevelStarsGetterStoresTheInMemoryArrayWhenTheStoredOneRead
 TEST_F(GameStatsTest, LevelStarsTextThatIsNotBase64FailsAndChangesNothing) {
     auto& store = Storage::get();
     store.setString("LevelStars", "not*base64");
-    GameStats::levelStars[1] = 3;
+    game_test::stars()[1] = 3;
     EXPECT_THROW(stats.LevelStars(), engine::FormatError);
-    EXPECT_THROW(GameStats::InitilizeStars(), engine::FormatError);
+    EXPECT_THROW(GameStats::InitilizeStars(game_test::stars()), engine::FormatError);
     EXPECT_EQ(store.getString("LevelStars"), "not*base64");
-    EXPECT_EQ(GameStats::levelStars[1], 3);
+    EXPECT_EQ(game_test::stars()[1], 3);
 }
 
 TEST_F(GameStatsTest, InitilizeStarsTakesTheStoredArrayPaddedToEverySlot) {
     auto& store = Storage::get();
-    GameStats::levelStars.assign(GameStats::kLevelStarSlots, 1);
-    GameStats::InitilizeStars();
-    EXPECT_EQ(GameStats::levelStars, std::vector<int>(GameStats::kLevelStarSlots, 0)) << "nothing stored: all zero";
+    game_test::stars().assign(GameStats::kLevelStarSlots, 1);
+    GameStats::InitilizeStars(game_test::stars());
+    EXPECT_EQ(game_test::stars(), std::vector<int>(GameStats::kLevelStarSlots, 0)) << "nothing stored: all zero";
 
     // A save from the time of 40 slots.
     std::vector<int> old(40, 0);
     old[39] = 3;
     ArrayPacker::setIntArray(store, "LevelStars", old);
-    GameStats::InitilizeStars();
-    ASSERT_EQ(GameStats::levelStars.size(), size_t(GameStats::kLevelStarSlots));
-    EXPECT_EQ(GameStats::levelStars[39], 3);
-    EXPECT_EQ(GameStats::levelStars[60], 0);
+    GameStats::InitilizeStars(game_test::stars());
+    ASSERT_EQ(game_test::stars().size(), size_t(GameStats::kLevelStarSlots));
+    EXPECT_EQ(game_test::stars()[39], 3);
+    EXPECT_EQ(game_test::stars()[60], 0);
 
-    stats.LevelStars(GameStats::levelStars);
+    stats.LevelStars(game_test::stars());
     EXPECT_EQ(ArrayPacker::getIntArray(store, "LevelStars").size(), size_t(GameStats::kLevelStarSlots));
 }
 
@@ -221,7 +225,7 @@ TEST_F(GameStatsTest, AValueTheStoreCannotReadIsNotOverwritten) {
     for (const auto& p : kIntProperties) EXPECT_EQ(p.get(stats), p.defaultValue) << p.key;
     EXPECT_TRUE(stats.IsSoundOn());
     EXPECT_TRUE(stats.IsMusicOn());
-    GameStats::levelStars[2] = 3;
+    game_test::stars()[2] = 3;
     EXPECT_EQ(stats.LevelStars()[2], 3) << "the stars in memory stand";
 }
 
@@ -253,7 +257,8 @@ protected:
 
     game_test::FreshRun run;
     game_test::TempDir dir;
-    GameStats stats;
+    engine::Scene scene;
+    GameStats& stats = *scene.createObject("Stats")->addComponent<GameStats>();
 
 private:
     sqlite3* raw() {
@@ -370,11 +375,11 @@ TEST_F(TamperedSaveTest, StarArrayIsBroughtToItsSlotsOfZeroToThreeStars) {
 
         for (const char* way : {"InitilizeStars", "LevelStars"}) {
             SCOPED_TRACE(way);
-            GameStats::levelStars.assign(kSlots, 0);
+            game_test::stars().assign(kSlots, 0);
             engine::LogCapture log;
-            if (std::string(way) == "InitilizeStars") GameStats::InitilizeStars();
+            if (std::string(way) == "InitilizeStars") GameStats::InitilizeStars(game_test::stars());
             else EXPECT_EQ(stats.LevelStars(), expected);
-            EXPECT_EQ(GameStats::levelStars, expected);
+            EXPECT_EQ(game_test::stars(), expected);
             if (c.logged.empty()) {
                 EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
             } else {

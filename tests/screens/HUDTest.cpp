@@ -3,6 +3,7 @@
 #include "core/LevelRun.h"
 
 #include "LevelFlowFixture.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ protected:
     HUD& hud() { return *live<HUD>(GS::HUD); }
     // A HUD over the main menu, with a customer of `seconds` at the counter.
     HUD& startCustomer(int customers, int seconds) {
-        if (!gm().run.active()) gm().run.begin(0, GS::ATM);
+        if (!game_test::session().run.active()) game_test::session().run.begin(0, GS::ATM);
         mm().PushMenu(GS::HUD);
         step();
         hud().UpdateHUD(customers, seconds);
@@ -162,9 +163,9 @@ TEST_F(HUDTest, ServedCustomersScoreWhatIsLeftOfTheirBarOnce) {
     // say in the score: every customer weighs the same.
     for (bool countsDown : {false, true}) {
         SCOPED_TRACE(countsDown ? "counting down" : "the level's total");
-        gm().run.begin(20, GS::Gameplay);
+        game_test::session().run.begin(20, GS::Gameplay);
         const std::vector<float> left = {0.75f, 0.5f, 0.5f, 0.25f};
-        gm().run.expect(int(left.size()));
+        game_test::session().run.expect(int(left.size()));
         mm().PushMenu(GS::HUD);
         step();
         HUD& h = hud();
@@ -186,7 +187,7 @@ TEST_F(HUDTest, ServedCustomersScoreWhatIsLeftOfTheirBarOnce) {
 
 TEST_F(HUDTest, NoTimerStartsOnceTheLevelHasEnded) {
     HUD& h = startCustomer(2, 10);
-    endLevelRun(RunEnd::Failed);
+    game_test::session().endLevelRun(RunEnd::Failed);
     EXPECT_FALSE(barShown());
     EXPECT_FALSE(h.isSequenceRunning("Timer"));
     h.StartTimer();

@@ -22,6 +22,7 @@
 #include "screens/LevelSelection.h"
 #include "screens/LevelTarget.h"
 #include "screens/ModeSelection.h"
+#include "tests/core/SessionAccess.h"
 
 namespace level_flow {
 
@@ -153,21 +154,19 @@ inline std::string rootScene(const std::string& moreMenus = "") {
 
 // One bank level row and one customer row per service group, all filled in directly.
 inline void fillTables(int levels = 60) {
-    GameStats::customerCount.assign(size_t(levels), 2);
-    GameStats::customerTime.assign(size_t(levels), 10);
-    GameStats::activityNumber.assign(size_t(levels), 1);
-    GameStats::levelReward.assign(size_t(levels), 60);
-    GameStats::customerItemCount.assign(size_t(levels), 0);
+    game_test::fillLevels(&LevelRow::customerCount, size_t(levels), 2);
+    game_test::fillLevels(&LevelRow::customerTime, size_t(levels), 10);
+    game_test::fillLevels(&LevelRow::activityNumber, size_t(levels), 1);
+    game_test::fillLevels(&LevelRow::levelReward, size_t(levels), 60);
+    game_test::fillLevels(&LevelRow::customerItemCount, size_t(levels), 0);
     // Row r asks for the services of its group, the first ones in token order.
     const size_t rows = 60;
-    for (auto* column : {&GameStats::openAccount, &GameStats::collectCard, &GameStats::cashDeposit, &GameStats::chequeCash,
-                         &GameStats::balanceInquiry, &GameStats::utilityBills})
-        column->assign(rows, false);
-    std::vector<bool>* byToken[] = {&GameStats::openAccount, &GameStats::collectCard,    &GameStats::cashDeposit,
-                                    &GameStats::chequeCash,  &GameStats::balanceInquiry, &GameStats::utilityBills};
+    bool CustomerRow::*byToken[] = {&CustomerRow::openAccount, &CustomerRow::collectCard,    &CustomerRow::cashDeposit,
+                                    &CustomerRow::chequeCash,  &CustomerRow::balanceInquiry, &CustomerRow::utilityBills};
+    for (auto column : byToken) game_test::fillCustomers(column, rows, false);
     for (const auto& group : tables::kServiceGroups)
         for (int r = group.firstRow; r <= group.lastRow; ++r)
-            for (int s = 0; s < group.services; ++s) (*byToken[s])[size_t(r)] = true;
+            for (int s = 0; s < group.services; ++s) game_test::customerRow(size_t(r)).*byToken[s] = true;
 }
 
 class Flow : public ::testing::Test {

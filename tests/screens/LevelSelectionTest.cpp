@@ -3,6 +3,7 @@
 #include "LevelFlowFixture.h"
 #include "presentation/TransitionMove.h"
 #include "screens/ItemPlaceHolder.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ TEST_F(LevelSelectionTest, SavedProgressUnlocksButtonsAndScrollsLongLists) {
 
 TEST_F(LevelSelectionTest, UnlockedButtonsShowTheirSavedStars) {
     gm().levelTwo = 22;
-    GameStats::levelStars[21] = 3;  // level index 20, recorded one slot up
-    GameStats::levelStars[22] = 1;
-    GameStats::levelStars[24] = 2;  // a locked level's stars are not shown
+    game_test::stars()[21] = 3;  // level index 20, recorded one slot up
+    game_test::stars()[22] = 1;
+    game_test::stars()[24] = 2;  // a locked level's stars are not shown
     LevelSelection& s = open(2);
     const struct {
         int button;
@@ -104,7 +105,7 @@ TEST_F(LevelSelectionTest, ALevelStartsAfterTheLoadingOverlayOnceHoweverOftenPre
 }
 
 TEST_F(LevelSelectionTest, ALevelWithoutARecordIsRefusedAndTheMapStays) {
-    GameStats::customerCount.resize(21);  // the table ends at level 20
+    game_test::tables().levels.resize(21);  // the table ends at level 20
     gm().levelTwo = 22;
     LevelSelection& s = open(2);
     s.SelectLevelButtonCallBack(2);

@@ -2,6 +2,7 @@
 
 #include "LevelFlowFixture.h"
 #include "services/AdRequests.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ class LevelTargetTest : public level_flow::Flow {
 protected:
     void SetUp() override {
         Flow::SetUp();
-        GameStats::levelReward[21] = 66;
-        GameStats::customerCount[21] = 3;
+        game_test::levelRow(21).levelReward = 66;
+        game_test::levelRow(21).customerCount = 3;
         gm().levelTwo = 21;
         startBankLevel(1);
     }
@@ -89,13 +90,13 @@ TEST_F(LevelTargetTest, WatchedFreeCoinsAreSavedAtOnceAndShown) {
 }
 
 TEST_F(LevelTargetTest, HomeGoesBackToTheLevelMapAndForgetsTheLevel) {
-    ASSERT_EQ(gm().customers.size(), 1u) << "the hall queued its first customer";
+    ASSERT_EQ(game_test::session().customers.size(), 1u) << "the hall queued its first customer";
     target().HomeButtonClicked();
     step();
     EXPECT_EQ(mm().navigationStack, (NavigationStack{GS::MainMenu, GS::ModeSelection, GS::LevelSelection}));
     EXPECT_NE(mm().liveCopy(GS::LevelSelection), nullptr);
     EXPECT_EQ(mm().liveCopy(GS::Gameplay), nullptr);
-    EXPECT_TRUE(gm().customers.empty());
+    EXPECT_TRUE(game_test::session().customers.empty());
 }
 
 TEST_F(LevelTargetTest, PlayUncoversTheHallAndOpensItsDoors) {

@@ -8,6 +8,7 @@
 #include "LevelFlowFixture.h"
 #include "engine/storage/Storage.h"
 #include "screens/HUD.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -43,16 +44,17 @@ protected:
               kLevelFailed},
              {"MainMenu", "LevelSelection", "Gameplay", "BankCounter", "ATM", "Shopping", "LevelTarget", "Store", "HUD", "SaveMe",
               "LevelComplete", "LevelFailed"});
-        GameStats::levelReward.assign(60, 0);
-        GameStats::customerCount.assign(60, 0);
-        for (int i = 0; i < 60; ++i) GameStats::levelReward[size_t(i)] = 100 + i, GameStats::customerCount[size_t(i)] = 2 + i % 5;
+        game_test::fillLevels(&LevelRow::levelReward, 60, 0);
+        game_test::fillLevels(&LevelRow::customerCount, 60, 0);
+        for (int i = 0; i < 60; ++i)
+            game_test::levelRow(size_t(i)).levelReward = 100 + i, game_test::levelRow(size_t(i)).customerCount = 2 + i % 5;
     }
     // Level map, the family's screens and the HUD with a customer at the counter.
     void playing(GS family, std::vector<GS> screens, int level) {
         gm().previousState2 = family;
         gm().currentLevel = level;
-        gm().run.begin(level, family);
-        gm().customers = {30, 31};
+        game_test::session().run.begin(level, family);
+        game_test::session().customers = {30, 31};
         for (GS s : std::vector<GS>{GS::LevelSelection}) mm().PushMenu(s);
         for (GS s : screens) mm().PushMenu(s);
         mm().PushMenu(GS::HUD);
@@ -79,7 +81,7 @@ TEST_F(OutcomeTest, SaveMeCountsDownFromFiveAndThenTheLevelIsLost) {
     EXPECT_EQ(stack(),
               (NavigationStack{GS::MainMenu, GS::LevelSelection, GS::Gameplay, GS::BankCounter, GS::HUD, GS::LevelFailed}));
     EXPECT_EQ(played("levelFail"), 1);
-    EXPECT_TRUE(gm().customers.empty());
+    EXPECT_TRUE(game_test::session().customers.empty());
 }
 
 TEST_F(OutcomeTest, APowerUpContinuesTheSameCustomerAndNoneOpensTheStore) {
@@ -149,21 +151,21 @@ TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksEveryCompletionPaysAndSlotsKeepThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        GameStats::levelStars.assign(GameStats::levelStars.size(), 0);
-        if (c.slot >= 0) GameStats::levelStars[size_t(c.slot)] = c.starsBefore;
+        game_test::stars().assign(game_test::stars().size(), 0);
+        if (c.slot >= 0) game_test::stars()[size_t(c.slot)] = c.starsBefore;
         const bool atm = c.family == GS::ATM;
         (atm ? gm().level : gm().levelTwo) = c.highest;
         gm().cash = 10;
         playing(c.family, {atm ? GS::ATM : GS::Gameplay}, c.level);
         // One customer served with the score's share of the timer left.
-        gm().run.expect(1);
-        gm().run.customerServed(float(c.score) / 100.0f);
+        game_test::session().run.expect(1);
+        game_test::session().run.customerServed(float(c.score) / 100.0f);
         mm().PushMenu(GS::LevelComplete);
         step();
         LevelComplete& lc = *live<LevelComplete>(GS::LevelComplete);
         EXPECT_EQ(atm ? gm().level : gm().levelTwo, c.nowHighest);
         if (c.slot >= 0) {
-            EXPECT_EQ(GameStats::levelStars[size_t(c.slot)], c.starsInSlot);
+            EXPECT_EQ(game_test::stars()[size_t(c.slot)], c.starsInSlot);
         }
         EXPECT_EQ(gm().cash, 10 + 100 + c.level);
         EXPECT_EQ(text(GS::LevelComplete, "Cash"), "0") << "the reward counts up once the stars are in";
@@ -175,9 +177,9 @@ TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksEveryCompletionPaysAndSlotsKeepThe
         EXPECT_EQ(store.getInt("Cash"), 10 + 100 + c.level) << "saved";
         EXPECT_EQ(store.getInt(atm ? "LevelNumber" : "LevelNumberTwo"), c.nowHighest);
         int sum = 0;
-        for (int s : GameStats::levelStars) sum += s;
+        for (int s : game_test::stars()) sum += s;
         EXPECT_EQ(store.getInt("TotalStars"), sum) << "the sum of the best stars";
-        EXPECT_TRUE(gm().customers.empty());
+        EXPECT_TRUE(game_test::session().customers.empty());
         EXPECT_FALSE(errorLogged());
         mm().PopMenuToState(GS::MainMenu);
         step();
@@ -185,7 +187,7 @@ TEST_F(OutcomeTest, OnlyTheHighestLevelUnlocksEveryCompletionPaysAndSlotsKeepThe
 }
 
 TEST_F(OutcomeTest, AHugeRewardFromTheTableDoesNotWrapTheCoins) {
-    GameStats::levelReward[4] = INT_MAX;
+    game_test::levelRow(4).levelReward = INT_MAX;
     gm().level = 4;
     gm().cash = 575;
     gm().score = 50;
@@ -287,7 +289,7 @@ TEST_F(OutcomeTest, LevelFailedShowsTheServedAndSavesNothing) {
     gm().cash = 40;
     gm().levelTwo = 30;
     playing(GS::Gameplay, {GS::Gameplay, GS::BankCounter}, 30);
-    gm().run.expect(3);
+    game_test::session().run.expect(3);
     for (int served = 0; served < 2; ++served) {  // two of three served
         hud().StartTimer();
         hud().StopTimer();
@@ -297,7 +299,7 @@ TEST_F(OutcomeTest, LevelFailedShowsTheServedAndSavesNothing) {
     mm().PushMenu(GS::LevelFailed);
     step();
     EXPECT_EQ(text(GS::LevelFailed, "Served"), "2");
-    EXPECT_FALSE(gm().run.active());
+    EXPECT_FALSE(game_test::session().run.active());
     EXPECT_EQ(gm().levelTwo, 30);
     EXPECT_EQ(gm().cash, 40);
     EXPECT_EQ(store.getInt("Cash", -1), savedCash);

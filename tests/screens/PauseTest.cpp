@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenTestSupport.h"
+#include "tests/core/SessionAccess.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using screen_test::Game;
 // In a level, as the HUD's pause button leaves it: the game frozen, the dialog up.
 void pauseIn(Game& game, GS family) {
     game.gm().previousState2 = family;
-    game.gm().customers = {3, 4};
+    game_test::session().customers = {3, 4};
     for (GS g : {family, GS::HUD}) game.push(g);
     engine::Time::setTimeScale(0);
     game.push(GS::Pause);
@@ -36,7 +37,7 @@ TEST(Pause, FreezesTheLevelUntilResumeWhichLeavesTheSoundLowered) {
     EXPECT_FLOAT_EQ(game.mixer->volume(game.sound().bgm->channel()), 0.3f);
     EXPECT_FLOAT_EQ(game.mixer->volume(game.sound().oneshot->channel()), 0.2f);
     EXPECT_EQ(game.analytics.events().back(), "Pause_Resume");
-    EXPECT_EQ(game.gm().customers, (std::vector<int>{3, 4})) << "resume keeps the queue";
+    EXPECT_EQ(game_test::session().customers, (std::vector<int>{3, 4})) << "resume keeps the queue";
 }
 
 // Home means the level map, as on the outcome screens; the main menu when there is none.
@@ -54,7 +55,7 @@ TEST(Pause, HomeEmptiesTheQueueGoesToTheLevelMapAndAsksForAnInterstitial) {
     game.press(GS::Pause, "HomeClicked");
     EXPECT_EQ(game.stack(), NavigationStack{GS::MainMenu});
     EXPECT_EQ(engine::Time::timeScale(), 1);
-    EXPECT_TRUE(game.gm().customers.empty());
+    EXPECT_TRUE(game_test::session().customers.empty());
     EXPECT_FLOAT_EQ(game.mixer->volume(game.sound().bgm->channel()), 0.1f);
     EXPECT_FLOAT_EQ(game.mixer->volume(game.sound().oneshot->channel()), 1.0f);
     EXPECT_EQ(game.interstitials(), 1u);
@@ -89,7 +90,7 @@ TEST(Pause, RestartStartsTheLevelOfTheFamilyAgain) {
         EXPECT_EQ(game.stack(), want);
 
         EXPECT_EQ(engine::Time::timeScale(), 1);
-        EXPECT_TRUE(game.gm().customers.empty());
+        EXPECT_TRUE(game_test::session().customers.empty());
         EXPECT_EQ(game.gm().currentLevel, 23);
         EXPECT_EQ(game.interstitials(), 1u);
         EXPECT_FLOAT_EQ(game.mixer->volume(game.sound().bgm->channel()), 0.1f);

@@ -10,6 +10,7 @@
 #include "shop/OrderController.h"
 #include "shop/Shopping.h"
 #include "shop/ShoppingCart.h"
+#include "tests/core/SessionAccess.h"
 
 namespace shop_test {
 
@@ -23,12 +24,12 @@ protected:
 
     // The shop of a level as the cash machine hands over to it: the shop and a fresh HUD.
     Shopping& openShop(int level, int items, int customers = 2, int waitTime = 30) {
-        GameStats::customerItemCount[size_t(level)] = items;
-        GameStats::customerCount[size_t(level)] = customers;
-        GameStats::customerTime[size_t(level)] = waitTime;
+        game_test::levelRow(size_t(level)).customerItemCount = items;
+        game_test::levelRow(size_t(level)).customerCount = customers;
+        game_test::levelRow(size_t(level)).customerTime = waitTime;
         gm().currentCategory = 1;
         gm().currentLevel = level;
-        gm().run.begin(level, GameState::ATM);  // the cash machine's half began it
+        game_test::session().run.begin(level, GameState::ATM);  // the cash machine's half began it
         mm().PushMenu(GameState::LevelSelection);
         mm().PushMenu(GameState::Shopping);
         mm().PushMenu(GameState::HUD);

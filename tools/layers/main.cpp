@@ -7,6 +7,7 @@
 //   - Screens reach a playing mode only through the PlayingScreen interface in core/, never by its header.
 // Every problem is printed as "file:line: include "x": why"; the exit status is 1 when
 // there is one, 2 when ROOT has no engine/ to check.
+#include <array>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -50,13 +51,7 @@ const std::set<std::string> kModes = {"bank", "atm", "desk", "shop"};
 struct Allowed {
     std::string_view file, include;
 };
-constexpr Allowed kAllowed[] = {
-    // The modes start and stop the HUD's timer through its header, one layer up.
-    {"atm/ATM.cpp", "screens/HUD.h"},
-    {"bank/BankCounter.cpp", "screens/HUD.h"},
-    {"desk/OpenAccount.cpp", "screens/HUD.h"},
-    {"shop/Shopping.cpp", "screens/HUD.h"},
-};
+constexpr std::array<Allowed, 0> kAllowed{};
 
 // Folders at the top that may reach everything, back ends included.
 const std::set<std::string> kTopFolders = {"app", "tests", "tools", "bench", "fuzz", "build"};
@@ -281,7 +276,8 @@ int main(int argc, char** argv) {
     bool bad =
         !problems.empty() || !unplaced.empty() || !found.empty() || !unplacedGame.empty() || !foundGame.empty() || stale > 0;
     if (!bad)
-        std::cout << "tr-layers: " << files.size() << " files, includes run one way (" << std::size(kAllowed)
-                  << " known game includes still to go)\n";
+        std::cout << "tr-layers: " << files.size() << " files, includes run one way"
+                  << (kAllowed.empty() ? std::string() : " (" + std::to_string(kAllowed.size()) + " known includes still to go)")
+                  << "\n";
     return bad ? 1 : 0;
 }

@@ -70,6 +70,6 @@ screens/HUD.cpp|#include "desk/OpenAccount.h"|screens/HUD.cpp:
 screens/HUD.cpp|#include "desk/OpenAccount.h"|a screen includes the playing mode desk/OpenAccount.h
 atm/ATM.cpp + shop/Shopping.cpp|#include "shop/Shopping.h" + #include "atm/ATM.h"|a circle of includes between game folders: atm/ -> shop/ -> atm/
 hints/Hint.cpp|#include "core/GameManager.h"|hints/: a game folder with no layer
-shop/Shopping.cpp|-#include "screens/HUD.h"|shop/Shopping.cpp: no longer includes "screens/HUD.h"
+shop/Shopping.cpp|#include "screens/HUD.h"|shop/ (game layer 3) includes screens/ (game layer 4)
 CASES
 exit $status
