@@ -58,8 +58,8 @@ Player::Player(engine::Runtime& runtime, Speed speed, Input input)
 Player::~Player() = default;
 
 engine::SceneObject* Player::shown(std::string_view path) const {
-    std::string reason;
-    engine::SceneObject* o = finder_.find(path, &reason);
+    // Asked of paths that are mostly not there: no reason is written.
+    engine::SceneObject* o = finder_.find(path, nullptr);
     return o && o->activeInHierarchy() ? o : nullptr;
 }
 

@@ -24,7 +24,8 @@ void HitIndex::indexDrawn() const {
         d.hittable = r.hittable();
         d.widenable = r.graphic != GraphicHit::Blind;
         d.takesPointer = r.takesPointer();
-        for (OnScreenKey* k : o.getComponents<OnScreenKey>()) keys_.push_back(k);
+        if (r.keys)
+            for (OnScreenKey* k : o.getComponents<OnScreenKey>()) keys_.push_back(k);
         return true;
     });
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HitIndex.h"
+#include "engine/ui/OnScreenKey.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/scene/RectTransform.h"
 
@@ -22,6 +23,7 @@ enum Kind : unsigned {
     kTap = 4,    // a Button or a click handler
     kPress = 8,  // a down or up handler
     kDrag = 16,
+    kKey = 32,
 };
 
 unsigned workOutKind(Component& c) {
@@ -31,6 +33,7 @@ unsigned workOutKind(Component& c) {
     if (dynamic_cast<Button*>(&c) || dynamic_cast<PointerClickHandler*>(&c)) k |= kTap;
     if (dynamic_cast<PointerDownHandler*>(&c) || dynamic_cast<PointerUpHandler*>(&c)) k |= kPress;
     if (dynamic_cast<DragHandler*>(&c)) k |= kDrag;
+    if (dynamic_cast<OnScreenKey*>(&c)) k |= kKey;
     return k;
 }
 
@@ -89,6 +92,7 @@ PointerRoles pointerRoles(const SceneObject& o) {
             auto* g = static_cast<CanvasGroup*>(&c);
             if (g->isActiveAndEnabled() && (!g->blocksRaycasts || !g->interactable)) r.blocks = true;
         }
+        if (k & kKey) r.keys = true;
         if (k & (kTap | kPress | kDrag) && c.isActiveAndEnabled()) {
             r.taps = r.taps || (k & kTap);
             r.presses = r.presses || (k & kPress);

@@ -39,6 +39,7 @@ struct PointerRoles {
     bool blocks = false;  // a CanvasGroup on it keeps input from its subtree
     GraphicHit graphic = GraphicHit::NoGraphic;
     bool taps = false, presses = false, drags = false;  // enabled handlers (a Button taps)
+    bool keys = false;                                  // an OnScreenKey, enabled or not
     bool takesPointer() const { return taps || presses || drags; }
     // It is hit through its rectangle: a graphic that takes the pointer, or no graphic and a handler.
     bool hittable() const { return graphic == GraphicHit::NoGraphic ? takesPointer() : graphic == GraphicHit::Takes; }

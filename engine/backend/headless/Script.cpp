@@ -297,7 +297,7 @@ void ScriptRunner::step() {
 SceneObject* ScriptRunner::find(std::string_view path, std::string* reason) const {
     auto segs = segments(path);
     if (segs.empty()) {
-        *reason = "\"" + std::string(path) + "\" names no object";
+        if (reason) *reason = "\"" + std::string(path) + "\" names no object";
         return nullptr;
     }
     std::vector<SceneObject*> found = collect(rt_.screen(), segs, !path.empty() && path[0] == '/');
@@ -310,9 +310,10 @@ SceneObject* ScriptRunner::find(std::string_view path, std::string* reason) cons
     }
     if (found.size() == 1) return found.front();
     if (found.empty()) {
-        *reason = "no object \"" + std::string(path) + "\" in the live tree";
+        if (reason) *reason = "no object \"" + std::string(path) + "\" in the live tree";
         return nullptr;
     }
+    if (!reason) return nullptr;
     std::string all;
     for (size_t i = 0; i < found.size() && i < 5; ++i) all += (i ? ", " : "") + found[i]->path();
     if (found.size() > 5) all += " and " + std::to_string(found.size() - 5) + " more";

@@ -87,7 +87,7 @@ public:
     bool runCommand(const ScriptCommand& c, std::string* reason);
 
     // The one live object whose path ends with these names (see above); nullptr with
-    // the reason when none or several match.
+    // the reason (when asked for) when none or several match.
     SceneObject* find(std::string_view path, std::string* reason) const;
 
     // Frames stepped so far, and whether the game asked to quit on one of them.
