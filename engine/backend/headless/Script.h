@@ -89,7 +89,7 @@ public:
     bool runCommand(const ScriptCommand& c, std::string* reason);
 
     // The one live object whose path ends with these names (see above); nullptr with
-    // the reason when none or several match.
+    // the reason (when asked for) when none or several match.
     SceneObject* find(std::string_view path, std::string* reason) const;
 
     // Whether a finger on the object's centre lands on it (it shows, lies on the canvas

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -73,6 +74,9 @@ public:
     // (the default) or one that planned other sizes: each is made when drawn.
     void setPrefetch(RasterPrefetch* prefetch) { prefetch_ = prefetch; }
 
+    // Every pixel of the texture is opaque: drawn unfaded and unturned it needs no blending.
+    bool isOpaque(const SDL_Texture* t) const { return opaque_.count(t) != 0; }
+
     size_t rasterCount() const;
     size_t rasterisations() const { return rasterisations_; }
     void clear();
@@ -113,6 +117,7 @@ private:
     uint64_t frame_ = 1;
     bool usedStandIns_ = false;
     std::vector<SDL_Texture*> made_;
+    std::unordered_set<const SDL_Texture*> opaque_;
     size_t rasterisations_ = 0;
     RasterDiskCache* disk_ = nullptr;
     RasterPrefetch* prefetch_ = nullptr;
