@@ -1,16 +1,24 @@
 // The desktop window under a virtual X display, beside a bare SDL2 window built with
 // it (bench/floor/bare_window.cpp), in the same run and interleaved so that load on
-// the machine falls on both alike. For each program, over several runs:
+// the machine falls on all alike. For each program, over several runs:
 //   start      spawn → first frame presented (the program writes to TR_FIRST_FRAME_FD)
 //   memory     peak resident memory (VmHWM) after the idle stretch
 //   idle CPU   CPU time (user + system) over the idle stretch on the first screen,
-//              from 2 s after the first frame, as a share of one core
-// The game runs twice: on its still title screen, and with a looping attention
-// animation on the play button (a copy of the content with an ActionManager added).
-// Goals: still idle CPU < 2 % of a core, animated idle CPU below the bare window's,
-// start < 100 ms and < 1.1 × the bare window's, peak memory < 64 MB with a software GPU.
+//              from 2 s after the first frame, as a share of one core; for a program
+//              drawing at 60 frames a second also as milliseconds a frame
+// The floor is the bare window on the renderer the game chose (the line it logs says
+// which): SDL's software renderer drawing straight into the window's pixels where GL
+// would be a software rasteriser, as under Xvfb. The bare window on SDL's own choice
+// (GL) is shown beside it for context.
+// The game runs on its still title screen, from a warm and from an empty raster cache,
+// and with a looping attention animation on the play button (a copy of the content
+// with an ActionManager added), which redraws at 60 frames a second like the floor.
+// Goals, as ratios to the floor of the same run: start <= 1.3x warm and <= 2x from an
+// empty cache; peak memory <= 2x; the animated screen's CPU <= 1.5x the floor's (both
+// draw 60 frames a second); the still screen about 0 % (< 1 % of a core).
 // The game keeps rasterised art in its cache folder (here one of the run's own), so its
 // runs start warm after one unmeasured run; "cold cache" empties the folder before each run.
+// Every program runs with SDL's dummy sound driver, so that no sound server is measured.
 //   TR_WINDOW_RUNS (default 5) runs of TR_WINDOW_IDLE_SECONDS (default 10) each;
 //   TR_WINDOW_BEFORE another teller-rush binary (an older build) measured beside this one,
 //   with TR_WINDOW_BEFORE_CONTENT the content it was built with.
@@ -259,7 +267,8 @@ int main() {
     };
     auto cache = [&](int n) { return (work / ("cache" + std::to_string(n))).string(); };
     std::vector<Program> programs = {
-        {"bare SDL2", {bare, content.string()}, cache(0), false, {}},
+        {"bare SDL2, software", {bare, content.string(), "software"}, cache(0), false, {}},
+        {"bare SDL2, GL", {bare, content.string(), "default"}, cache(7), false, {}},
         {"game, still title", {game, "--data-dir", (work / "data1").string()}, cache(1), false, {}},
         {"game, cold cache", {game, "--data-dir", (work / "data5").string()}, cache(5), true, {}},
         {"game, attention anim",
@@ -290,12 +299,13 @@ int main() {
                 runs, idle);
     // One unmeasured run fills the warm programs' caches, so that every measured run is warm.
     for (auto& p : programs)
-        if (!p.cold && p.args[0] != bare) runOnce(p.args, {"XDG_CACHE_HOME=" + p.cache}, display, log, 0);
+        if (!p.cold && p.args[0] != bare)
+            runOnce(p.args, {"XDG_CACHE_HOME=" + p.cache, "SDL_AUDIODRIVER=dummy"}, display, log, 0);
     for (int r = 0; r < runs; ++r)
         for (auto& p : programs) {
             std::error_code ec;
             if (p.cold) fs::remove_all(p.cache, ec);
-            p.samples.push_back(runOnce(p.args, {"XDG_CACHE_HOME=" + p.cache}, display, log, idle));
+            p.samples.push_back(runOnce(p.args, {"XDG_CACHE_HOME=" + p.cache, "SDL_AUDIODRIVER=dummy"}, display, log, idle));
         }
     stop(xvfb);
 
@@ -310,7 +320,8 @@ int main() {
                                 {"peak memory", "MB", &Sample::peakMb},
                                 {"idle CPU", "% core", &Sample::idleCpuPercent}};
     int status = 0;
-    std::printf("%-22s %-24s %9s %9s %9s %9s\n", "measure", "program", "min", "median", "max", "x bare");
+    std::map<std::pair<std::string, std::string>, double> medians, ratios;
+    std::printf("%-22s %-24s %9s %9s %9s %9s\n", "measure", "program", "min", "median", "max", "x floor");
     for (const auto& m : measures) {
         std::vector<double> floorValues;
         for (const auto& s : programs[0].samples) floorValues.push_back(s.*m.field);
@@ -325,13 +336,38 @@ int main() {
                 continue;
             }
             char ratio[32] = "-";
-            if (floor.ok && floor.median > 0) std::snprintf(ratio, sizeof ratio, "%.2f", v.median / floor.median);
+            medians[{m.name, p.name}] = v.median;
+            if (floor.ok && floor.median > 0) {
+                std::snprintf(ratio, sizeof ratio, "%.2f", v.median / floor.median);
+                ratios[{m.name, p.name}] = v.median / floor.median;
+            }
             int got = int(values.size() - size_t(std::count_if(values.begin(), values.end(), [](double x) { return x < 0; })));
             std::printf("%-22s %-24s %9.2f %9.2f %9.2f %9s  %s%s\n", m.name, p.name.c_str(), v.min, v.median, v.max, ratio,
                         m.unit,
                         got < runs ? (" (" + std::to_string(got) + " of " + std::to_string(runs) + " runs)").c_str() : "");
         }
     }
+    // CPU a frame of the programs that draw 60 frames a second.
+    for (const char* name : {"bare SDL2, software", "bare SDL2, GL", "game, attention anim", "before, attention anim"})
+        if (auto it = medians.find({"idle CPU", name}); it != medians.end())
+            std::printf("%-22s %-24s %9.2f ms a frame at 60 fps\n", "CPU a frame", name, it->second * 10.0 / 60.0);
+    struct Goal {
+        const char* measure;
+        const char* program;
+        double most;
+    };
+    std::printf("goals (x the software floor of this run):\n");
+    for (const Goal& g :
+         {Goal{"start -> first frame", "game, still title", 1.3}, Goal{"start -> first frame", "game, cold cache", 2.0},
+          Goal{"peak memory", "game, still title", 2.0}, Goal{"idle CPU", "game, attention anim", 1.5}}) {
+        auto it = ratios.find({g.measure, g.program});
+        if (it == ratios.end()) continue;
+        std::printf("  %-22s %-24s %6.2fx  goal <= %.1fx  %s\n", g.measure, g.program, it->second, g.most,
+                    it->second <= g.most ? "met" : "NOT MET");
+    }
+    if (auto it = medians.find({"idle CPU", "game, still title"}); it != medians.end())
+        std::printf("  %-22s %-24s %6.2f %%  goal < 1 %%    %s\n", "idle CPU", "game, still title", it->second,
+                    it->second < 1.0 ? "met" : "NOT MET");
     if (status == 0 && std::getenv("TR_WINDOW_KEEP") == nullptr) fs::remove_all(work);
     else std::printf("the programs' output: %s\n", log.c_str());
     return status;

@@ -14,8 +14,17 @@ endif()
 # Debian's emscripten runs its JavaScript optimizer with node and needs Debian's modules.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions: a call that may throw costs nothing until it throws,
+# where emscripten's JavaScript ones went through the page for every such call.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
+# Size before speed: the program is most of what the page fetches and compiles before its
+# first frame, and a frame's time goes to the canvas's drawing rather than to the game.
+# Measured with one reader per kind of field (engine/scene/Reflect.h): 1312 KiB of
+# WebAssembly at -O3 to 819 KiB (414 to 314 KiB gzipped); the game's start in the page
+# takes some 100 ms longer for it, less than the bytes saved take on most networks.
+add_compile_options(-Oz)
+add_link_options(-Oz)
 
 # Native pieces the browser does differently: the SQLite save file, the libcurl page
 # fetcher, the desktop's opener and the worker thread (the page has one thread);
@@ -54,8 +63,21 @@ add_custom_command(OUTPUT ${CLIPS}
                    DEPENDS ${WAVS} ${CMAKE_SOURCE_DIR}/tools/web/clips VERBATIM)
 add_custom_target(web_audio DEPENDS ${MP3S} ${CLIPS})
 
+# The fonts cut to the characters the game shows, as WOFF2 (a fifth of the shipped files).
+file(GLOB TTFS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/fonts/*.ttf)
+file(GLOB_RECURSE FONT_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.json ${CMAKE_SOURCE_DIR}/content/*.txt)
+set(WOFF2S)
+foreach(ttf IN LISTS TTFS)
+  get_filename_component(name ${ttf} NAME_WE)
+  list(APPEND WOFF2S ${CMAKE_BINARY_DIR}/pack/web/fonts/${name}.woff2)
+endforeach()
+add_custom_command(OUTPUT ${WOFF2S}
+                   COMMAND ${CMAKE_SOURCE_DIR}/tools/web/fonts ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/pack/web/fonts ${TTFS}
+                   DEPENDS ${TTFS} ${FONT_TEXTS} ${CMAKE_SOURCE_DIR}/tools/web/fonts VERBATIM)
+add_custom_target(web_fonts DEPENDS ${WOFF2S})
+
 # Everything the first screen needs comes in one file: scene, tables, settings, art
-# and font (the sound stays out: it is fetched by the page).
+# and the cut fonts (the sound stays out: it is fetched by the page).
 file(GLOB_RECURSE PACKED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 list(FILTER PACKED EXCLUDE REGEX "/content/audio/|\\.md$|\\.png$")
 file(GLOB_RECURSE PACKED_ART_PNG CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/*/*.png)
@@ -67,15 +89,16 @@ tr_glob(APP_SRC app)
 list(FILTER APP_SRC EXCLUDE REGEX "/app/main\\.cpp$|/app/monkey/")
 add_executable(teller-rush ${APP_SRC})
 target_link_libraries(teller-rush PRIVATE game engine)
-add_dependencies(teller-rush web_audio tr_version)
+add_dependencies(teller-rush web_audio web_fonts tr_version)
 target_include_directories(teller-rush PRIVATE ${CMAKE_BINARY_DIR}/generated)
 set_target_properties(teller-rush PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE}
-                      LINK_DEPENDS "${WEB_JS};${PACKED};${CLIPS}")
+                      LINK_DEPENDS "${WEB_JS};${PACKED};${CLIPS};${WOFF2S}")
 target_link_options(teller-rush PRIVATE
   --js-library ${WEB_JS}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/audio"
   "SHELL:--exclude-file *.md"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/fonts/*.ttf"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/art/ui_kit_render.png"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/art/ui_kit_sheet.png"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/pack/web@/web"
@@ -84,9 +107,23 @@ target_link_options(teller-rush PRIVATE
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tr_frame,_tr_pointer,_tr_key,_tr_pad,_tr_text,_tr_visible,_tr_run_script,_tr_where,_tr_screenshot,_tr_page_done,_tr_store_read,_tr_store_write,_tr_store_write_batch,_tr_fetch_page,_tr_open_address
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tr_frame,_tr_pointer,_tr_key,_tr_pad,_tr_text,_tr_visible,_tr_run_script,_tr_run_script_timed,_tr_where,_tr_screenshot,_tr_page_done,_tr_store_read,_tr_store_write,_tr_store_write_batch,_tr_fetch_page,_tr_open_address
   -sEXPORTED_RUNTIME_METHODS=callMain,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,HEAPF32,HEAPU8
 )
 
 # The game's own page around the engine's program.
 configure_file(${CMAKE_SOURCE_DIR}/app/web/index.html ${SITE}/index.html COPYONLY)
+
+# The browser benchmark's floor (bench/floor/page.cpp): the game's coin and one line of its
+# font on a 2D canvas, packed and started the way the game is, in build/web/floor/.
+add_executable(web_floor ${CMAKE_SOURCE_DIR}/bench/floor/page.cpp)
+set_target_properties(web_floor PROPERTIES OUTPUT_NAME floor SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE}/floor)
+target_link_options(web_floor PRIVATE
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/art/ui/coin.svg@/coin.svg"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/fonts/Quicksand-Bold.ttf@/Quicksand-Bold.ttf"
+  -sENVIRONMENT=web
+  -sINVOKE_RUN=0
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_RUNTIME_METHODS=callMain,FS
+)
+configure_file(${CMAKE_SOURCE_DIR}/bench/floor/page.html ${SITE}/floor/index.html COPYONLY)

@@ -52,7 +52,9 @@ engine::Button* buttonOf(engine::SceneObject* o) {
     return nullptr;
 }
 
-engine::SceneObject* under(Player& p, engine::Vec2 at) { return p.runtime().pointer().hitTest(at); }
+engine::SceneObject* under(Player& p, engine::Vec2 at) {
+    return p.runtime().screen().fingerHit(at, p.runtime().pointer().fingerWidth);
+}
 
 // A thing still coming out of a machine fills in; a player waits for it to be whole.
 bool whole(const engine::SceneObject& o) {
@@ -134,8 +136,7 @@ std::optional<Action> fromPulsingText(Player& p) {
         auto* pulse = o.getComponent<TransitionScale>();
         if (!t || t->text.empty() || !pulse || !pulse->enabled()) return;
         for (size_t i = 0; i < t->text.size(); ++i)
-            if (!p.runtime().keys().findOnScreenKey(engine::Keys::keyForCharacter(std::string_view(t->text).substr(i, 1))))
-                return;
+            if (!p.runtime().screen().onScreenKey(engine::Keys::keyForCharacter(std::string_view(t->text).substr(i, 1)))) return;
         found = Action{Action::Type, {}, {}, t->text, std::nullopt};
     });
     return found;

@@ -58,25 +58,18 @@ Player::Player(engine::Runtime& runtime, Speed speed, Input input)
 Player::~Player() = default;
 
 engine::SceneObject* Player::shown(std::string_view path) const {
-    std::string reason;
-    engine::SceneObject* o = finder_.find(path, &reason);
+    // Asked of paths that are mostly not there: no reason is written.
+    engine::SceneObject* o = finder_.find(path, nullptr);
     return o && o->activeInHierarchy() ? o : nullptr;
 }
 
-namespace {
-engine::SceneObject* findShown(const engine::SceneObject& o, std::string_view name) {
-    for (const auto& c : o.children()) {
-        if (!c->activeInHierarchy() || c->isPendingDestroy()) continue;
-        if (c->name == name) return c.get();
-        if (auto* f = findShown(*c, name)) return f;
-    }
-    return nullptr;
-}
-}  // namespace
-
 engine::SceneObject* Player::shownIn(std::string_view root, std::string_view name) const {
     engine::SceneObject* r = shown(root);
-    return r ? findShown(*r, name) : nullptr;
+    if (!r) return nullptr;
+    // The first in tree order (the index lists live objects only, so none on its way out).
+    for (engine::SceneObject* o : rt_.screen().named(name))
+        if (o->name == name && o != r && o->isDescendantOf(r) && o->activeInHierarchy()) return o;
+    return nullptr;
 }
 
 std::optional<std::string> Player::text(std::string_view path) const {
@@ -105,7 +98,7 @@ bool Player::tappable(engine::SceneObject& o) const {
     engine::Vec2 p = engine::rectCentre(o);
     engine::Vec2 half = rt_.scene().canvasSize() * 0.5f;
     if (std::fabs(p.x) > half.x || std::fabs(p.y) > half.y) return false;
-    engine::SceneObject* hit = rt_.pointer().hitTest(p);
+    engine::SceneObject* hit = rt_.screen().fingerHit(p, rt_.pointer().fingerWidth);
     if (!hit || (hit != &o && !hit->isDescendantOf(&o) && !o.isDescendantOf(hit))) return false;
     // A button greyed out would swallow the tap; a player sees that and waits.
     if (auto* b = o.getComponent<engine::Button>(); b && !b->interactable) return false;
@@ -198,7 +191,7 @@ bool Player::type(std::string_view text) {
     think();
     for (size_t i = 0; i < text.size() && !quit(); ++i) {
         std::string key = engine::Keys::keyForCharacter(text.substr(i, 1));
-        if (!rt_.keys().findOnScreenKey(key)) return false;
+        if (!rt_.screen().onScreenKey(key)) return false;
         if (pad_) {
             if (!padKey(key)) return false;
             continue;
@@ -276,8 +269,9 @@ bool Player::focusOn(engine::SceneObject& goal) {
 
 bool Player::padTap(engine::SceneObject& o) {
     // The thing a finger would tap at its centre is what the focus can stand on.
-    engine::SceneObject* goal = engine::tapTarget(rt_.pointer().hitTest(engine::rectCentre(o)));
-    if (!goal) goal = engine::dragTarget(rt_.pointer().hitTest(engine::rectCentre(o)));
+    engine::SceneObject* hit = rt_.screen().fingerHit(engine::rectCentre(o), rt_.pointer().fingerWidth);
+    engine::SceneObject* goal = engine::tapTarget(hit);
+    if (!goal) goal = engine::dragTarget(hit);
     if (!goal || !focusOn(*goal)) return false;
     pad(engine::PadButton::A);
     if (speed_ == Speed::Fast) step();
@@ -286,7 +280,8 @@ bool Player::padTap(engine::SceneObject& o) {
 
 bool Player::padDrag(engine::SceneObject& fromObject, engine::SceneObject& toObject) {
     engine::Ref<engine::SceneObject> to(&toObject);
-    engine::SceneObject* item = engine::dragTarget(rt_.pointer().hitTest(engine::rectCentre(fromObject)));
+    engine::SceneObject* item =
+        engine::dragTarget(rt_.screen().fingerHit(engine::rectCentre(fromObject), rt_.pointer().fingerWidth));
     engine::FocusNavigator& focus = rt_.gamepad().focus();
     if (!item || !focusOn(*item)) return false;
     pad(engine::PadButton::A);
@@ -330,7 +325,7 @@ bool Player::padKey(const std::string& canonical) {
         pad(engine::PadButton::B);
         return true;
     }
-    engine::OnScreenKey* k = rt_.keys().findOnScreenKey(canonical);
+    engine::OnScreenKey* k = rt_.screen().onScreenKey(canonical);
     if (!k) return false;
     if (!focusOn(k->object())) return false;
     pad(engine::PadButton::A);

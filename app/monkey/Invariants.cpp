@@ -122,10 +122,10 @@ std::vector<engine::SceneObject*> reachable(engine::Runtime& rt, Target target) 
     std::vector<engine::SceneObject*> out;
     engine::SceneObject& root = rt.scene().root();
     forEachLive(root, [&](engine::SceneObject& o) {
-        if (!o.activeInHierarchy() || !takesPointer(o)) return;
+        if (!o.activeInHierarchy() || !monkey::takesPointer(o)) return;
         engine::Vec2 p = engine::rectCentre(o);
         if (!onCanvas(rt, p)) return;
-        if (target(engine::hitTest(root, p)) != &o) return;
+        if (target(rt.screen().hitTest(p)) != &o) return;
         if (auto* b = o.getComponent<engine::Button>(); b && !b->interactable) return;
         out.push_back(&o);
     });

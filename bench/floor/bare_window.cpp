@@ -1,8 +1,10 @@
-// The floor the window benchmark measures the game against: a bare SDL2 program with
-// the default renderer, showing the game's coin and one line of text, redrawn every
-// frame at up to 60 frames a second. It says when its first frame is on screen the way
-// the game does (TR_FIRST_FRAME_FD).
-//   bare_window CONTENT_DIR
+// The floor the window benchmark measures the game against: a bare SDL2 program showing
+// the game's coin and one line of text, redrawn every frame at up to 60 frames a second.
+// It says when its first frame is on screen the way the game does (TR_FIRST_FRAME_FD).
+//   bare_window CONTENT_DIR [software|default]
+// `software` draws as the game does where GL would be a software rasteriser: SDL's
+// software renderer straight into the window's pixels; `default` is SDL's own choice
+// (GL where there is one).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -18,13 +20,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string content = argv[1];
+    const bool software = argc > 2 && std::string(argv[2]) == "software";
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
     }
     IMG_Init(0);
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;

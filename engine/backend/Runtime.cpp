@@ -36,6 +36,19 @@ Runtime::~Runtime() {
     scene_.reset();
 }
 
+const HitIndex& Runtime::screen() {
+    const uint64_t frame = scene_->clock().frameCount(), tree = SceneObject::treeVersion();
+    const long inputs = pointer_->events() + keys_->presses() + gamepad_->events();
+    if (!screen_) screen_ = std::make_unique<HitIndex>(scene_->root());
+    if (frame != screenFrame_ || inputs != screenInputs_ || tree != screenTree_) {
+        screen_->forgetDrawn();
+        screenFrame_ = frame;
+        screenInputs_ = inputs;
+        screenTree_ = tree;
+    }
+    return *screen_;
+}
+
 void Runtime::frame(float seconds) {
     scene_->step(seconds);
     ++frames_;

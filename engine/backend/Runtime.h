@@ -22,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Gamepad.h"
+#include "engine/ui/HitIndex.h"
 #include "engine/ui/Keys.h"
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/TriggerSystem.h"
@@ -55,6 +56,13 @@ public:
     double secondsUntilWork() const;
     // Something asked the application to end (Application::quit); the loop stops after this frame.
     bool quitRequested() const;
+    // The screen as the pointer and the keys see it now, read once for the many questions
+    // a driver (the autoplayer, a script, the random player) asks between two frames
+    // (HitIndex.h). Read again after each frame, each pointer event, key or controller
+    // button, and each change to the tree; a value written straight to an object in
+    // between (a position, a flag) is seen after the next of those.
+    const HitIndex& screen();
+
     // Frames stepped since the runtime was made.
     long frameCount() const { return frames_; }
 
@@ -81,6 +89,9 @@ private:
     int drainHook_ = 0;
     long frames_ = 0;
     SessionRecorder recorder_;
+    std::unique_ptr<HitIndex> screen_;
+    uint64_t screenFrame_ = 0, screenTree_ = 0;
+    long screenInputs_ = -1;
 };
 
 }  // namespace engine

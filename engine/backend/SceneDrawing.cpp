@@ -45,13 +45,19 @@ void SceneDrawing::draw(SceneObject& root, const Affine2& canvasToPixel, Painter
     painter_ = nullptr;
 }
 
+void SceneDrawing::plan(SceneObject& root, const Affine2& canvasToPixel, Painter& painter) {
+    withFaded_ = true;
+    draw(root, canvasToPixel, painter);
+    withFaded_ = false;
+}
+
 void SceneDrawing::visit(SceneObject& o, const Affine2& parentWorld, float parentAlpha, size_t depth) {
     if (!o.activeSelf()) return;
     Affine2 world = parentWorld * o.rect().localToParent();
     float alpha = parentAlpha;
     for (const auto& c : o.components()) {
         if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
-            if (g->isActiveAndEnabled()) alpha *= g->alpha;
+            if (g->isActiveAndEnabled() && !withFaded_) alpha *= g->alpha;
         } else if (auto* b = dynamic_cast<const Button*>(c.get())) {
             // A held button shrinks about its pivot, children and all; only the picture
             // changes, so the finger does not slide off its edge.
@@ -96,7 +102,7 @@ void SceneDrawing::pixelSize(const Affine2& m, const Rect& r, int* w, int* h) {
 
 void SceneDrawing::drawImage(const Image& img, const Affine2& toPixel, float alpha) {
     Color tint = img.color;
-    tint.a *= alpha;
+    tint.a = withFaded_ ? 1.0f : tint.a * alpha;
     if (tint.a <= 0) return;
     Rect r = img.rect().localRect();
     Painter::Texture tex = nullptr;
@@ -152,7 +158,7 @@ void SceneDrawing::drawImage(const Image& img, const Affine2& toPixel, float alp
 
 void SceneDrawing::drawSprite(const SpriteRenderer& s, const Affine2& toPixel, float alpha) {
     Color tint = s.color;
-    tint.a *= alpha;
+    tint.a = withFaded_ ? 1.0f : tint.a * alpha;
     if (tint.a <= 0 || s.sprite.empty()) return;
     Rect r = s.rect().localRect();
     if (r.w <= 0 || r.h <= 0) return;

@@ -59,6 +59,9 @@ class SceneDrawing {
 public:
     // Draws everything under root (root's own components too) through the painter.
     void draw(SceneObject& root, const Affine2& canvasToPixel, Painter& painter);
+    // The same walk, faded parts included as if fully shown: what a planning painter is
+    // given to learn the art a screen needs, what fades in over the next frames too.
+    void plan(SceneObject& root, const Affine2& canvasToPixel, Painter& painter);
 
     // The pixel size `local` covers when drawn with toPixel.
     static void pixelSize(const Affine2& toPixel, const Rect& local, int* w, int* h);
@@ -72,6 +75,7 @@ private:
                     Color tint);
 
     Painter* painter_ = nullptr;
+    bool withFaded_ = false;
     Affine2 canvasToPixel_;
     // One child list per tree depth, reused every frame.
     std::deque<std::vector<SceneObject*>> order_;

@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/base/Ref.h"
+#include "engine/reflect/Bound.h"
 
 namespace engine {
 
@@ -83,28 +84,28 @@ struct MemberRef {
 
 struct FieldInfo {
     std::string name;
-    std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
-    std::function<void(Component& dst, const Component& src, CopyContext&)> copy;
+    Bound<void(Component&, const nlohmann::json&, LoadContext&)> load;
+    Bound<void(Component& dst, const Component& src, CopyContext&)> copy;
 };
 
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const OpArg&)> invoke;
-    std::span<const std::string_view> enumNames;     // the values' names, for ArgKind::Enum
-    std::function<bool(const MemberRef&)> madeFrom;  // empty for an operation bound by hand
+    Bound<void(Component&, const OpArg&)> invoke;
+    std::span<const std::string_view> enumNames;  // the values' names, for ArgKind::Enum
+    Bound<bool(const MemberRef&)> madeFrom;       // empty for an operation bound by hand
 };
 
 struct SequenceInfo {
     std::string name;
-    std::function<Sequence(Component&)> start;
-    std::function<bool(const MemberRef&)> madeFrom;
+    Bound<Sequence(Component&)> start;
+    Bound<bool(const MemberRef&)> madeFrom;
 };
 
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
-    std::function<std::shared_ptr<Component>()> create;  // empty for abstract types
+    Bound<std::shared_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<SequenceInfo> sequences;

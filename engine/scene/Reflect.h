@@ -18,6 +18,17 @@
 
 namespace engine {
 
+// One reader and one copier per kind of field, called by every field of that kind: inlined
+// into each field's binding they made a sixth of the browser program's code.
+template <class F>
+[[gnu::noinline]] void loadField(const nlohmann::json& j, F& v, LoadContext& ctx) {
+    FieldTraits<F>::load(j, v, ctx);
+}
+template <class F>
+[[gnu::noinline]] void copyField(F& d, const F& s, CopyContext& ctx) {
+    FieldTraits<F>::copy(d, s, ctx);
+}
+
 template <class C>
 class TypeBuilder {
 public:
@@ -28,11 +39,10 @@ public:
         static_assert(std::is_base_of_v<B, C>);
         info_.fields.push_back(FieldInfo{name,
                                          [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                                             FieldTraits<F>::load(j, static_cast<C&>(c).*member, ctx);
+                                             loadField<F>(j, static_cast<C&>(c).*member, ctx);
                                          },
                                          [member](Component& d, const Component& s, CopyContext& ctx) {
-                                             FieldTraits<F>::copy(static_cast<C&>(d).*member, static_cast<const C&>(s).*member,
-                                                                  ctx);
+                                             copyField<F>(static_cast<C&>(d).*member, static_cast<const C&>(s).*member, ctx);
                                          }});
         return *this;
     }
@@ -86,10 +96,9 @@ public:
             fn, EnumNames<E>::names);
     }
     // An operation of several arguments or any other shape, bound by hand.
-    TypeBuilder& op(const char* name, ArgKind kind, std::function<void(C&, const OpArg&)> fn) {
-        info_.ops.push_back(
-            OpInfo{name, kind, [fn = std::move(fn)](Component& c, const OpArg& a) { fn(static_cast<C&>(c), a); }, {}, {}});
-        return *this;
+    template <class F>
+    requires std::is_invocable_v<const F&, C&, const OpArg&> TypeBuilder& op(const char* name, ArgKind kind, F fn) {
+        return add(name, kind, [fn = std::move(fn)](Component& c, const OpArg& a) { fn(static_cast<C&>(c), a); });
     }
 
     template <class B>
@@ -101,8 +110,13 @@ public:
     }
 
 private:
+    TypeBuilder& add(const char* name, ArgKind kind, Bound<void(Component&, const OpArg&)> fn,
+                     std::span<const std::string_view> enumNames = {}) {
+        info_.ops.push_back(OpInfo{name, kind, std::move(fn), enumNames, {}});
+        return *this;
+    }
     template <class P>
-    TypeBuilder& add(const char* name, ArgKind kind, std::function<void(Component&, const OpArg&)> fn, P member,
+    TypeBuilder& add(const char* name, ArgKind kind, Bound<void(Component&, const OpArg&)> fn, P member,
                      std::span<const std::string_view> enumNames = {}) {
         info_.ops.push_back(OpInfo{name, kind, std::move(fn), enumNames, [member](const MemberRef& m) { return m.is(member); }});
         return *this;

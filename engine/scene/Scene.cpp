@@ -27,10 +27,12 @@ struct SceneAccess {
         for (auto& c : o.children()) mark(*c, scene, isTemplate);
     }
     static void attachQuiet(SceneObject& o, std::shared_ptr<Component> c) {
+        SceneObject::treeChanged();
         c->object_ = &o;
         o.components_.push_back(std::move(c));
     }
     static void linkChild(SceneObject& parent, std::shared_ptr<SceneObject> child) {
+        SceneObject::treeChanged();
         child->parent_ = &parent;
         parent.children_.push_back(std::move(child));
     }
@@ -182,12 +184,14 @@ SceneObject* Scene::instantiate(const SceneObject& original, SceneObject* parent
 void Scene::destroy(SceneObject* o) {
     if (!o || o->pendingDestroy_ || o->destroyed_ || o == root_.get()) return;
     o->pendingDestroy_ = true;
+    SceneObject::treeChanged();
     pendingObjectDestroys_.push_back(o->shared_from_this());
 }
 
 void Scene::destroy(Component* c) {
     if (!c || c->pendingDestroy_ || c->destroyed_) return;
     c->pendingDestroy_ = true;
+    SceneObject::treeChanged();
     pendingComponentDestroys_.push_back(c->shared_from_this());
 }
 
@@ -269,6 +273,7 @@ void Scene::ensureCreated(Component& c) {
 
 void Scene::becomeLive(Component& c) {
     if (c.live_ || c.destroyed_) return;
+    SceneObject::treeChanged();
     c.live_ = true;
     guarded(&c, "onEnable", [&] { c.onEnable(); });
     if (!c.live_) return;  // disabled itself on the way in
@@ -286,6 +291,7 @@ void Scene::becomeLive(Component& c) {
 
 void Scene::leaveLive(Component& c) {
     if (!c.live_) return;
+    SceneObject::treeChanged();
     c.live_ = false;
     if (c.updateIndex_ >= 0) {
         updates_[size_t(c.updateIndex_)] = nullptr;
@@ -385,6 +391,7 @@ void Scene::runUpdates(float dt) {
 
 void Scene::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
+    SceneObject::treeChanged();
     scheduler_.removeOwner(&c);
     leaveLive(c);
     if (c.created_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
@@ -403,6 +410,7 @@ void Scene::dropPendingStart(Component& c) {
 
 void Scene::destroyNow(SceneObject& o) {
     if (o.destroyed_) return;
+    SceneObject::treeChanged();
     auto keep = o.shared_from_this();
     if (o.activeInHierarchy()) objectDeactivated(o);
     // By index: a handler may add a component or a child on the way out.

@@ -29,6 +29,7 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::setActive(bool on) {
     if (active_ == on) return;
+    treeChanged();
     bool wasLive = activeInHierarchy();
     active_ = on;
     bool isLive = activeInHierarchy();
@@ -40,6 +41,7 @@ void SceneObject::setActive(bool on) {
 void SceneObject::sweepChildren() const {
     if (!unlinkedChildren_) return;
     unlinkedChildren_ = false;
+    treeChanged();
     std::erase_if(children_, [this](const auto& c) { return c->parent_ != this; });
 }
 
@@ -57,6 +59,7 @@ void SceneObject::setSiblingIndex(int index) {
     auto& sib = parent_->children_;
     int from = siblingIndex();
     if (from < 0) return;
+    treeChanged();
     auto self = sib[size_t(from)];
     sib.erase(sib.begin() + from);
     index = std::clamp(index, 0, int(sib.size()));
@@ -79,6 +82,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     bool wasLive = activeInHierarchy();
 
     std::shared_ptr<SceneObject> self = shared_from_this();
+    treeChanged();
     if (parent_) std::erase_if(parent_->children_, [this](const auto& c) { return c.get() == this; });
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(self);
@@ -122,6 +126,7 @@ std::string SceneObject::path() const {
 }
 
 void SceneObject::attach(std::shared_ptr<Component> c) {
+    treeChanged();
     c->object_ = this;
     components_.push_back(c);
     if (scene_) scene_->componentAttached(*c);
@@ -191,11 +196,13 @@ bool RectTransform::facesLeft() const {
 
 Affine2 RectTransform::localToParent() const {
     Vec3 lp = localPosition();
+    // Most objects are not turned at all: cos 0 and sin 0 are exactly 1 and 0, without asking.
     float rad = localEulerAngles.z * float(M_PI) / 180.0f;
-    float c = std::cos(rad), s = std::sin(rad);
+    float c = localEulerAngles.z == 0 ? 1.0f : std::cos(rad), s = localEulerAngles.z == 0 ? 0.0f : std::sin(rad);
     // A half turn about y mirrors the figure instead of flattening it; likewise about x.
-    float sx = localScale.x * (std::cos(localEulerAngles.y * float(M_PI) / 180.0f) < 0 ? -1.0f : 1.0f);
-    float sy = localScale.y * (std::cos(localEulerAngles.x * float(M_PI) / 180.0f) < 0 ? -1.0f : 1.0f);
+    auto mirrored = [](float degrees) { return degrees != 0 && std::cos(degrees * float(M_PI) / 180.0f) < 0; };
+    float sx = localScale.x * (mirrored(localEulerAngles.y) ? -1.0f : 1.0f);
+    float sy = localScale.y * (mirrored(localEulerAngles.x) ? -1.0f : 1.0f);
     return {c * sx, s * sx, -s * sy, c * sy, lp.x, lp.y};
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // A node of the scene tree: name, tag, active flag, parent, ordered children,
 // one RectTransform and its components.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -13,6 +18,26 @@ namespace engine {
 
 class Scene;
 struct SceneAccess;
+
+// dynamic_cast<T*>(c), with whether a component of c's own type is a T kept for the
+// next time: most of the casts asked of components fail, and a failed one compares type
+// names all along the class hierarchy (a frame asks thousands of them).
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        thread_local std::unordered_map<const std::type_info*, bool> known;
+        const std::type_info* type = &typeid(*c);
+        auto it = known.find(type);
+        if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+        if (!it->second) return nullptr;
+        // A component type derives from Component once, and not virtually (static_cast
+        // would not compile otherwise); an interface beside it needs the dynamic cast.
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+        else return dynamic_cast<T*>(c);
+    }
+}
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
 public:
@@ -55,7 +80,7 @@ public:
     T* getComponent() const {
         for (const auto& c : components_)
             if (!c->pendingDestroy_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -63,8 +88,17 @@ public:
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->pendingDestroy_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         return out;
+    }
+    // Whether pred(component, asT) holds for one of its components that is a T, asked in
+    // order, without making a list.
+    template <class T, class Pred>
+    bool anyComponent(Pred&& pred) const {
+        for (const auto& c : components_)
+            if (!c->pendingDestroy_)
+                if (T* t = componentAs<T>(c.get()); t && pred(*c, *t)) return true;
+        return false;
     }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
@@ -91,7 +125,16 @@ public:
     bool isDestroyed() const { return destroyed_; }
     bool persistent() const { return persistent_; }
 
+    // Moves on with every change, in any scene, to which objects a tree holds and in what
+    // order, which are active or on their way out, and which components are attached or
+    // live: a list read off a tree (by name, of one kind of component) holds while it
+    // stays the same. A name is given when an object is made; renaming one later is not
+    // such a change.
+    static uint64_t treeVersion() { return treeVersion_.load(std::memory_order_relaxed); }
+    static void treeChanged() { treeVersion_.fetch_add(1, std::memory_order_relaxed); }
+
 private:
+    inline static std::atomic<uint64_t> treeVersion_{0};
     friend class Scene;
     friend class RectTransform;
     friend struct SceneAccess;

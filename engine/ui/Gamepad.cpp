@@ -78,6 +78,7 @@ void Gamepad::disconnected(int) {
 void Gamepad::direction(PadButton b) { focus_.move(way(b)); }
 
 void Gamepad::buttonDown(PadButton b) {
+    ++events_;
     if (onPress) onPress(b);
     switch (b) {
         case PadButton::Up:
@@ -102,6 +103,7 @@ void Gamepad::buttonDown(PadButton b) {
 void Gamepad::buttonUp(PadButton) {}
 
 void Gamepad::stick(Vec2 p) {
+    ++events_;
     std::optional<PadButton> over;
     if (std::fabs(p.x) >= kStickDeadZone || std::fabs(p.y) >= kStickDeadZone) {
         if (std::fabs(p.x) >= std::fabs(p.y)) over = p.x > 0 ? PadButton::Right : PadButton::Left;

@@ -47,6 +47,9 @@ public:
     // Hears every button pressed, before it is handled (recording hooks in here).
     std::function<void(PadButton)> onPress;
 
+    // Buttons pressed and stick moves so far: the focus may have moved since a count seen before.
+    long events() const { return events_; }
+
     int controllers() const { return controllers_; }
     // Whether a controller was the last thing the player used (hints show its buttons):
     // from a press of it until a finger or the mouse goes down on its own.
@@ -60,6 +63,7 @@ public:
     static std::string buttonForKey(std::string_view key);
 
 private:
+    long events_ = 0;
     void frame(float dt);
     void direction(PadButton b);
 

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/DrawOrder.h"
+#include "engine/ui/HitIndex.h"
 #include "engine/ui/OnScreenKey.h"
 #include "engine/ui/Raycast.h"
 
@@ -83,18 +84,7 @@ bool Keys::isDown(std::string_view name) const {
     return k && std::find(down_.begin(), down_.end(), *k) != down_.end();
 }
 
-OnScreenKey* Keys::findOnScreenKey(std::string_view canonical) const {
-    OnScreenKey* front = nullptr;
-    forEachInDrawOrder(scene_.root(), [&](SceneObject& o) {
-        if (groupBlocksInput(o)) return false;
-        for (OnScreenKey* k : o.getComponents<OnScreenKey>())
-            if (k->key.name == canonical && k->canTap()) front = k;
-        return true;
-    });
-    // A key behind a popup is out of reach, for the keyboard as for a finger.
-    if (front && tapTarget(hitTest(scene_.root(), rectCentre(front->object()))) != &front->object()) return nullptr;
-    return front;
-}
+OnScreenKey* Keys::findOnScreenKey(std::string_view canonical) const { return HitIndex(scene_.root()).onScreenKey(canonical); }
 
 OnScreenKey* Keys::press(std::string_view name) {
     auto k = canonicalName(name);
@@ -102,6 +92,7 @@ OnScreenKey* Keys::press(std::string_view name) {
         logWarning("keys: no key named \"" + std::string(name) + "\"");
         return nullptr;
     }
+    ++presses_;
     if (onPress) onPress(*k);
     if (std::find(down_.begin(), down_.end(), *k) == down_.end()) down_.push_back(*k);
     OnScreenKey* key = findOnScreenKey(*k);

@@ -43,6 +43,8 @@ public:
     void typeText(std::string_view utf8);
 
     bool isDown(std::string_view name) const;
+    // Keys pressed so far: what they tapped may have changed the screen since a count seen before.
+    long presses() const { return presses_; }
     // Lets go of this frame's keys (the scene does this at the end of every frame).
     void endFrame() { down_.clear(); }
 
@@ -56,6 +58,7 @@ public:
 private:
     Scene& scene_;
     int hook_ = 0;
+    long presses_ = 0;
     std::vector<std::string> down_;
 };
 

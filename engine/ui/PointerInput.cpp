@@ -69,6 +69,7 @@ void PointerInput::updatePressed(SceneObject* hit) {
 }
 
 void PointerInput::pointerDown(Vec2 p) {
+    ++events_;
     if (onInput) onInput(PointerPhase::Down, p);
     if (down_) cancelPress();
     SceneObject* hit = hitTest(p);
@@ -88,6 +89,7 @@ void PointerInput::pointerDown(Vec2 p) {
 }
 
 void PointerInput::pointerMove(Vec2 p) {
+    ++events_;
     if (onInput) onInput(PointerPhase::Move, p);
     if (!down_) {
         position_ = p;
@@ -117,6 +119,7 @@ void PointerInput::pointerMove(Vec2 p) {
 }
 
 void PointerInput::pointerUp(Vec2 p) {
+    ++events_;
     if (onInput) onInput(PointerPhase::Up, p);
     if (!down_) return;
     SceneObject* hit = hitTest(p);
@@ -136,11 +139,15 @@ void PointerInput::pointerUp(Vec2 p) {
 }
 
 void PointerInput::cancel() {
+    ++events_;
     if (onInput) onInput(PointerPhase::Cancel, position_);
     cancelPress();
 }
 
-void PointerInput::abandon() { cancelPress(); }
+void PointerInput::abandon() {
+    ++events_;
+    cancelPress();
+}
 
 void PointerInput::cancelPress() {
     if (!down_) return;

@@ -52,6 +52,10 @@ public:
     // The newest live instance, for game code (nullptr when none).
     static PointerInput* current();
 
+    // Events given so far (down, move, up, cancel, abandon): what the pointer hits may
+    // have changed since a count seen before.
+    long events() const { return events_; }
+
     bool isDown() const { return down_; }
     bool isDragging() const { return dragging_; }
     Vec2 position() const { return position_; }
@@ -70,6 +74,7 @@ private:
     void release(const PointerEvent& e);
 
     Scene& scene_;
+    long events_ = 0;
     bool down_ = false;
     bool dragging_ = false;
     bool tapEligible_ = false;

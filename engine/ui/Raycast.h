@@ -28,6 +28,27 @@ std::vector<SceneObject*> hitAll(const SceneObject& root, Vec2 canvasPoint);
 // a popup. A width of 0 is the plain hit test.
 SceneObject* fingerHit(const SceneObject& root, Vec2 canvasPoint, float width);
 
+// How an object's graphics take the pointer: it has none (then a handler on it does),
+// one of them takes it, or it has graphics and none takes it.
+enum class GraphicHit { NoGraphic, Takes, Blind };
+GraphicHit graphicHit(const SceneObject& o);
+// An enabled Button, tap, press or drag handler on the object.
+bool takesPointer(const SceneObject& o);
+// All the object is to the pointer, read in one pass over its components.
+struct PointerRoles {
+    bool blocks = false;  // a CanvasGroup on it keeps input from its subtree
+    GraphicHit graphic = GraphicHit::NoGraphic;
+    bool taps = false, presses = false, drags = false;  // enabled handlers (a Button taps)
+    bool keys = false;                                  // an OnScreenKey, enabled or not
+    bool takesPointer() const { return taps || presses || drags; }
+    // It is hit through its rectangle: a graphic that takes the pointer, or no graphic and a handler.
+    bool hittable() const { return graphic == GraphicHit::NoGraphic ? takesPointer() : graphic == GraphicHit::Takes; }
+};
+PointerRoles pointerRoles(const SceneObject& o);
+// The object's rectangle as drawn, widened about its centre to at least `width` each way,
+// holds the point.
+bool widenedContains(const SceneObject& o, Vec2 canvasPoint, float width);
+
 // A CanvasGroup on the object keeps input from its subtree.
 bool groupBlocksInput(const SceneObject& o);
 // The object or one of its parents keeps input from its subtree: a screen covered by an

@@ -56,8 +56,13 @@ void TriggerSystem::check() {
     if (checking_) return;
     checking_ = true;
 
+    if (!foundMade_ || foundVersion_ != SceneObject::treeVersion()) {
+        found_ = scene_.findObjectsOfType<TriggerArea>();
+        foundVersion_ = SceneObject::treeVersion();
+        foundMade_ = true;
+    }
     std::vector<TriggerArea*> areas;
-    for (TriggerArea* t : scene_.findObjectsOfType<TriggerArea>())
+    for (TriggerArea* t : found_)
         if (takesPart(*t)) areas.push_back(t);
     std::vector<Rect> rects;
     rects.reserve(areas.size());

@@ -32,6 +32,11 @@ private:
     int hook_ = 0;
     bool checking_ = false;
     std::vector<Contact> contacts_;
+    // The areas on active objects, in tree order, as of the tree's version beside it:
+    // the tree seldom changes between two checks, and finding them walks all of it.
+    std::vector<TriggerArea*> found_;
+    uint64_t foundVersion_ = 0;
+    bool foundMade_ = false;
 };
 
 }  // namespace engine

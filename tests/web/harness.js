@@ -166,4 +166,20 @@ async function comparePictures(page, a, b, tolerance) {
   }, [a, b, tolerance]);
 }
 
-module.exports = { REPO, SITE, serve, launch, openGame, gameAddress, runScript, comparePictures };
+// The picture a headless run of this build writes: the script (a path in the repository,
+// or an absolute one) on a fresh save with seed 7, and the scene if given.
+function headlessPicture(scene, script, picture) {
+  const program = process.env.TR_TELLER_RUSH || path.join(REPO, 'build', 'release', 'teller-rush');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tr-headless-'));
+  try {
+    const args = ['--headless', '--seed', '7', '--data-dir', path.join(dir, 'data'), '--script', path.resolve(REPO, script)];
+    if (scene) args.push('--scene', path.join(REPO, scene));
+    childProcess.execFileSync(program, args,
+                              { cwd: dir, stdio: 'pipe', env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' } });
+    return 'data:image/png;base64,' + fs.readFileSync(path.join(dir, picture)).toString('base64');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+module.exports = { REPO, SITE, serve, launch, openGame, gameAddress, runScript, comparePictures, headlessPicture, chromium, chromiumPath };

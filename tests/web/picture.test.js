@@ -3,9 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const childProcess = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const h = require('./harness');
 
@@ -31,20 +29,6 @@ const cases = [
     picture: 'frame.png', share: 0.01, mean: 1.0, file: 'looks.png' },
 ];
 
-function headlessPicture(scene, script, picture) {
-  const program = process.env.TR_TELLER_RUSH || path.join(h.REPO, 'build', 'release', 'teller-rush');
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tr-headless-'));
-  try {
-    const args = ['--headless', '--seed', '7', '--data-dir', path.join(dir, 'data'), '--script', path.join(h.REPO, script)];
-    if (scene) args.push('--scene', path.join(h.REPO, scene));
-    childProcess.execFileSync(program, args,
-                              { cwd: dir, stdio: 'pipe', env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' } });
-    return 'data:image/png;base64,' + fs.readFileSync(path.join(dir, picture)).toString('base64');
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
 test('the browser draws the frame the headless renderer draws', async (t) => {
   const server = await h.serve();
   try {
@@ -53,7 +37,7 @@ test('the browser draws the frame the headless renderer draws', async (t) => {
         // Each case starts on a fresh save, as its headless run does.
         const browser = await h.launch();
         try {
-          const headless = headlessPicture(c.scene, c.script, c.picture);
+          const headless = h.headlessPicture(c.scene, c.script, c.picture);
           const { page, report } = await h.runScript(browser.context, server, { scene: c.scene, script: c.script });
           assert.ok(report.ok, report.error);
           const inPage = await page.evaluate((name) => window.teller.pictures()[name], c.picture);

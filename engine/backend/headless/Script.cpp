@@ -127,12 +127,13 @@ bool pathEndsWith(const SceneObject& o, const std::vector<std::string_view>& seg
     return !anchored || (cur && !cur->parent());
 }
 
-void collect(const SceneObject& o, const std::vector<std::string_view>& segs, bool anchored, std::vector<SceneObject*>& out) {
-    for (const auto& c : o.children()) {
-        if (c->isPendingDestroy() || c->isDestroyed()) continue;
-        if (pathEndsWith(*c, segs, anchored)) out.push_back(c.get());
-        collect(*c, segs, anchored, out);
-    }
+// Every live object whose path ends with the segments, in tree order: of those named
+// as the last segment, the ones whose parents are named as the others.
+std::vector<SceneObject*> collect(const HitIndex& screen, const std::vector<std::string_view>& segs, bool anchored) {
+    std::vector<SceneObject*> out = screen.named(segs.back());
+    out.erase(std::remove_if(out.begin(), out.end(), [&](SceneObject* o) { return !pathEndsWith(*o, segs, anchored); }),
+              out.end());
+    return out;
 }
 
 std::string where(Vec2 p) {
@@ -291,16 +292,16 @@ void ScriptRunner::step() {
     rt_.frame(Runtime::kFixedStep);
     ++frames_;
     if (rt_.quitRequested()) quit_ = true;
+    if (afterFrame_) afterFrame_();
 }
 
 SceneObject* ScriptRunner::find(std::string_view path, std::string* reason) const {
     auto segs = segments(path);
     if (segs.empty()) {
-        *reason = "\"" + std::string(path) + "\" names no object";
+        if (reason) *reason = "\"" + std::string(path) + "\" names no object";
         return nullptr;
     }
-    std::vector<SceneObject*> found;
-    collect(rt_.scene().root(), segs, !path.empty() && path[0] == '/', found);
+    std::vector<SceneObject*> found = collect(rt_.screen(), segs, !path.empty() && path[0] == '/');
     if (found.size() > 1) {
         // Of several, the one that shows is the one meant.
         std::vector<SceneObject*> active;
@@ -310,9 +311,10 @@ SceneObject* ScriptRunner::find(std::string_view path, std::string* reason) cons
     }
     if (found.size() == 1) return found.front();
     if (found.empty()) {
-        *reason = "no object \"" + std::string(path) + "\" in the live tree";
+        if (reason) *reason = "no object \"" + std::string(path) + "\" in the live tree";
         return nullptr;
     }
+    if (!reason) return nullptr;
     std::string all;
     for (size_t i = 0; i < found.size() && i < 5; ++i) all += (i ? ", " : "") + found[i]->path();
     if (found.size() > 5) all += " and " + std::to_string(found.size() - 5) + " more";
@@ -332,7 +334,7 @@ bool ScriptRunner::reachable(SceneObject& o, const std::string& path, std::strin
         *reason = o.path() + " is off the canvas at " + where(p);
         return false;
     }
-    SceneObject* hit = rt_.pointer().hitTest(p);
+    SceneObject* hit = rt_.screen().fingerHit(p, rt_.pointer().fingerWidth);
     if (!hit) {
         *reason = "nothing at " + where(p) + " takes the pointer: " + o.path() + " has no graphic to hit";
         return false;

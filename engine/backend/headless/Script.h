@@ -24,10 +24,12 @@
 // "Canvas/MainMenu/Panel/PlayButton" when that is the only match; a leading "/" anchors
 // it at the root. Each input command is followed by one frame.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -87,7 +89,7 @@ public:
     bool runCommand(const ScriptCommand& c, std::string* reason);
 
     // The one live object whose path ends with these names (see above); nullptr with
-    // the reason when none or several match.
+    // the reason (when asked for) when none or several match.
     SceneObject* find(std::string_view path, std::string* reason) const;
 
     // Whether a finger on the object's centre lands on it (it shows, lies on the canvas
@@ -97,6 +99,8 @@ public:
     // Frames stepped so far, and whether the game asked to quit on one of them.
     long frames() const { return frames_; }
     bool quit() const { return quit_; }
+    // Called after every frame the script steps (the page draws each one when it times them).
+    void afterEachFrame(std::function<void()> f) { afterFrame_ = std::move(f); }
 
 private:
     void step();
@@ -105,6 +109,7 @@ private:
     std::ostream& out_;
     long frames_ = 0;
     bool quit_ = false;
+    std::function<void()> afterFrame_;
 };
 
 // The live tree, one object a line: names, tags, inactive objects, components with

@@ -134,11 +134,13 @@ void SceneRenderer::replay(const Item& it) {
             SDL_RenderFillRectF(renderer_, &it.dst);
             break;
         case Item::Kind::Copy:
+            SDL_SetTextureBlendMode(it.texture, it.blend);
             SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
             SDL_SetTextureAlphaMod(it.texture, it.color.a);
             SDL_RenderCopyF(renderer_, it.texture, &it.src, &it.dst);
             break;
         case Item::Kind::CopyEx:
+            SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
             SDL_SetTextureAlphaMod(it.texture, it.color.a);
             SDL_RenderCopyExF(renderer_, it.texture, &it.src, &it.dst, it.angle, nullptr, SDL_RendererFlip(it.flip));
@@ -211,6 +213,9 @@ void SceneRenderer::quad(Texture texture, const Affine2& m, const Rect& r, const
         if (m.d > 0) flip |= SDL_FLIP_VERTICAL;  // the canvas's y is up, the output's down
         item.kind = flip == SDL_FLIP_NONE ? Item::Kind::Copy : Item::Kind::CopyEx;
         item.flip = flip;
+        // Opaque art drawn unfaded covers what is under it: written, not blended (the
+        // software renderer's plain copy is many times quicker than its blend).
+        if (item.kind == Item::Kind::Copy && c.a == 255 && sprites_.isOpaque(tex)) item.blend = SDL_BLENDMODE_NONE;
         return;
     }
 

@@ -32,6 +32,22 @@ SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
     return t;
 }
 
+// Every pixel fully covers what is under it: no colour key, and an alpha of 255
+// throughout (or no alpha at all). Formats of other sizes are taken as not opaque.
+bool allOpaque(SDL_Surface* s) {
+    if (!s || SDL_HasColorKey(s)) return false;
+    const SDL_PixelFormat* f = s->format;
+    if (!SDL_ISPIXELFORMAT_ALPHA(f->format) || f->Amask == 0) return f->palette == nullptr;
+    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    const Uint32 mask = f->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
 SDL_Texture* toTexture(SDL_Renderer* r, SDL_Surface* s) {
     SDL_Texture* t = makeTexture(r, s);
     if (s) SDL_FreeSurface(s);
@@ -154,6 +170,7 @@ void SpriteCache::clear() {
     for (auto& [name, art] : arts_)
         for (auto& r : art.rasters) SDL_DestroyTexture(r.texture);
     arts_.clear();
+    opaque_.clear();
 }
 
 size_t SpriteCache::rasterCount() const {
@@ -223,7 +240,9 @@ SpriteCache::Art& SpriteCache::load(const std::string& name) {
         } else if (s && s->w > 0 && s->h > 0) {
             art.naturalW = s->w;
             art.naturalH = s->h;
+            const bool opaque = allOpaque(s);
             if (SDL_Texture* t = toTexture(renderer_, s)) {
+                if (opaque) opaque_.insert(t);
                 art.rasters.push_back({art.naturalW, art.naturalH, t, frame_});
                 made_.push_back(t);
                 return art;
@@ -265,6 +284,7 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, Art& art, int w, in
         fresh = true;
     }
     SDL_Texture* t = makeTexture(renderer_, s);
+    if (t && allOpaque(s)) opaque_.insert(t);
     if (t && fresh && disk_ && keep) {
         Uint32 format = 0;
         SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
@@ -335,6 +355,7 @@ void SpriteCache::endFrame() {
         if (art.svg) {
             for (size_t i = 0; i < rs.size();) {
                 if (rs[i].lastUsed + kEvictAfterFrames < frame_) {
+                    opaque_.erase(rs[i].texture);
                     SDL_DestroyTexture(rs[i].texture);
                     rs[i] = rs.back();
                     rs.pop_back();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backend/sdl/FrameTextures.h"
@@ -62,6 +63,9 @@ public:
     // (the default) or one that planned other sizes: each is made when drawn.
     void setPrefetch(RasterPrefetch* prefetch) { prefetch_ = prefetch; }
 
+    // Every pixel of the texture is opaque: drawn unfaded and unturned it needs no blending.
+    bool isOpaque(const SDL_Texture* t) const { return opaque_.count(t) != 0; }
+
     size_t rasterCount() const;
     size_t rasterisations() const { return rasterisations_; }
     void clear();
@@ -99,6 +103,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Art> arts_;
+    std::unordered_set<const SDL_Texture*> opaque_;
     size_t rasterisations_ = 0;
     RasterDiskCache* disk_ = nullptr;
     RasterPrefetch* prefetch_ = nullptr;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include <emscripten.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/Runtime.h"
@@ -63,22 +64,34 @@ bool start(Game& game) {
     return true;
 }
 
-bool runScript(Game& game, const std::string& text, const std::string& name) {
+// With `timed`, every frame the script steps is also drawn and finished on the canvas, and
+// the report says how long each took (stepping and drawing) and on which screen.
+bool runScript(Game& game, const std::string& text, const std::string& name, bool timed = false) {
     std::ostringstream out;
     std::string error;
     bool ok = false;
+    nlohmann::json frames = nlohmann::json::array();
     auto script = parseScript(text, name, &error);
     if (script) {
         ScriptRunner runner(*game.runtime, out);
+        double last = emscripten_get_now();
+        if (timed)
+            runner.afterEachFrame([&] {
+                game.renderer->draw(game.runtime->scene(), true);
+                trw_finish_frame();
+                const double now = emscripten_get_now();
+                frames.push_back({now - last, game.runtime->scene().stateName().value_or("")});
+                last = now;
+            });
         ok = runner.run(*script, &error);
         if (!ok) error += "\nlive tree:\n" + dumpTree(game.runtime->scene());
     }
     // The frames the script stepped are the game's time; the page's clock starts over.
     game.lastMs = -1;
     game.pending = 0;
-    trw_script_done(ok ? 1 : 0, nlohmann::json{{"ok", ok}, {"error", error}, {"output", out.str()}}
-                                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                                    .c_str());
+    nlohmann::json report{{"ok", ok}, {"error", error}, {"output", out.str()}};
+    if (timed) report["frames"] = std::move(frames);
+    trw_script_done(ok ? 1 : 0, report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return ok;
 }
 
@@ -135,7 +148,19 @@ int runBrowser(const BootOptions& options, const BootFunction& boot) {
     }
     if (options.frames)
         for (int i = 0; i < *options.frames && game.runtime; ++i) step(game, Runtime::kFixedStep);
-    if (game.runtime) game.renderer->draw(game.runtime->scene());
+    if (!game.runtime) return 0;
+    // Without a script only the first frame's art is ready: the page decodes what it
+    // draws and then draws it (tr_frame).
+    if (trw_all_prepared()) {
+        game.renderer->draw(game.runtime->scene());
+    } else {
+        // Planned on what the player first sees: the scene after its first step (as a script starts).
+        if (!options.frames) step(game, Runtime::kFixedStep);
+        if (!game.runtime) return 0;
+        std::string names;
+        for (const auto& name : game.renderer->plan(game.runtime->scene())) names += name + "\n";
+        trw_plan(names.c_str());
+    }
     return 0;
 }
 
@@ -158,7 +183,7 @@ void tr_frame(double nowMs) {
         engine::step(game, float(fixed));
         game.pending = std::max(0.0, game.pending - fixed);
     }
-    if (game.runtime) game.renderer->draw(game.runtime->scene());
+    if (game.runtime) game.renderer->draw(game.runtime->scene(), true);
 }
 
 void tr_pointer(int kind, float x, float y) {
@@ -263,6 +288,11 @@ const char* tr_where(const char* path) {
     }
     answer = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return answer.c_str();
+}
+
+int tr_run_script_timed(const char* text) {
+    if (!g_game || !g_game->runtime || !text) return 0;
+    return engine::runScript(*g_game, text, "<page>", true) ? 1 : 0;
 }
 
 void tr_screenshot(const char* name) {

@@ -6,17 +6,29 @@
 extern "C" {
 // The canvas's size in output pixels, and in page (CSS) pixels, which pointers use.
 void trw_canvas_size(int* pixelW, int* pixelH, float* pageW, float* pageH);
-// Art decoded by the page before the game starts: its own size; 0 when it is missing.
+// 1 when the page decoded every picture before the game started (a script runs at once).
+int trw_all_prepared();
+// The art the first frame draws, one name a line: the page decodes it, then draws the frame.
+void trw_plan(const char* names);
+// The art's own size; 0 when it is missing, or not decoded yet (it is then decoded).
 int trw_art_size(const char* name, int* w, int* h);
-// A picture of the art for w×h output pixels: a handle (0: none) and its texel size.
-int trw_sprite(const char* name, int w, int h, int* texW, int* texH);
+// A picture of the art for w×h output pixels: a handle (0: none) and its texel size;
+// *exact is 0 for a stand-in of another size (the size is changing), asked for again later.
+int trw_sprite(const char* name, int w, int h, int* texW, int* texH, int* exact);
 // The text drawn white at pixelSize with the shipped font. out: fill handle, w, h,
-// outline handle, outline w, outline h. 0 when there is nothing to draw.
+// outline handle, outline w, outline h. 0 when there is nothing to draw; -1 when the
+// frame's budget for new pictures is spent. The caller keeps the pictures and lets go of
+// them (trw_release).
 int trw_text(const char* text, int pixelSize, int bold, int wrapWidth, int maxHeight, int align, int outlinePx, int* out);
+// New pictures (rasters, texts) are made for at most `ms` from now (0: no limit); past
+// it trw_sprite gives 0 and trw_text -1 for pictures not made yet.
+void trw_frame_budget(double ms);
 // Runs one frame's drawing commands (see WebRenderer.cpp) inside the canvas area.
 void trw_draw(const float* commands, int floats, float clipX, float clipY, float clipW, float clipH);
-// Drops pictures not drawn for `frames` frames.
-void trw_evict(int frames);
+// Lets go of a picture (a raster or a text's) by its handle.
+void trw_release(int id);
+// Carries out the canvas's drawing commands now (reads one pixel), for timing a frame.
+void trw_finish_frame();
 // Keeps the canvas as a PNG under `name` for whoever drives the page.
 void trw_keep_picture(const char* name);
 

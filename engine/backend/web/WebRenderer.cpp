@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "engine/backend/web/Js.h"
 #include "engine/scene/Scene.h"
@@ -37,50 +39,132 @@ int wrappedAlign(TextAlign a) {
     }
 }
 
+// Walks a frame as it would be drawn, faded parts included, and notes the art it asks for,
+// drawing nothing: what the page decodes before the first frame. Sizes are not needed for
+// that, so none is read.
+class ArtPlan : public Painter {
+public:
+    bool naturalSize(const std::string& sprite, Vec2* size) override {
+        note(sprite);
+        *size = {1, 1};
+        return true;
+    }
+    Texture sprite(const std::string& name, int, int, int* texW, int* texH) override {
+        note(name);
+        *texW = *texH = 0;
+        return nullptr;
+    }
+    bool text(const Text&, int, int, int, int, TextPicture*) override { return false; }
+    void quad(Texture, const Affine2&, const Rect&, const Uv&, Color) override {}
+    void fan(Texture, const Vec2*, const Vec2*, int, Color) override {}
+
+    std::vector<std::string> names;
+
+private:
+    void note(const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+};
+
 }  // namespace
 
-void WebRenderer::draw(Scene& scene) {
+Affine2 WebRenderer::canvasToPixel(Scene& scene) {
     int pw = 0, ph = 0;
     float cw = 0, ch = 0;
     trw_canvas_size(&pw, &ph, &cw, &ch);
     const Vec2 canvasSize = scene.canvasSize();
-    Letterbox box = Letterbox::fit({float(pw), float(ph)}, canvasSize);
+    box_ = Letterbox::fit({float(pw), float(ph)}, canvasSize);
     pageBox_ = Letterbox::fit({cw, ch}, canvasSize);
     // Canvas to output pixels: centre origin and y up, to top-left origin and y down.
-    Affine2 toPixel{box.scale,
-                    0,
-                    0,
-                    -box.scale,
-                    box.origin.x + canvasSize.x * 0.5f * box.scale,
-                    box.origin.y + canvasSize.y * 0.5f * box.scale};
+    return Affine2{box_.scale,
+                   0,
+                   0,
+                   -box_.scale,
+                   box_.origin.x + canvasSize.x * 0.5f * box_.scale,
+                   box_.origin.y + canvasSize.y * 0.5f * box_.scale};
+}
+
+std::vector<std::string> WebRenderer::plan(Scene& scene) {
+    ArtPlan planner;
+    SceneDrawing drawing;
+    drawing.plan(scene.root(), canvasToPixel(scene), planner);
+    return std::move(planner.names);
+}
+
+void WebRenderer::draw(Scene& scene, bool live) {
+    trw_frame_budget(live && frames_ > 0 ? kMakeBudgetMs : 0);
+    const Affine2 toPixel = canvasToPixel(scene);
     commands_.clear();
     drawCalls_ = 0;
     drawing_.draw(scene.root(), toPixel, *this);
-    Rect area = box.windowRect();
+    Rect area = box_.windowRect();
     // Whatever slides in from beyond the canvas stays out of the bands.
     float x0 = std::round(area.x), y0 = std::round(area.y);
     trw_draw(commands_.data(), int(commands_.size()), x0, y0, std::round(area.x + area.w) - x0, std::round(area.y + area.h) - y0);
-    if (++frames_ % 60 == 0) trw_evict(kEvictAfterFrames);
+    if (++frames_ % 60 == 0) evict();
+}
+
+void WebRenderer::evict() {
+    const int old = frames_ - kEvictAfterFrames;
+    for (auto* kept : {&rasters_, &texts_})
+        for (auto it = kept->begin(); it != kept->end();) {
+            if (it->second.used >= old) {
+                ++it;
+                continue;
+            }
+            if (it->second.id) trw_release(it->second.id);
+            if (it->second.outline) trw_release(it->second.outline);
+            it = kept->erase(it);
+        }
 }
 
 bool WebRenderer::naturalSize(const std::string& sprite, Vec2* size) {
+    auto known = natural_.find(sprite);
+    if (known != natural_.end()) {
+        *size = known->second;
+        return true;
+    }
     int w = 0, h = 0;
     if (!trw_art_size(sprite.c_str(), &w, &h) || w <= 0 || h <= 0) return false;
-    *size = {float(w), float(h)};
+    *size = natural_[sprite] = {float(w), float(h)};
     return true;
 }
 
 Painter::Texture WebRenderer::sprite(const std::string& name, int pixelW, int pixelH, int* texW, int* texH) {
+    key_.assign(name).append("|").append(std::to_string(pixelW)).append("|").append(std::to_string(pixelH));
+    auto kept = rasters_.find(key_);
+    if (kept != rasters_.end()) {
+        kept->second.used = frames_;
+        *texW = kept->second.w;
+        *texH = kept->second.h;
+        return toTexture(kept->second.id);
+    }
     *texW = *texH = 0;
-    return toTexture(trw_sprite(name.c_str(), pixelW, pixelH, texW, texH));
+    int exact = 0;
+    const int id = trw_sprite(name.c_str(), pixelW, pixelH, texW, texH, &exact);
+    // A stand-in (the size is changing) is asked for again next frame.
+    if (id && exact) rasters_[key_] = Kept{id, *texW, *texH, 0, 0, 0, frames_};
+    return toTexture(id);
 }
 
 bool WebRenderer::text(const Text& t, int pixelSize, int wrapWidth, int maxHeight, int outlinePx, TextPicture* out) {
-    int r[6] = {0, 0, 0, 0, 0, 0};
-    if (!trw_text(t.text.c_str(), pixelSize, t.bold ? 1 : 0, wrapWidth, maxHeight, wrappedAlign(t.alignment), outlinePx, r))
-        return false;
-    *out = TextPicture{toTexture(r[0]), r[1], r[2], pixelSize, toTexture(r[3]), r[4], r[5], r[3] ? outlinePx : 0};
-    return r[0] != 0;
+    const int align = wrappedAlign(t.alignment);
+    key_.assign(t.text).push_back('\0');
+    for (int v : {pixelSize, t.bold ? 1 : 0, wrapWidth, maxHeight, align, outlinePx})
+        key_.append(std::to_string(v)).push_back('|');
+    auto kept = texts_.find(key_);
+    if (kept == texts_.end()) {
+        int r[6] = {0, 0, 0, 0, 0, 0};
+        const int made = trw_text(t.text.c_str(), pixelSize, t.bold ? 1 : 0, wrapWidth, maxHeight, align, outlinePx, r);
+        if (made < 0) return false;  // past the frame's budget: asked again next frame
+        if (!made) r[0] = r[3] = 0;
+        kept = texts_.emplace(key_, Kept{r[0], r[1], r[2], r[3], r[4], r[5], frames_}).first;
+    }
+    const Kept& k = kept->second;
+    kept->second.used = frames_;
+    if (!k.id) return false;
+    *out = TextPicture{toTexture(k.id), k.w, k.h, pixelSize, toTexture(k.outline), k.ow, k.oh, k.outline ? outlinePx : 0};
+    return true;
 }
 
 void WebRenderer::pushTint(Color tint) {

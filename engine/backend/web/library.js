@@ -1,24 +1,29 @@
 // The page's side of the browser front end: the canvas, Web Audio, local storage,
-// fetch and new tabs, called from engine/backend/web (declared in Js.h). Art and the
-// font are decoded before the game starts (TRW.prepare, from index.html), so drawing
-// never waits on the browser.
+// fetch and new tabs, called from engine/backend/web (declared in Js.h). The fonts and
+// the art the first frame draws are decoded before it (TRW.prepare, from index.html), the
+// rest in idle time after it (TRW.later); art a frame asks for before it is ready is
+// decoded at once and drawn from the frame after. A script that runs as the page starts
+// has every picture decoded first, so that its frames are whole.
 var TrwLibrary = {
   $TRW: {
     canvas: null,
     ctx: null,
     frame: 0,
-    art: {},        // name → {img, w, h, svg, rasters: [id], lastMade, missed}
-    pics: [null],   // handle → {src: canvas or image, w, h, used, tints: Map, key}
+    art: {},        // name → {img, w, h, svg, rasters: [id], lastMade, missed, file, decoding}
+    pics: [null],   // handle → {src: canvas or image, w, h, tints: Map, key, whole}; the game lets go of them
     // Maps are made on first use: the library's object is written out as source text.
-    rasters: null,
-    texts: null,
+    rasters: null,  // "name|w|h" → handle of the exact raster
     reported: null,
     measure: null,
     pictures: {},   // kept screenshots: name → PNG data address
+    makeUntil: Infinity,  // new pictures are made until then in this frame (trw_frame_budget)
+    late: [],       // art a frame asked for before anything had it decoded: {name, frame}
 
-    // Reads every picture under dir in the packed content and decodes it, and the font.
-    prepare: function(Module) {
-      var FS = Module.FS, jobs = [];
+    // Lists every picture under /content/art in the packed content, decoding none yet.
+    index: function(Module) {
+      if (TRW.indexed) return;
+      TRW.indexed = true;
+      var FS = Module.FS;
       function walk(dir, prefix) {
         FS.readdir(dir).forEach(function(entry) {
           if (entry === '.' || entry === '..') return;
@@ -29,48 +34,102 @@ var TrwLibrary = {
           var name = prefix + m[1], svg = m[2] === 'svg';
           // An SVG wins over a PNG of the same name, as on the desktop.
           if (TRW.art[name] && TRW.art[name].svg && !svg) return;
-          var blob = new Blob([FS.readFile(path)], {type: svg ? 'image/svg+xml' : 'image/png'});
-          var img = new Image();
-          img.src = URL.createObjectURL(blob);
-          var entryArt = {img: img, w: 0, h: 0, svg: svg, rasters: [], lastMade: -1000, missed: -1, file: path};
-          TRW.art[name] = entryArt;
-          jobs.push(img.decode().then(function() {
-            entryArt.w = img.naturalWidth;
-            entryArt.h = img.naturalHeight;
-          }, function() {
-            console.warn('sprite "' + name + '": ' + path + ' cannot be decoded by the browser');
-            delete TRW.art[name];
-          }));
+          TRW.art[name] = {img: null, w: 0, h: 0, svg: svg, rasters: [], lastMade: -1000, missed: -1, file: path,
+                           decoding: null};
         });
       }
       try { walk('/content/art', ''); } catch (e) { console.error('art: ' + e); }
-      [['Quicksand-Regular.ttf', '400'], ['Quicksand-Bold.ttf', '700']].forEach(function(f) {
-        try {
-          var bytes = FS.readFile('/content/fonts/' + f[0]);
-          var face = new FontFace('Quicksand', bytes, {weight: f[1]});
-          document.fonts.add(face);
-          jobs.push(face.load().catch(function(e) { console.error('font ' + f[0] + ': ' + e); }));
-        } catch (e) {
-          console.error('font ' + f[0] + ': not in the packed content; texts use the page font');
-        }
-      });
+    },
+
+    // Decodes one picture (once); the promise settles when it is usable or known broken.
+    decode: function(name) {
+      var art = TRW.art[name];
+      if (!art) return Promise.resolve();
+      if (art.decoding) return art.decoding;
+      var img = new Image();
+      img.src = URL.createObjectURL(new Blob([Module.FS.readFile(art.file)], {type: art.svg ? 'image/svg+xml' : 'image/png'}));
+      art.decoding = img.decode().then(function() {
+        art.img = img;
+        art.w = img.naturalWidth;
+        art.h = img.naturalHeight;
+      }, function() {
+        console.warn('sprite "' + name + '": ' + art.file + ' cannot be decoded by the browser');
+        if (TRW.art[name] === art) delete TRW.art[name];
+      }).then(function() { URL.revokeObjectURL(img.src); });
+      return art.decoding;
+    },
+
+    // The fonts, and the pictures named (all of them when `names` is null): the promise
+    // settles when they are ready to draw.
+    prepare: function(Module, names) {
+      TRW.index(Module);
+      var jobs = (names || Object.keys(TRW.art)).map(TRW.decode);
+      if (!TRW.fontsLoading) {
+        TRW.fontsLoading = Promise.all(TRW.fonts.map(function(f) {
+          var file = '/web/fonts/' + f[0];
+          try {
+            var face = new FontFace('Quicksand', Module.FS.readFile(file), {weight: f[1]});
+            document.fonts.add(face);
+            return face.load().catch(function(e) { console.error('font ' + file + ': ' + e); });
+          } catch (e) {
+            console.error('font ' + file + ': not in the packed content; texts use the page font');
+          }
+        }));
+      }
+      jobs.push(TRW.fontsLoading);
       return Promise.all(jobs);
     },
+    fonts: [['Quicksand-Regular.woff2', '400'], ['Quicksand-Bold.woff2', '700']],
+
+    // The pictures not drawn yet, decoded a few at a time while the page is idle.
+    later: function() {
+      var left = Object.keys(TRW.art).filter(function(n) { return !TRW.art[n].decoding; });
+      var idle = window.requestIdleCallback || function(f) { return setTimeout(function() { f({timeRemaining: function() { return 8; }}); }, 1); };
+      var busy = 0;
+      function more(deadline) {
+        while (left.length && busy < 4 && deadline.timeRemaining() > 4) {
+          var name = left.shift();
+          if (TRW.art[name] && TRW.art[name].decoding) continue;
+          ++busy;
+          TRW.decode(name).then(function() { --busy; if (left.length) idle(more); });
+        }
+        if (left.length && busy === 0) idle(more);
+      }
+      idle(more);
+    },
+    // Pictures not decoded yet.
+    pending: function() {
+      var n = 0;
+      for (var k in TRW.art) if (!TRW.art[k].w) ++n;
+      return n;
+    },
+    // Whether the page made every picture ready before the game started (a script runs).
+    allPrepared: false,
+    planned: null,
 
     context: function() {
       if (!TRW.ctx) {
         TRW.rasters = new Map();
-        TRW.texts = new Map();
         TRW.reported = new Set();
         TRW.canvas = Module.canvas;
         TRW.ctx = TRW.canvas.getContext('2d', {alpha: false});
-        TRW.measure = document.createElement('canvas').getContext('2d');
+        TRW.measure = TRW.surface(1, 1).getContext('2d');
       }
       return TRW.ctx;
     },
 
+    // A bitmap to draw into, kept off the page: no element in the document's tree for
+    // each of the hundreds of rasters and texts a session makes.
+    surface: function(w, h) {
+      if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(w, h);
+      var c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      return c;
+    },
+
     newPicture: function(src, w, h, key) {
-      TRW.pics.push({src: src, w: w, h: h, used: TRW.frame, tints: null, key: key});
+      TRW.pics.push({src: src, w: w, h: h, tints: null, key: key});
       return TRW.pics.length - 1;
     },
 
@@ -81,9 +140,7 @@ var TrwLibrary = {
       if (!pic.tints) pic.tints = new Map();
       var t = pic.tints.get(key);
       if (t) return t;
-      t = document.createElement('canvas');
-      t.width = Math.max(1, pic.w);
-      t.height = Math.max(1, pic.h);
+      t = TRW.surface(Math.max(1, pic.w), Math.max(1, pic.h));
       var c = t.getContext('2d');
       c.drawImage(pic.src, 0, 0, t.width, t.height);
       c.globalCompositeOperation = 'multiply';
@@ -133,9 +190,7 @@ var TrwLibrary = {
       var h = lineHeight * lines.length;
       if (w <= 0 || h <= 0) return null;
       function paint(pad, stroke) {
-        var c = document.createElement('canvas');
-        c.width = w + 2 * pad;
-        c.height = h + 2 * pad;
+        var c = TRW.surface(w + 2 * pad, h + 2 * pad);
         var x = c.getContext('2d');
         x.font = m.font;
         x.fillStyle = x.strokeStyle = '#fff';
@@ -226,9 +281,22 @@ var TrwLibrary = {
     stopSource: function(ch) {
       if (ch.source) { try { ch.source.stop(); } catch (e) {} ch.source.disconnect(); ch.source = null; }
     },
+    // The audio context is made once the first frame is up (or at the first tap, if that
+    // comes sooner): channels opened before then get their gains now.
+    startAudio: function() {
+      var ctx = TRW.audioContext();
+      if (!ctx) return null;
+      TRW.channels.forEach(function(ch) {
+        if (!ch || ch.gain || ch.closed) return;
+        ch.gain = ctx.createGain();
+        ch.gain.gain.value = ch.volume;
+        ch.gain.connect(ctx.destination);
+      });
+      return ctx;
+    },
     // Browsers start sound only from the player's own tap or key.
     unlock: function() {
-      var ctx = TRW.audioContext();
+      var ctx = TRW.startAudio();
       if (!ctx || TRW.unlocked) return;
       TRW.unlocked = true;
       if (ctx.resume) ctx.resume();
@@ -255,7 +323,13 @@ var TrwLibrary = {
   trw_art_size: function(namePtr, wPtr, hPtr) {
     TRW.context();
     var name = UTF8ToString(namePtr), art = TRW.art[name];
-    if (!art || !art.w || !art.h) {
+    if (art && !art.w) {
+      // Not drawn before: decoded now, drawn from the first frame after it is ready.
+      if (!art.decoding) TRW.late.push({name: name, frame: TRW.frame});
+      TRW.decode(name);
+      return 0;
+    }
+    if (!art || !art.h) {
       if (!TRW.reported.has(name)) {
         TRW.reported.add(name);
         console.warn('sprite "' + name + '": no art by that name under content/art');
@@ -267,20 +341,22 @@ var TrwLibrary = {
     return 1;
   },
 
-  trw_sprite: function(namePtr, w, h, twPtr, thPtr) {
+  trw_sprite: function(namePtr, w, h, twPtr, thPtr, exactPtr) {
     TRW.context();
     var name = UTF8ToString(namePtr), art = TRW.art[name];
+    if (art && !art.w) TRW.decode(name);
     if (!art || !art.w) return 0;
     var id;
     if (!art.svg) {
       // A PNG is decoded once at its own size and scaled as drawn.
       id = art.rasters[0];
-      if (!id) { id = TRW.newPicture(art.img, art.w, art.h, null); art.rasters.push(id); }
+      if (!id) { id = TRW.newPicture(art.img, art.w, art.h, null); TRW.pics[id].whole = true; art.rasters.push(id); }
     } else {
       w = Math.min(4096, Math.max(1, w | 0));
       h = Math.min(4096, Math.max(1, h | 0));
       var key = name + '|' + w + '|' + h;
       id = TRW.rasters.get(key);
+      if (!id && performance.now() > TRW.makeUntil) return 0;
       if (!id) {
         // While the size keeps changing (a tween) the nearest raster stands in, with a
         // fresh one at most every 30 frames; the exact one once the size holds.
@@ -294,9 +370,7 @@ var TrwLibrary = {
             return Math.abs(p.w * p.h - w * h) < Math.abs(q.w * q.h - w * h) ? r : best;
           });
         } else {
-          var c = document.createElement('canvas');
-          c.width = w;
-          c.height = h;
+          var c = TRW.surface(w, h);
           c.getContext('2d').drawImage(art.img, 0, 0, w, h);
           id = TRW.newPicture(c, w, h, key);
           TRW.rasters.set(key, id);
@@ -306,26 +380,17 @@ var TrwLibrary = {
       }
     }
     var pic = TRW.pics[id];
-    pic.used = TRW.frame;
     HEAP32[twPtr >> 2] = pic.w;
     HEAP32[thPtr >> 2] = pic.h;
+    HEAP32[exactPtr >> 2] = pic.whole || pic.key === name + '|' + w + '|' + h ? 1 : 0;
     return id;
   },
 
   trw_text: function(textPtr, px, bold, wrap, maxHeight, align, outline, out) {
     TRW.context();
-    var text = UTF8ToString(textPtr);
-    var key = text + '\u0000' + px + '|' + bold + '|' + wrap + '|' + maxHeight + '|' + align + '|' + outline;
-    var t = TRW.texts.get(key);
-    if (t === undefined) {
-      t = TRW.textPicture(text, px, bold, wrap, maxHeight, align, outline);
-      if (t) t.key = key;
-      TRW.texts.set(key, t);
-    }
+    if (performance.now() > TRW.makeUntil) return -1;
+    var t = TRW.textPicture(UTF8ToString(textPtr), px, bold, wrap, maxHeight, align, outline);
     if (!t) return 0;
-    t.used = TRW.frame;
-    TRW.pics[t.fill].used = TRW.frame;
-    if (t.outline) TRW.pics[t.outline].used = TRW.frame;
     HEAP32[(out >> 2) + 0] = t.fill;
     HEAP32[(out >> 2) + 1] = t.w;
     HEAP32[(out >> 2) + 2] = t.h;
@@ -397,19 +462,27 @@ var TrwLibrary = {
     if (Module.onFrameDrawn) Module.onFrameDrawn(TRW.frame);
   },
 
-  trw_evict: function(frames) {
-    var old = TRW.frame - frames;
-    TRW.texts.forEach(function(t, key) {
-      if (t && t.used >= old) return;
-      if (t) { TRW.release(t.fill); if (t.outline) TRW.release(t.outline); }
-      TRW.texts.delete(key);
-    });
-    TRW.rasters.forEach(function(id, key) {
-      var p = TRW.pics[id];
-      if (p && p.used >= old) return;
-      TRW.release(id);
-      TRW.rasters.delete(key);
-    });
+  trw_release: function(id) {
+    var p = TRW.pics[id];
+    // A PNG's one picture is the decoded file, shared by every size it is drawn at.
+    if (!p || p.whole) return;
+    if (p.key && TRW.rasters.get(p.key) === id) TRW.rasters.delete(p.key);
+    TRW.release(id);
+  },
+
+  trw_frame_budget: function(ms) {
+    TRW.makeUntil = ms > 0 ? performance.now() + ms : Infinity;
+  },
+
+  trw_all_prepared: function() { return TRW.allPrepared ? 1 : 0; },
+
+  // The art the first frame draws, one name a line, for the page to decode before it.
+  trw_plan: function(namesPtr) {
+    TRW.planned = UTF8ToString(namesPtr).split('\n').filter(function(n) { return n; });
+  },
+
+  trw_finish_frame: function() {
+    TRW.context().getImageData(0, 0, 1, 1);
   },
 
   trw_keep_picture: function(namePtr) {
@@ -417,9 +490,9 @@ var TrwLibrary = {
   },
 
   trw_audio_open: function() {
-    var ctx = TRW.audioContext();
-    var ch = {gain: ctx ? ctx.createGain() : null, url: '', loop: false, seconds: 0, started: 0, source: null,
-              token: 0, closed: false};
+    var ctx = TRW.audio;
+    var ch = {gain: ctx ? ctx.createGain() : null, volume: 1, url: '', loop: false, seconds: 0, started: 0,
+              source: null, token: 0, closed: false};
     if (ch.gain) ch.gain.connect(ctx.destination);
     TRW.channels.push(ch);
     return TRW.channels.length - 1;
@@ -452,7 +525,9 @@ var TrwLibrary = {
   },
   trw_audio_gain: function(id, gain) {
     var ch = TRW.channels[id];
-    if (ch && ch.gain) ch.gain.gain.value = gain;
+    if (!ch) return;
+    ch.volume = gain;
+    if (ch.gain) ch.gain.gain.value = gain;
   },
   trw_audio_playing: function(id) {
     var ch = TRW.channels[id];
