@@ -11,8 +11,13 @@ float Easing::Linear(float t, float b, float c, float d) { return eased(engine::
 float Easing::EaseInQuad(float t, float b, float c, float d) { return eased(engine::Ease::InQuad, t, b, c, d); }
 float Easing::EaseOutQuad(float t, float b, float c, float d) { return eased(engine::Ease::OutQuad, t, b, c, d); }
 float Easing::changeValue(float from, float to, float t, float d, EaseType type) {
-    if (size_t(type) >= engine::EnumNames<EaseType>::names.size()) return 0;  // a value outside the enumeration
-    return eased(type, t, from, to - from, d);
+    float c = to - from;
+    switch (type) {
+        case EaseType::Linear: return Linear(t, from, c, d);
+        case EaseType::EaseInQuad: return EaseInQuad(t, from, c, d);
+        case EaseType::EaseOutQuad: return EaseOutQuad(t, from, c, d);
+    }
+    return 0;  // a value outside the enumeration
 }
 
 engine::Vec2 Easing::changeVector2(engine::Vec2 from, engine::Vec2 to, float t, float d, EaseType type) {

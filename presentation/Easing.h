@@ -1,14 +1,13 @@
 #pragma once
 // The transition tweens' curves and the types that choose them.
-#include "engine/base/Math.h"
 #include "engine/reflect/FieldTraits.h"
-#include "engine/tween/Ease.h"
+#include "engine/base/Math.h"
 
 enum class TweenType { Once = 0, Loop = 1, PingPong = 2 };
-// The engine's curves, named as the engine's tweens name them ("OutQuad").
-using EaseType = engine::Ease;
+enum class EaseType { Linear = 0, EaseInQuad = 1, EaseOutQuad = 2 };
 
 TR_ENUM_NAMES(TweenType, "Once", "Loop", "PingPong");
+TR_ENUM_NAMES(EaseType, "Linear", "EaseInQuad", "EaseOutQuad");
 
 // The quadratic easing equations over (t: time, b: begin, c: change, d: duration),
 // drawn from the tween facility's curves. t is not clamped: outside 0..d the curve goes on.

@@ -1,6 +1,6 @@
 #pragma once
 // One parameter set of a transition tween's leg, as the scene writes it:
-//   "transitionParams": [ { "duration": 0.4, "delay": 0.2, "easing": "OutQuad" } ]
+//   "transitionParams": [ { "duration": 0.4, "delay": 0.2, "easing": "EaseOutQuad" } ]
 #include "presentation/Easing.h"
 
 struct TransitionParams {

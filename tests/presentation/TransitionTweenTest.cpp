@@ -320,7 +320,7 @@ TEST_F(TransitionMoveTest, ParameterSetsInForce) {
     move->duration = 2;
     move->delay = 0;
     move->easing = EaseType::Linear;
-    move->transitionParams = {{0.5f, 0, EaseType::InQuad}, {1.0f, 0, EaseType::OutQuad}};
+    move->transitionParams = {{0.5f, 0, EaseType::EaseInQuad}, {1.0f, 0, EaseType::EaseOutQuad}};
 
     move->start(true, 5);
     EXPECT_EQ(move->paramsIndex(), -1) << "past the end: the component's own values";
@@ -507,7 +507,7 @@ TEST(TransitionColorTarget, EasesAllFourChannels) {
     auto* tint = o->addComponent<TransitionColor>();
     tint->from = {0, 1, 0, 1};
     tint->to = {1, 0, 0.5f, 0};
-    tint->easing = EaseType::InQuad;
+    tint->easing = EaseType::EaseInQuad;
     run(scene, 0.5f);  // a quarter of the way with ease-in at half time
     EXPECT_NEAR(image->color.r, 0.25f, 1e-5);
     EXPECT_NEAR(image->color.g, 0.75f, 1e-5);
@@ -554,15 +554,15 @@ TEST(TransitionEasing, QuadraticCurves) {
         EaseType type;
         float expected;
     };
-    for (const Case& c : {Case{EaseType::OutQuad, 7.5f}, Case{EaseType::InQuad, 2.5f}, Case{EaseType::Linear, 5.0f}}) {
+    for (const Case& c : {Case{EaseType::EaseOutQuad, 7.5f}, Case{EaseType::EaseInQuad, 2.5f}, Case{EaseType::Linear, 5.0f}}) {
         EXPECT_FLOAT_EQ(Easing::changeValue(0, 10, 1, 2, c.type), c.expected);
         EXPECT_EQ(Easing::changeVector2({0, 10}, {10, 0}, 1, 2, c.type), (Vec2{c.expected, 10 - c.expected}));
         EXPECT_EQ(Easing::changeVector3({0, 0, 4}, {10, 20, 4}, 1, 2, c.type), (Vec3{c.expected, 2 * c.expected, 4}));
     }
     EXPECT_FLOAT_EQ(Easing::changeValue(0, 10, 4, 2, EaseType::Linear), 20) << "not clamped";
-    EXPECT_FLOAT_EQ(Easing::changeValue(0, 10, 4, 2, EaseType::OutQuad), 0) << "the parabola comes back down";
-    EXPECT_FLOAT_EQ(Easing::changeValue(3, 10, 1, 2, EaseType(99)), 0) << "an unknown curve";
-    EXPECT_EQ(Easing::changeVector2({3, 3}, {10, 10}, 1, 2, EaseType(99)), (Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(Easing::changeValue(0, 10, 4, 2, EaseType::EaseOutQuad), 0) << "the parabola comes back down";
+    EXPECT_FLOAT_EQ(Easing::changeValue(3, 10, 1, 2, EaseType(7)), 0) << "an unknown curve";
+    EXPECT_EQ(Easing::changeVector2({3, 3}, {10, 10}, 1, 2, EaseType(7)), (Vec2{0, 0}));
     EXPECT_FLOAT_EQ(Easing::EaseOutQuad(1, 2, 10, 2), 9.5f);
 }
 
@@ -575,9 +575,9 @@ TEST(TransitionSceneFile, FieldsAndWiringLoadAndCopy) {
         "components": [
           { "type": "TweenListenerProbe" },
           { "component": "CharacterMove", "from": [0, 0], "to": [40, 0], "duration": 2, "type": "PingPong",
-            "easing": "OutQuad", "runOnStart": false, "oneTime": false,
+            "easing": "EaseOutQuad", "runOnStart": false, "oneTime": false,
             "completeAction": [ { "target": "@/", "call": "Hit" } ],
-            "transitionParams": [ { "duration": 0.5, "delay": 0.25, "easing": "InQuad" } ] },
+            "transitionParams": [ { "duration": 0.5, "delay": 0.25, "easing": "EaseInQuad" } ] },
           { "type": "TransitionAlpha", "from": 1, "to": 0.5, "useDelayInLoop": true, "runOnStart": false },
           { "type": "TransitionColor", "from": "#ff000080", "to": "#00ff00", "runOnStart": false } ] })",
                                                               "card.json");
@@ -587,10 +587,10 @@ TEST(TransitionSceneFile, FieldsAndWiringLoadAndCopy) {
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(card->getComponent<TransitionMove>(), nullptr) << "a walk is not a plain move";
     EXPECT_EQ(walk->type, TweenType::PingPong);
-    EXPECT_EQ(walk->easing, EaseType::OutQuad);
+    EXPECT_EQ(walk->easing, EaseType::EaseOutQuad);
     ASSERT_EQ(walk->transitionParams.size(), 1u);
     EXPECT_EQ(walk->transitionParams[0].delay, 0.25f);
-    EXPECT_EQ(walk->transitionParams[0].easing, EaseType::InQuad);
+    EXPECT_EQ(walk->transitionParams[0].easing, EaseType::EaseInQuad);
     EXPECT_TRUE(card->getComponent<TransitionAlpha>()->useDelayInLoop);
     EXPECT_EQ(card->getComponent<TransitionColor>()->from, (Color{1, 0, 0, 128 / 255.f}));
 

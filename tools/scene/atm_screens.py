@@ -62,9 +62,9 @@ def figure(i):
     return obj(f"Figure{i}", rect(FIGURE_IN[0], FIGURE_IN[1], 150, 300), [
         {"type": "Animator", "body": "Body", "looks": looks(look)},
         {"component": "CharacterMove", "runOnStart": False, "oneTime": False, "from": list(FIGURE_IN), "to": list(FIGURE),
-         "duration": 2.0, "easing": "OutQuad", "completeAction": [call("@/", "CustomerStandOnCounter")]},
+         "duration": 2.0, "easing": "EaseOutQuad", "completeAction": [call("@/", "CustomerStandOnCounter")]},
         {"component": "CharacterMove", "runOnStart": False, "oneTime": False, "from": list(FIGURE), "to": list(FIGURE_OUT),
-         "duration": 2.6, "easing": "InQuad", "completeAction": [call("@/", "NextCustomerAppear")]}],
+         "duration": 2.6, "easing": "EaseInQuad", "completeAction": [call("@/", "NextCustomerAppear")]}],
         [obj("Body", rect(0, 0, 150, 300), [image(f"characters/customer{look}_stand", raycastTarget=False)])], active=False)
 
 
@@ -93,7 +93,7 @@ def atm():
     for i in range(FIGURES):
         per.append(dragged(f"Card{i}", "Card", CARD_HELD[0], CARD_HELD[1], 110, 70, "atm/card", extra=[
             {"component": "TransitionMove", "runOnStart": True, "oneTime": False, "from": list(BAG), "to": list(CARD_HELD),
-             "duration": 0.6, "easing": "OutQuad", "completeAction": [call("@/", "EnableCard")]}]))
+             "duration": 0.6, "easing": "EaseOutQuad", "completeAction": [call("@/", "EnableCard")]}]))
         per.append(dragged(f"Cash{i}", "Cash", CASH[0], CASH[1], 150, 90, "atm/cash", filled=True))
         per.append(dragged(f"Receipt{i}", "Receipt", RECEIPT[0], RECEIPT[1], 90, 104, "atm/receipt", filled=True))
     machine = obj("Machine", rect(MACHINE[0], MACHINE[1], 460, 720), [

@@ -182,7 +182,7 @@ def level_selection():
                             # over the lock too: a locked level still says which it is
                             obj("Number", rect(0, 20, 120, 70), [text(str(i + 1), 54)])]))
     scroll = {"component": "TransitionMove", "enabled": False, "from": [0, 0], "to": [-page_w, 0],
-              "duration": 0.6, "easing": "OutQuad", "oneTime": False}
+              "duration": 0.6, "easing": "EaseOutQuad", "oneTime": False}
     loading = obj("Loading", {"stretch": True}, [image(color=DIM)],
                   [obj("Card", rect(0, 0, 480, 320), [image("ui/panel_small", raycastTarget=False)],
                        [obj("Coin", rect(0, 50, 96, 96), [image("ui/coin", raycastTarget=False)]),
@@ -287,7 +287,7 @@ def gameplay():
             {"component": "CharacterMove", "runOnStart": False, "oneTime": False, "from": list(DOOR), "to": list(MACHINE),
              "duration": 2.0, "completeAction": [call("@/", "PlayerPointAnimation")]},
             {"component": "CharacterMove", "runOnStart": False, "oneTime": False, "from": list(MACHINE), "to": list(SEATS[i]),
-             "duration": 2.4, "easing": "OutQuad", "completeAction": [call("@/", "PlayerSittingAnimation")]},
+             "duration": 2.4, "easing": "EaseOutQuad", "completeAction": [call("@/", "PlayerSittingAnimation")]},
             {"component": "TransitionScale", "runOnStart": False, "oneTime": False, "from": [1, 1, 1], "to": [0.85, 0.85, 1],
              "duration": 2.4}],
             [obj("Body", rect(0, 0, 120, 240), [image(f"characters/customer{look}_stand", raycastTarget=False)])],
@@ -330,7 +330,7 @@ def token_selection():
                [image("bank/slip", imageType="Filled", fillMethod="Vertical", fillOrigin=1, fillAmount=0),
                 {"type": "Button", "interactable": False, "onClick": [call("@/", "slipMove")]},
                 {"component": "TransitionMove", "runOnStart": False, "oneTime": False, "from": [130, -268], "to": [-400, -40],
-                 "duration": 0.6, "easing": "OutQuad"}],
+                 "duration": 0.6, "easing": "EaseOutQuad"}],
                [obj("Number", rect(0, 8, 110, 70), [text("", 56, color=INK, outline=0)])], active=False)
     tree = obj("TokenSelection", {"stretch": True},
                [{"type": "GetToken", "state": "TokenSelection", "isPopup": True,
@@ -395,9 +395,9 @@ def hud_tree():
                 obj("ServedBeat", rect(-250, 262, 60, 60),
                     [image("ui/coin", raycastTarget=False),
                      {"component": "TransitionMove", "runOnStart": False, "from": [-310, 180], "to": [-250, 262],
-                      "duration": 0.45, "easing": "OutQuad"},
+                      "duration": 0.45, "easing": "EaseOutQuad"},
                      {"component": "TransitionScale", "runOnStart": False, "from": [0.4, 0.4, 1], "to": [1.15, 1.15, 1],
-                      "duration": 0.3, "easing": "OutQuad"}],
+                      "duration": 0.3, "easing": "EaseOutQuad"}],
                     [obj("Sparkle", rect(26, 24, 34, 34), [image("ui/star_gold", raycastTarget=False)])], active=False),
                 obj("CandyHint", rect(-155, 190, 64, 64, rotation=[0, 0, 180]), [image("hud/hint", raycastTarget=False)], active=False),
                 obj("IcecreamHint", rect(-55, 190, 64, 64, rotation=[0, 0, 180]), [image("hud/hint", raycastTarget=False)], active=False)])

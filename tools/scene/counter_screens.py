@@ -60,12 +60,12 @@ def counter():
               for i in range(FIGURES)]
     receipts = [paper(f"Receipt{i}", "Receipt", -25, -125, 90, 130, "bank/receipt",
                       [{"component": "TransitionMove", "enabled": False, "runOnStart": False, "oneTime": False,
-                        "from": [-25, -125], "to": [-25, 120], "duration": 0.8, "easing": "OutQuad"}])
+                        "from": [-25, -125], "to": [-25, 120], "duration": 0.8, "easing": "EaseOutQuad"}])
                 for i in range(FIGURES)]
     envelopes = [paper(f"Envelope{i}", "Envelope", 310, -140, 120, 80, "bank/envelope") for i in range(FIGURES)]
     cards = [paper(f"Card{i}", "Card", 190, -250, 110, 70, "bank/bank_card",
                    [{"component": "TransitionMove", "runOnStart": False, "oneTime": False, "from": [190, -250],
-                     "to": [-295, -205], "duration": 0.8, "easing": "OutQuad",
+                     "to": [-295, -205], "duration": 0.8, "easing": "EaseOutQuad",
                      "completeAction": [call("@/", "BillPaid")]}]) for i in range(FIGURES)]
     bundles = [paper(f"Bundle{i}", "Cash", 120, -140, 120, 70, "bank/cash_bundle") for i in range(FIGURES)]
     cheques = [obj(f"Cheque{i}", rect(0, 0, 10, 10), None, active=False) for i in range(FIGURES)]
@@ -79,7 +79,7 @@ def counter():
                 {"type": "Button", "onClick": [call(f"@CashTray/{kind}/Note{v}", op, component="Clone")]},
                 {"type": "Clone", "value": v},
                 {"component": "TransitionMove", "runOnStart": False, "oneTime": False, "from": [x, y], "to": list(to),
-                 "duration": 0.6, "easing": "InQuad", "completeAction": [call(f"@CashTray/{kind}/Note{v}", done, component="Clone")]}],
+                 "duration": 0.6, "easing": "EaseInQuad", "completeAction": [call(f"@CashTray/{kind}/Note{v}", done, component="Clone")]}],
                 [obj("Value", rect(0, 0, 60, 40), [text(f"${v}", 26, color="#FFFFFF", outline=3)])]))
         return obj(kind, rect(0, 0, 620, 220), None, out, active=False)
 

@@ -102,9 +102,9 @@ def level_complete():
         return obj(f"Star{i}", rect(x, y, size, size), [
             image("ui/star_gold", raycastTarget=False),
             {"component": "TransitionMove", "from": [x, y + 260], "to": [x, y], "duration": 0.45, "delay": 0.3 * i,
-             "easing": "OutQuad"},
+             "easing": "EaseOutQuad"},
             {"component": "TransitionScale", "from": [1.8, 1.8, 1], "to": [1, 1, 1], "duration": 0.45, "delay": 0.3 * i,
-             "easing": "OutQuad"}], active=False)
+             "easing": "EaseOutQuad"}], active=False)
 
     def socket(i):
         x, y, size = (-150 + 150 * i), (110 if i == 1 else 90), (130 if i == 1 else 110)

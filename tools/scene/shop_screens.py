@@ -44,7 +44,7 @@ def shelf_item(i):
         {"type": "Button", "interactable": False, "onClick": [call("@/", "shelfItemClicked", i)]},
         # the flight of a bought copy; the copy keeps this wiring and names itself
         {"component": "TransitionMove", "runOnStart": False, "oneTime": False, "from": [0, 300], "to": [-130, -200],
-         "duration": 0.55, "easing": "OutQuad", "completeAction": [call("@/", "MoveToCart", "@Shelf/Items/" + name)]}])
+         "duration": 0.55, "easing": "EaseOutQuad", "completeAction": [call("@/", "MoveToCart", "@Shelf/Items/" + name)]}])
 
 
 def entry(i):
@@ -59,9 +59,9 @@ def figure(i):
     return obj(f"Figure{i}", rect(FIGURE_IN[0], FIGURE_IN[1], 120, 240), [
         {"type": "Animator", "body": "Body", "looks": push_looks(look)},
         {"component": "CharacterMove", "runOnStart": False, "oneTime": False, "from": list(FIGURE_IN), "to": list(FIGURE),
-         "duration": 2.2, "easing": "OutQuad", "completeAction": [call("@/", "CustomerStandOnCounter")]},
+         "duration": 2.2, "easing": "EaseOutQuad", "completeAction": [call("@/", "CustomerStandOnCounter")]},
         {"component": "CharacterMove", "runOnStart": False, "oneTime": False, "from": list(FIGURE), "to": list(FIGURE_OUT),
-         "duration": 2.2, "easing": "InQuad", "completeAction": [call("@/", "NextCustomerAppear")]}],
+         "duration": 2.2, "easing": "EaseInQuad", "completeAction": [call("@/", "NextCustomerAppear")]}],
         [obj("Body", rect(0, 0, 120, 240), [image(f"characters/customer{look}_push", raycastTarget=False)])], active=False)
 
 
@@ -78,9 +78,9 @@ def shopping():
     cart = obj("Cart", rect(CART_IN[0], CART_IN[1], 280, 200), [
         image("shop/cart", raycastTarget=False),
         {"component": "TransitionMove", "runOnStart": False, "oneTime": False, "from": list(CART_IN), "to": list(CART),
-         "duration": 2.2, "easing": "OutQuad"},
+         "duration": 2.2, "easing": "EaseOutQuad"},
         {"component": "TransitionMove", "runOnStart": False, "oneTime": False, "from": list(CART), "to": list(CART_OUT),
-         "duration": 2.2, "easing": "InQuad"},
+         "duration": 2.2, "easing": "EaseInQuad"},
         {"type": "ShoppingCart", "positions": "@Cart/Slots/Slot*"}], [
         obj("Slots", {"stretch": True}, None, [obj(f"Slot{k}", rect(x, y, 70, 70)) for k, (x, y) in enumerate(SLOTS)]),
         # the basket's front, over the items so that they sit inside it
