@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Resources.h"
-#include "engine/scene/Scene.h"
 #include "engine/base/Log.h"
 #include "engine/storage/ArrayPacker.h"
 #include "engine/storage/Base64.h"
@@ -264,10 +263,6 @@ void GameStats::InitilizeStars(std::vector<int>& levelStars) {
         levelStars.assign(kLevelStarSlots, 0);
     }
 }
-
-PlayData& PlayData::of(engine::Scene& scene) { return scene.own<PlayData>(); }
-PlayData& PlayData::of(const engine::Component& c) { return of(c.scene()); }
-PlayData& PlayData::current() { return of(engine::Scene::current()); }
 
 // ---- tables ----
 

@@ -133,13 +133,7 @@ bool Player::tap(engine::SceneObject& target) {
     engine::SceneObject* o = held.get();
     if (!o || o->isPendingDestroy() || !tappable(*o)) return false;
     if (pad_) return padTap(*o);
-    engine::Vec2 p = engine::rectCentre(*o);
-    rt_.pointer().pointerDown(p);
-    if (speed_ == Speed::Human) wait(model_.pressHold);
-    else step();
-    rt_.pointer().pointerUp(p);
-    step();
-    return true;
+    return press(engine::rectCentre(*o));
 }
 
 bool Player::drag(engine::SceneObject& fromObject, engine::SceneObject& toObject) {
@@ -153,6 +147,10 @@ bool Player::drag(engine::SceneObject& fromObject, engine::SceneObject& toObject
 
 bool Player::tapAt(engine::Vec2 p) {
     think();
+    return press(p);
+}
+
+bool Player::press(engine::Vec2 p) {
     rt_.pointer().pointerDown(p);
     if (speed_ == Speed::Human) wait(model_.pressHold);
     else step();

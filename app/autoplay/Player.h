@@ -60,6 +60,8 @@ public:
 
 private:
     void think();
+    // A finger down and up on the point, held as long as this player holds a press.
+    bool press(engine::Vec2 p);
     bool slide(engine::Vec2 from, engine::Vec2 to);
     void waitFrames(long n);
     // ---- the controller's way ----

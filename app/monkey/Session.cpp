@@ -134,7 +134,7 @@ private:
         plantHook_ = 0;
     }
     void restart() {
-        if (!current_.empty() || rt_->frameCount() > written_) catchUp();
+        catchUp();
         // The store goes with the runtime: what it holds is carried to the next start.
         engine::MemoryStore left;
         if (auto* store = dynamic_cast<engine::MemoryStore*>(&engine::Storage::get())) store->copyTo(left);
