@@ -10,7 +10,7 @@ var TrwLibrary = {
     ctx: null,
     frame: 0,
     art: {},        // name → {img, w, h, svg, rasters: [id], lastMade, missed, file, decoding}
-    pics: [null],   // handle → {src: canvas or image, w, h, tints: Map, key, whole}; the game lets go of them
+    pics: [null],   // handle → {src: bitmap, canvas or image, w, h, tints: Map, key, whole}; the game lets go of them
     // Maps are made on first use: the library's object is written out as source text.
     rasters: null,  // "name|w|h" → handle of the exact raster
     reported: null,
@@ -128,6 +128,21 @@ var TrwLibrary = {
       return c;
     },
 
+    // A picture once drawn, as a bitmap: the page draws it without first copying the
+    // canvas it was made on, and that canvas's memory goes at once (where bitmaps can be
+    // taken from canvases; else the canvas stays the picture).
+    settle: function(c) {
+      if (typeof c.transferToImageBitmap === 'function') {
+        try { return c.transferToImageBitmap(); } catch (e) {}
+      }
+      return c;
+    },
+    drop: function(src) {
+      if (!src) return;
+      if (typeof src.close === 'function') src.close();
+      else if (src.width !== undefined && src.getContext) { src.width = 0; src.height = 0; }
+    },
+
     newPicture: function(src, w, h, key) {
       TRW.pics.push({src: src, w: w, h: h, tints: null, key: key});
       return TRW.pics.length - 1;
@@ -149,7 +164,11 @@ var TrwLibrary = {
       // Multiplying fills the clear parts too; keep only where the picture was.
       c.globalCompositeOperation = 'destination-in';
       c.drawImage(pic.src, 0, 0, t.width, t.height);
-      if (pic.tints.size > 16) pic.tints.clear();
+      if (pic.tints.size > 16) {
+        pic.tints.forEach(TRW.drop);
+        pic.tints.clear();
+      }
+      t = TRW.settle(t);
       pic.tints.set(key, t);
       return t;
     },
@@ -203,7 +222,7 @@ var TrwLibrary = {
           if (stroke) x.strokeText(l, lx, ly);
           x.fillText(l, lx, ly);
         });
-        return c;
+        return TRW.settle(c);
       }
       var fill = paint(0, false);
       var result = {fill: TRW.newPicture(fill, fill.width, fill.height, null), w: fill.width, h: fill.height,
@@ -221,7 +240,8 @@ var TrwLibrary = {
       var p = TRW.pics[id];
       if (!p) return;
       TRW.pics[id] = null;
-      if (p.src && p.src.width !== undefined && p.src.getContext) { p.src.width = 0; p.src.height = 0; }
+      TRW.drop(p.src);
+      if (p.tints) p.tints.forEach(TRW.drop);
     },
 
     // Web Audio: one gain per channel; clips fetched and decoded once by address.
@@ -372,7 +392,7 @@ var TrwLibrary = {
         } else {
           var c = TRW.surface(w, h);
           c.getContext('2d').drawImage(art.img, 0, 0, w, h);
-          id = TRW.newPicture(c, w, h, key);
+          id = TRW.newPicture(TRW.settle(c), w, h, key);
           TRW.rasters.set(key, id);
           art.rasters.push(id);
           art.lastMade = TRW.frame;
