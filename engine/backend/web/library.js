@@ -17,6 +17,10 @@ var TrwLibrary = {
     measure: null,
     pictures: {},   // kept screenshots: name → PNG data address
     makeUntil: Infinity,  // new pictures are made until then in this frame (trw_frame_budget)
+    madeInFrame: 0,       // pictures made since the frame began
+    // What making a picture has cost so far: milliseconds per pixel of a raster, per text.
+    rasterMsPerPixel: 0,
+    textMs: 0,
     late: [],       // art a frame asked for before anything had it decoded: {name, frame}
 
     // Lists every picture under /content/art in the packed content, decoding none yet.
@@ -142,6 +146,16 @@ var TrwLibrary = {
       if (typeof src.close === 'function') src.close();
       else if (src.width !== undefined && src.getContext) { src.width = 0; src.height = 0; }
     },
+
+    // Whether a picture expected to take `ms` may be made in this frame: not past the
+    // frame's budget, and not one that would run over it unless it is the frame's first
+    // (something is made every frame, however large).
+    mayMake: function(ms) {
+      var now = performance.now();
+      return now <= TRW.makeUntil && (TRW.madeInFrame === 0 || now + ms <= TRW.makeUntil);
+    },
+    // The running cost of one kind of picture, from the time one just took.
+    cost: function(average, took) { return average ? average * 0.7 + took * 0.3 : took; },
 
     newPicture: function(src, w, h, key) {
       TRW.pics.push({src: src, w: w, h: h, tints: null, key: key});
@@ -376,7 +390,7 @@ var TrwLibrary = {
       h = Math.min(4096, Math.max(1, h | 0));
       var key = name + '|' + w + '|' + h;
       id = TRW.rasters.get(key);
-      if (!id && performance.now() > TRW.makeUntil) return 0;
+      if (!id && !TRW.mayMake(TRW.rasterMsPerPixel * w * h)) return 0;
       if (!id) {
         // While the size keeps changing (a tween) the nearest raster stands in, with a
         // fresh one at most every 30 frames; the exact one once the size holds.
@@ -390,9 +404,12 @@ var TrwLibrary = {
             return Math.abs(p.w * p.h - w * h) < Math.abs(q.w * q.h - w * h) ? r : best;
           });
         } else {
+          var began = performance.now();
           var c = TRW.surface(w, h);
           c.getContext('2d').drawImage(art.img, 0, 0, w, h);
           id = TRW.newPicture(TRW.settle(c), w, h, key);
+          TRW.rasterMsPerPixel = TRW.cost(TRW.rasterMsPerPixel, (performance.now() - began) / (w * h));
+          TRW.madeInFrame++;
           TRW.rasters.set(key, id);
           art.rasters.push(id);
           art.lastMade = TRW.frame;
@@ -408,8 +425,11 @@ var TrwLibrary = {
 
   trw_text: function(textPtr, px, bold, wrap, maxHeight, align, outline, out) {
     TRW.context();
-    if (performance.now() > TRW.makeUntil) return -1;
+    if (!TRW.mayMake(TRW.textMs)) return -1;
+    var began = performance.now();
     var t = TRW.textPicture(UTF8ToString(textPtr), px, bold, wrap, maxHeight, align, outline);
+    TRW.textMs = TRW.cost(TRW.textMs, performance.now() - began);
+    TRW.madeInFrame++;
     if (!t) return 0;
     HEAP32[(out >> 2) + 0] = t.fill;
     HEAP32[(out >> 2) + 1] = t.w;
@@ -492,6 +512,7 @@ var TrwLibrary = {
 
   trw_frame_budget: function(ms) {
     TRW.makeUntil = ms > 0 ? performance.now() + ms : Infinity;
+    TRW.madeInFrame = 0;
   },
 
   trw_all_prepared: function() { return TRW.allPrepared ? 1 : 0; },
