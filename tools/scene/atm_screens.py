@@ -68,8 +68,8 @@ def keypad():
 
 def keypad_place(name):
     """Where a key of the keypad is, in the machine's layout."""
-    k = next(k for k in keypad()["children"] if k["name"] == name)
-    return PAD[0] + k["rect"]["pos"][0], PAD[1] + k["rect"]["pos"][1]
+    x, y = next(middle for key_name, middle, _ in key_places() if key_name == name)
+    return PAD[0] + x, PAD[1] + y
 
 
 def figure(i):
