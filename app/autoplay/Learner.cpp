@@ -142,7 +142,8 @@ std::string upper(std::string s) {
 void learnEntry(Player& p, const Following& f) {
     if (f.typed.empty()) return;
     for (const auto& [o, text] : textsShown(p)) {
-        auto before = std::find_if(f.textsBefore.begin(), f.textsBefore.end(), [&](const auto& b) { return b.first == o; });
+        auto before =
+            std::find_if(f.textsBefore.begin(), f.textsBefore.end(), [shown = o](const auto& b) { return b.first == shown; });
         if (before == f.textsBefore.end() || before->second != text || text.size() <= f.typed.size()) continue;
         const std::string label = text.substr(0, text.size() - f.typed.size());
         if (upper(text.substr(label.size())) != f.typed) continue;
