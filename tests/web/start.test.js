@@ -67,3 +67,43 @@ test('the first frame waits only for its own art', async () => {
     await server.close();
   }
 });
+
+// A picture's decoded SVG document is large and only needed to make its rasters: those no
+// frame asked for are let go after the page decodes them in idle time, and a screen shown
+// later gets its pictures from documents decoded again, within a few frames.
+test('the art decoded in idle time keeps no documents, and a later screen still draws all of its pictures', async () => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  try {
+    const page = await h.openGame(browser.context, h.gameAddress(server));
+    await page.waitForFunction(() => window.Module.trw.pending() === 0, null, { timeout: 30000 });
+    const before = await page.evaluate(() => {
+      const svg = Object.entries(window.Module.trw.art).filter(([, a]) => a.svg);
+      return { svg: svg.length, kept: svg.filter(([, a]) => a.img).length, letGo: svg.filter(([, a]) => !a.img).map(([n]) => n),
+               keptUnasked: svg.filter(([, a]) => a.img && a.used < 0).map(([n]) => n), frame: window.Module.trw.frame };
+    });
+    assert.ok(before.svg > 100 && before.kept < before.svg / 4, JSON.stringify({ ...before, letGo: before.letGo.length }));
+    assert.deepStrictEqual(before.keptUnasked, []);
+
+    // Past the consent card and the main menu to the choice of modes, by clicks where the
+    // page says the buttons are.
+    for (const [press, shown] of [['Consent/Panel/AcceptButton', 'MainMenu/PlayButton'], ['MainMenu/PlayButton', 'Mode1Button']]) {
+      const button = await page.evaluate((p) => window.teller.where(p), press);
+      assert.ok(button.found && button.reachable, JSON.stringify(button));
+      await page.mouse.click(button.middle[0], button.middle[1]);
+      await page.waitForFunction((p) => window.teller.where(p).reachable, shown, { timeout: 10000 });
+    }
+    // Every picture the frames since asked for has its raster, some of them from documents let go.
+    const asked = await (await page.waitForFunction((from) => {
+      const T = window.Module.trw;
+      const names = Object.keys(T.art).filter((n) => T.art[n].svg && T.art[n].used > from);
+      const drawn = names.every((n) => T.art[n].rasters.some((r) => T.pics[r]));
+      return names.length > 0 && drawn && names;
+    }, before.frame, { timeout: 10000 })).jsonValue();
+    assert.ok(asked.some((n) => before.letGo.includes(n)), JSON.stringify(asked));
+    assert.deepStrictEqual(page.lines.filter((l) => /cannot be decoded|no art by that name|pageerror/.test(l)), []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});

@@ -9,7 +9,7 @@ var TrwLibrary = {
     canvas: null,
     ctx: null,
     frame: 0,
-    art: {},        // name → {img, w, h, svg, rasters: [id], lastMade, missed, file, decoding}
+    art: {},        // name → {img, w, h, svg, rasters: [id], lastMade, missed, used, file, decoding}
     pics: [null],   // handle → {src: bitmap, canvas or image, w, h, tints: Map, key, whole}; the game lets go of them
     // Maps are made on first use: the library's object is written out as source text.
     rasters: null,  // "name|w|h" → handle of the exact raster
@@ -24,28 +24,31 @@ var TrwLibrary = {
     late: [],       // art a frame asked for before anything had it decoded: {name, frame}
 
     // Lists every picture under /content/art in the packed content, decoding none yet.
+    // The folders' entries are read as the file system holds them, a path looked up
+    // per folder rather than twice per file (some 10 ms before the first frame).
     index: function(Module) {
       if (TRW.indexed) return;
       TRW.indexed = true;
       var FS = Module.FS;
       function walk(dir, prefix) {
-        FS.readdir(dir).forEach(function(entry) {
-          if (entry === '.' || entry === '..') return;
+        var entries = FS.lookupPath(dir).node.contents;
+        Object.keys(entries).forEach(function(entry) {
           var path = dir + '/' + entry;
-          if (FS.isDir(FS.stat(path).mode)) return walk(path, prefix + entry + '/');
+          if (FS.isDir(entries[entry].mode)) return walk(path, prefix + entry + '/');
           var m = /^(.*)\.(svg|png)$/.exec(entry);
           if (!m) return;
           var name = prefix + m[1], svg = m[2] === 'svg';
           // An SVG wins over a PNG of the same name, as on the desktop.
           if (TRW.art[name] && TRW.art[name].svg && !svg) return;
-          TRW.art[name] = {img: null, w: 0, h: 0, svg: svg, rasters: [], lastMade: -1000, missed: -1, file: path,
-                           decoding: null};
+          TRW.art[name] = {img: null, w: 0, h: 0, svg: svg, rasters: [], lastMade: -1000, missed: -1, used: -1000,
+                           file: path, decoding: null};
         });
       }
       try { walk('/content/art', ''); } catch (e) { console.error('art: ' + e); }
     },
 
-    // Decodes one picture (once); the promise settles when it is usable or known broken.
+    // Decodes one picture (again, if its document was let go); the promise settles when
+    // it is usable or known broken.
     decode: function(name) {
       var art = TRW.art[name];
       if (!art) return Promise.resolve();
@@ -59,14 +62,40 @@ var TrwLibrary = {
       }, function() {
         console.warn('sprite "' + name + '": ' + art.file + ' cannot be decoded by the browser');
         if (TRW.art[name] === art) delete TRW.art[name];
-      }).then(function() { URL.revokeObjectURL(img.src); });
+      }).then(function() {
+        URL.revokeObjectURL(img.src);
+        return art.img === img ? art : null;
+      });
       return art.decoding;
     },
 
-    // The fonts, and the pictures named (all of them when `names` is null): the promise
-    // settles when they are ready to draw.
+    // An SVG's decoded document is what its rasters are made from, and large (some 30 MB
+    // for the game's art): it is kept while frames ask for rasters of the picture and let
+    // go once none has in a while (its size stays known). One asked for again is decoded
+    // again and drawn from the frame after, as before it was first decoded; a raster of
+    // it at another size stands in meanwhile. With every picture made ready at once (a
+    // script's frames have no time to decode between them) none is let go.
+    keepAll: false,
+    letGo: function(art) {
+      if (TRW.keepAll || !art.svg || !art.img) return;
+      art.img = null;
+      art.decoding = null;
+    },
+    // Frames a document is kept after a frame last asked for a raster of it (as long as the
+    // game keeps the rasters it no longer draws).
+    keepFrames: 300,
+    sweep: function() {
+      for (var name in TRW.art) {
+        var art = TRW.art[name];
+        if (art.img && TRW.frame - art.used > TRW.keepFrames) TRW.letGo(art);
+      }
+    },
+
+    // The fonts, and the pictures named (all of them when `names` is null, which keeps
+    // them all from then on): the promise settles when they are ready to draw.
     prepare: function(Module, names) {
       TRW.index(Module);
+      if (!names) TRW.keepAll = true;
       var jobs = (names || Object.keys(TRW.art)).map(TRW.decode);
       if (!TRW.fontsLoading) {
         TRW.fontsLoading = Promise.all(TRW.fonts.map(function(f) {
@@ -85,7 +114,9 @@ var TrwLibrary = {
     },
     fonts: [['Quicksand-Regular.woff2', '400'], ['Quicksand-Bold.woff2', '700']],
 
-    // The pictures not drawn yet, decoded a few at a time while the page is idle.
+    // The pictures not decoded yet, a few at a time while the page is idle: each file is
+    // known good and its size known before a frame asks for it. Its document is let go
+    // at once unless a frame has just asked for the picture.
     later: function() {
       var left = Object.keys(TRW.art).filter(function(n) { return !TRW.art[n].decoding; });
       var idle = window.requestIdleCallback || function(f) { return setTimeout(function() { f({timeRemaining: function() { return 8; }}); }, 1); };
@@ -95,7 +126,11 @@ var TrwLibrary = {
           var name = left.shift();
           if (TRW.art[name] && TRW.art[name].decoding) continue;
           ++busy;
-          TRW.decode(name).then(function() { --busy; if (left.length) idle(more); });
+          TRW.decode(name).then(function(art) {
+            --busy;
+            if (art && TRW.frame - art.used > 1) TRW.letGo(art);
+            if (left.length) idle(more);
+          });
         }
         if (left.length && busy === 0) idle(more);
       }
@@ -380,6 +415,7 @@ var TrwLibrary = {
     var name = UTF8ToString(namePtr), art = TRW.art[name];
     if (art && !art.w) TRW.decode(name);
     if (!art || !art.w) return 0;
+    art.used = TRW.frame;
     var id;
     if (!art.svg) {
       // A PNG is decoded once at its own size and scaled as drawn.
@@ -390,15 +426,20 @@ var TrwLibrary = {
       h = Math.min(4096, Math.max(1, h | 0));
       var key = name + '|' + w + '|' + h;
       id = TRW.rasters.get(key);
-      if (!id && !TRW.mayMake(TRW.rasterMsPerPixel * w * h)) return 0;
+      if (!id && art.img && !TRW.mayMake(TRW.rasterMsPerPixel * w * h)) return 0;
       if (!id) {
         // While the size keeps changing (a tween) the nearest raster stands in, with a
-        // fresh one at most every 30 frames; the exact one once the size holds.
+        // fresh one at most every 30 frames; the exact one once the size holds. So it
+        // does while a document let go is decoded again.
         var animating = art.missed === TRW.frame - 1 && TRW.frame - art.lastMade < 30;
         art.missed = TRW.frame;
         var live = art.rasters.filter(function(r) { return TRW.pics[r]; });
         art.rasters = live;
-        if (animating && live.length) {
+        if (!art.img) {
+          TRW.decode(name);
+          if (!live.length) return 0;
+        }
+        if ((animating || !art.img) && live.length) {
           id = live.reduce(function(best, r) {
             var p = TRW.pics[r], q = TRW.pics[best];
             return Math.abs(p.w * p.h - w * h) < Math.abs(q.w * q.h - w * h) ? r : best;
@@ -499,6 +540,7 @@ var TrwLibrary = {
     }
     ctx.restore();
     TRW.frame++;
+    if (TRW.frame % 60 === 0) TRW.sweep();
     if (Module.onFrameDrawn) Module.onFrameDrawn(TRW.frame);
   },
 
