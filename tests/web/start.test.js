@@ -1,6 +1,6 @@
 // The page's start: before its first frame it decodes only the art that frame draws (and
-// the cut fonts), and makes no audio context; that frame still has all it draws; the rest
-// of the art is decoded afterwards without being asked for.
+// the cut fonts), and makes no audio context; that frame still has all it draws; the
+// other SVGs are decoded when a frame first asks for them, and let go after.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -59,8 +59,9 @@ test('the first frame waits only for its own art', async () => {
     const late = await page.evaluate(() => window.Module.trw.late);
     assert.deepStrictEqual(late.filter((l) => l.frame === 0), [], JSON.stringify(late));
 
-    // The rest follows unasked, and every file decodes.
+    // The PNGs follow unasked; every file decodes when all are asked for.
     await page.waitForFunction(() => window.Module.trw.pending() === 0, null, { timeout: 30000 });
+    await page.evaluate(() => window.Module.trw.prepare(window.Module, null));
     assert.deepStrictEqual(page.lines.filter((l) => /cannot be decoded|no art by that name|pageerror/.test(l)), []);
   } finally {
     await browser.close();
@@ -68,22 +69,24 @@ test('the first frame waits only for its own art', async () => {
   }
 });
 
-// A picture's decoded SVG document is large and only needed to make its rasters: those no
-// frame asked for are let go after the page decodes them in idle time, and a screen shown
-// later gets its pictures from documents decoded again, within a few frames.
-test('the art decoded in idle time keeps no documents, and a later screen still draws all of its pictures', async () => {
+// A picture's decoded SVG document is large and only needed to make its rasters: the
+// page decodes none that no frame asked for, and a screen shown later gets its pictures
+// from documents decoded then, within a few frames. Documents no frame needs any more are
+// let go while their rasters are still drawn.
+test('the page holds the documents of the pictures frames ask for, and a later screen still draws all of its own', async () => {
   const server = await h.serve();
   const browser = await h.launch();
   try {
     const page = await h.openGame(browser.context, h.gameAddress(server));
     await page.waitForFunction(() => window.Module.trw.pending() === 0, null, { timeout: 30000 });
+    await page.waitForTimeout(500);
     const before = await page.evaluate(() => {
       const svg = Object.entries(window.Module.trw.art).filter(([, a]) => a.svg);
-      return { svg: svg.length, kept: svg.filter(([, a]) => a.img).length, letGo: svg.filter(([, a]) => !a.img).map(([n]) => n),
-               keptUnasked: svg.filter(([, a]) => a.img && a.used < 0).map(([n]) => n), frame: window.Module.trw.frame };
+      return { svg: svg.length, kept: svg.filter(([, a]) => a.img).length, unknown: svg.filter(([, a]) => !a.w).map(([n]) => n),
+               decodedUnasked: svg.filter(([, a]) => a.w && a.used < 0).map(([n]) => n), frame: window.Module.trw.frame };
     });
-    assert.ok(before.svg > 100 && before.kept < before.svg / 4, JSON.stringify({ ...before, letGo: before.letGo.length }));
-    assert.deepStrictEqual(before.keptUnasked, []);
+    assert.ok(before.svg > 100 && before.kept < before.svg / 4, JSON.stringify({ ...before, unknown: before.unknown.length }));
+    assert.deepStrictEqual(before.decodedUnasked, []);
 
     // Past the consent card and the main menu to the choice of modes, by clicks where the
     // page says the buttons are.
@@ -93,14 +96,19 @@ test('the art decoded in idle time keeps no documents, and a later screen still 
       await page.mouse.click(button.middle[0], button.middle[1]);
       await page.waitForFunction((p) => window.teller.where(p).reachable, shown, { timeout: 10000 });
     }
-    // Every picture the frames since asked for has its raster, some of them from documents let go.
-    const asked = await (await page.waitForFunction((from) => {
+    // Every picture the frames since asked for has its raster, some from documents decoded only then.
+    const drawnNow = (from) => {
       const T = window.Module.trw;
       const names = Object.keys(T.art).filter((n) => T.art[n].svg && T.art[n].used > from);
-      const drawn = names.every((n) => T.art[n].rasters.some((r) => T.pics[r]));
-      return names.length > 0 && drawn && names;
-    }, before.frame, { timeout: 10000 })).jsonValue();
-    assert.ok(asked.some((n) => before.letGo.includes(n)), JSON.stringify(asked));
+      return names.length > 0 && names.every((n) => T.art[n].rasters.some((r) => T.pics[r])) && names;
+    };
+    const asked = await (await page.waitForFunction(drawnNow, before.frame, { timeout: 10000 })).jsonValue();
+    assert.ok(asked.some((n) => before.unknown.includes(n)), JSON.stringify(asked));
+
+    // Kept for no frames, the documents go at the next sweep; the screen keeps its rasters.
+    await page.evaluate(() => { window.Module.trw.keepFrames = 0; });
+    await page.waitForFunction((names) => names.every((n) => !window.Module.trw.art[n].img), asked, { timeout: 10000 });
+    assert.ok(await page.evaluate(drawnNow, before.frame));
     assert.deepStrictEqual(page.lines.filter((l) => /cannot be decoded|no art by that name|pageerror/.test(l)), []);
   } finally {
     await browser.close();

@@ -70,11 +70,11 @@ var TrwLibrary = {
     },
 
     // An SVG's decoded document is what its rasters are made from, and large (some 30 MB
-    // for the game's art): it is kept while frames ask for rasters of the picture and let
-    // go once none has in a while (its size stays known). One asked for again is decoded
-    // again and drawn from the frame after, as before it was first decoded; a raster of
-    // it at another size stands in meanwhile. With every picture made ready at once (a
-    // script's frames have no time to decode between them) none is let go.
+    // for the game's art): one is decoded when a frame first asks for the picture (drawn
+    // from the frame after), kept while frames ask for rasters of it and let go once none
+    // has in a while (its size stays known). One asked for again is decoded again, a
+    // raster of it at another size standing in meanwhile. With every picture made ready
+    // at once (a script's frames have no time to decode between them) none is let go.
     keepAll: false,
     letGo: function(art) {
       if (TRW.keepAll || !art.svg || !art.img) return;
@@ -114,11 +114,12 @@ var TrwLibrary = {
     },
     fonts: [['Quicksand-Regular.woff2', '400'], ['Quicksand-Bold.woff2', '700']],
 
-    // The pictures not decoded yet, a few at a time while the page is idle: each file is
-    // known good and its size known before a frame asks for it. Its document is let go
-    // at once unless a frame has just asked for the picture.
+    // The PNGs not decoded yet, a few at a time while the page is idle (each is its own
+    // picture, drawn at any size). The SVGs wait until a frame asks for them: decoded
+    // ahead, their documents would all be kept or all be let go, which the page pays
+    // for in a collection of some 30 MB in the middle of a later frame.
     later: function() {
-      var left = Object.keys(TRW.art).filter(function(n) { return !TRW.art[n].decoding; });
+      var left = Object.keys(TRW.art).filter(function(n) { return !TRW.art[n].decoding && !TRW.art[n].svg; });
       var idle = window.requestIdleCallback || function(f) { return setTimeout(function() { f({timeRemaining: function() { return 8; }}); }, 1); };
       var busy = 0;
       function more(deadline) {
@@ -126,20 +127,17 @@ var TrwLibrary = {
           var name = left.shift();
           if (TRW.art[name] && TRW.art[name].decoding) continue;
           ++busy;
-          TRW.decode(name).then(function(art) {
-            --busy;
-            if (art && TRW.frame - art.used > 1) TRW.letGo(art);
-            if (left.length) idle(more);
-          });
+          TRW.decode(name).then(function() { --busy; if (left.length) idle(more); });
         }
         if (left.length && busy === 0) idle(more);
       }
       idle(more);
     },
-    // Pictures not decoded yet.
+    // Pictures still to be decoded in idle time (all of them, once every picture was asked
+    // to be made ready).
     pending: function() {
       var n = 0;
-      for (var k in TRW.art) if (!TRW.art[k].w) ++n;
+      for (var k in TRW.art) if (!TRW.art[k].w && (!TRW.art[k].svg || TRW.keepAll)) ++n;
       return n;
     },
     // Whether the page made every picture ready before the game started (a script runs).
