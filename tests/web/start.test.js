@@ -6,8 +6,9 @@ const test = require('node:test');
 const assert = require('node:assert');
 const h = require('./harness');
 
-// How many pictures were decoded by the first frame, the fonts loaded by then and when
-// the page made its audio context, kept by the page itself as they happen.
+// How many pictures were decoded by the first frame, the fonts loaded by then, when the
+// page made its audio context and every text it made (its weight, whether that weight's
+// font was loaded then, whether the first frame was up), kept by the page itself as they happen.
 function watchFirstFrame() {
   window.trAudioMadeAt = null;
   for (const name of ['AudioContext', 'webkitAudioContext']) {
@@ -26,6 +27,18 @@ function watchFirstFrame() {
     get: () => module,
     set: (m) => {
       module = m;
+      window.trTexts = [];
+      const loaded = (weight) => [...document.fonts].some((f) => f.weight === weight && f.status === 'loaded');
+      const init = m.onRuntimeInitialized;
+      m.onRuntimeInitialized = function (...args) {
+        const make = m.trw.textPicture;
+        m.trw.textPicture = function (text, px, bold, ...rest) {
+          const weight = bold ? '700' : '400';
+          window.trTexts.push({ text, weight, loaded: loaded(weight), first: window.trFirstArt === undefined });
+          return make.call(this, text, px, bold, ...rest);
+        };
+        return init.apply(this, args);
+      };
       const drawn = m.onFrameDrawn;
       m.onFrameDrawn = function (...args) {
         if (window.trFirstArt === undefined) {
@@ -51,13 +64,21 @@ test('the first frame waits only for its own art', async () => {
     assert.ok(first.art.all > 100, JSON.stringify(first.art));
     assert.ok(first.art.decoded >= 5 && first.art.decoded < first.art.all / 4, JSON.stringify(first.art));
     assert.ok(first.art.asked < first.art.all / 4, JSON.stringify(first.art));
-    assert.deepStrictEqual(first.fonts.sort(), ['Quicksand 400', 'Quicksand 700']);
+    // Only the weights its texts use (the consent card's are all bold); the other follows.
+    const texts = await page.evaluate(() => window.trTexts);
+    const firstWeights = [...new Set(texts.filter((t) => t.first).map((t) => 'Quicksand ' + t.weight))].sort();
+    assert.ok(firstWeights.length > 0, JSON.stringify(texts));
+    assert.deepStrictEqual(first.fonts.sort(), firstWeights);
+    await page.waitForFunction(() => [...document.fonts].filter((f) => f.status === 'loaded').length === 2, null, { timeout: 10000 });
     assert.ok(first.audio === null || first.audio >= first.frame, `the audio context was made at ${first.audio} ms, before the first frame at ${first.frame} ms`);
 
     // Whole nonetheless: nothing it drew was asked for before it was decoded (art the
     // frames after ask for first is decoded then, and drawn a frame later).
     const late = await page.evaluate(() => window.Module.trw.late);
     assert.deepStrictEqual(late.filter((l) => l.frame === 0), [], JSON.stringify(late));
+
+    // No text was made before its font was there, whatever its weight.
+    assert.deepStrictEqual((await page.evaluate(() => window.trTexts)).filter((t) => !t.loaded), []);
 
     // The PNGs follow unasked; every file decodes when all are asked for.
     await page.waitForFunction(() => window.Module.trw.pending() === 0, null, { timeout: 30000 });
@@ -77,6 +98,7 @@ test('the page holds the documents of the pictures frames ask for, and a later s
   const server = await h.serve();
   const browser = await h.launch();
   try {
+    await browser.context.addInitScript(watchFirstFrame);
     const page = await h.openGame(browser.context, h.gameAddress(server));
     await page.waitForFunction(() => window.Module.trw.pending() === 0, null, { timeout: 30000 });
     await page.waitForTimeout(500);
@@ -109,6 +131,10 @@ test('the page holds the documents of the pictures frames ask for, and a later s
     await page.evaluate(() => { window.Module.trw.keepFrames = 0; });
     await page.waitForFunction((names) => names.every((n) => !window.Module.trw.art[n].img), asked, { timeout: 10000 });
     assert.ok(await page.evaluate(drawnNow, before.frame));
+    // The texts in the font fetched after the first frame (the consent card's body) waited for it.
+    const texts = await page.evaluate(() => window.trTexts);
+    assert.ok(texts.some((t) => t.weight === '400' && !t.first), JSON.stringify(texts.map((t) => t.weight)));
+    assert.deepStrictEqual(texts.filter((t) => !t.loaded), []);
     assert.deepStrictEqual(page.lines.filter((l) => /cannot be decoded|no art by that name|pageerror/.test(l)), []);
   } finally {
     await browser.close();

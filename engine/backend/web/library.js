@@ -1,9 +1,10 @@
 // The page's side of the browser front end: the canvas, Web Audio, local storage,
-// fetch and new tabs, called from engine/backend/web (declared in Js.h). The fonts and
-// the art the first frame draws are decoded before it (TRW.prepare, from index.html), the
-// rest in idle time after it (TRW.later); art a frame asks for before it is ready is
-// decoded at once and drawn from the frame after. A script that runs as the page starts
-// has every picture decoded first, so that its frames are whole.
+// fetch and new tabs, called from engine/backend/web (declared in Js.h). The art and the
+// font weights the first frame draws are ready before it (TRW.prepare, from index.html);
+// after it the other font is fetched and the PNGs decoded in idle time (TRW.later), and
+// an SVG is decoded when a frame first asks for it, drawn from the frame after. A script
+// that runs as the page starts has every picture and font ready first, so that its
+// frames are whole.
 var TrwLibrary = {
   $TRW: {
     canvas: null,
@@ -91,34 +92,55 @@ var TrwLibrary = {
       }
     },
 
-    // The fonts, and the pictures named (all of them when `names` is null, which keeps
-    // them all from then on): the promise settles when they are ready to draw.
+    // The packed fonts and the pictures and font weights named ("font:400"; all of them
+    // when `names` is null, which keeps them all from then on): the promise settles when
+    // they are ready to draw.
     prepare: function(Module, names) {
       TRW.index(Module);
       if (!names) TRW.keepAll = true;
-      var jobs = (names || Object.keys(TRW.art)).map(TRW.decode);
-      if (!TRW.fontsLoading) {
-        TRW.fontsLoading = Promise.all(TRW.fonts.map(function(f) {
-          var file = '/web/fonts/' + f[0];
-          try {
-            var face = new FontFace('Quicksand', Module.FS.readFile(file), {weight: f[1]});
-            document.fonts.add(face);
-            return face.load().catch(function(e) { console.error('font ' + file + ': ' + e); });
-          } catch (e) {
-            console.error('font ' + file + ': not in the packed content; texts use the page font');
-          }
-        }));
-      }
-      jobs.push(TRW.fontsLoading);
+      var jobs = [];
+      TRW.fonts.forEach(function(f) {
+        if (f.packed || !names || names.indexOf('font:' + f.weight) >= 0) jobs.push(TRW.loadFont(f));
+      });
+      (names || Object.keys(TRW.art)).forEach(function(n) { if (n.indexOf('font:') !== 0) jobs.push(TRW.decode(n)); });
       return Promise.all(jobs);
     },
-    fonts: [['Quicksand-Regular.woff2', '400'], ['Quicksand-Bold.woff2', '700']],
+    // The weights of the game's font: the bold one packed (every screen's titles and buttons
+    // use it), the regular one a file of the site, fetched when a frame first has text in it
+    // or after the first frame. No text is made in a weight before its font is ready.
+    fonts: [{file: 'Quicksand-Regular.woff2', weight: '400', packed: false},
+            {file: 'Quicksand-Bold.woff2', weight: '700', packed: true}],
+    fontsReady: {},  // weight → true once its font loaded (or failed: its texts use the page font)
+    loadFont: function(f) {
+      if (f.loading) return f.loading;
+      var face = null;
+      try {
+        face = new FontFace('Quicksand', f.packed ? Module.FS.readFile('/web/fonts/' + f.file) : 'url(fonts/' + f.file + ')',
+                            {weight: f.weight});
+        document.fonts.add(face);
+      } catch (e) {
+        console.error('font ' + f.file + ': ' + e + '; texts use the page font');
+      }
+      f.loading = (face ? face.load() : Promise.resolve()).catch(function(e) {
+        console.error('font ' + f.file + ': ' + e + '; texts use the page font');
+      }).then(function() { TRW.fontsReady[f.weight] = true; });
+      return f.loading;
+    },
+    // Whether texts in this weight can be made now; starts its font otherwise.
+    fontReady: function(bold) {
+      var weight = bold ? '700' : '400';
+      if (TRW.fontsReady[weight]) return true;
+      TRW.fonts.forEach(function(f) { if (f.weight === weight) TRW.loadFont(f); });
+      // A weight the page has no font for is drawn in the page's own.
+      return !TRW.fonts.some(function(f) { return f.weight === weight; });
+    },
 
     // The PNGs not decoded yet, a few at a time while the page is idle (each is its own
     // picture, drawn at any size). The SVGs wait until a frame asks for them: decoded
     // ahead, their documents would all be kept or all be let go, which the page pays
     // for in a collection of some 30 MB in the middle of a later frame.
     later: function() {
+      TRW.fonts.forEach(TRW.loadFont);
       var left = Object.keys(TRW.art).filter(function(n) { return !TRW.art[n].decoding && !TRW.art[n].svg; });
       var idle = window.requestIdleCallback || function(f) { return setTimeout(function() { f({timeRemaining: function() { return 8; }}); }, 1); };
       var busy = 0;
@@ -464,7 +486,7 @@ var TrwLibrary = {
 
   trw_text: function(textPtr, px, bold, wrap, maxHeight, align, outline, out) {
     TRW.context();
-    if (!TRW.mayMake(TRW.textMs)) return -1;
+    if (!TRW.fontReady(bold) || !TRW.mayMake(TRW.textMs)) return -1;
     var began = performance.now();
     var t = TRW.textPicture(UTF8ToString(textPtr), px, bold, wrap, maxHeight, align, outline);
     TRW.textMs = TRW.cost(TRW.textMs, performance.now() - began);
