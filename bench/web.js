@@ -6,7 +6,8 @@
 //   browser context; where the game's start goes (the page's marks);
 //   the renderer process's memory (PSS, RSS) and DOM nodes, against the floor page's;
 //   the frame of the busiest screen against the same 180 pictures and 30 texts drawn
-//   straight on a 2D canvas, and the same quads drawn with WebGL;
+//   straight on a 2D canvas (in rounds of the two, the median of the rounds' ratios), and
+//   the same quads drawn with WebGL;
 //   the worst frame while a bank and a cash-machine level are played, every frame drawn,
 //   on each screen's first showing (goal: none over 16.7 ms).
 // TR_WEB_LOADS sets the loads of each page (7); TR_WEB_BEFORE=SITE measures an older build
@@ -297,32 +298,57 @@ async function firstShowings(browser, server, script) {
     }
 
     // The 2D-canvas floor, in the floor page.
-    const fl = await fresh(browser);
-    await fl.page.goto(server.url + FLOOR);
-    await fl.page.waitForFunction(() => window.trFirstFrame !== undefined);
-    const apis = await fl.page.evaluate(floorFrames, 200);
-    await fl.context.close();
-    console.log(`browser: floor, 180 quads and 30 texts a frame on a 2D canvas: ${apis.twoD.toFixed(2)} ms (the quads alone ${apis.quadsOnly.toFixed(2)} ms; ` +
-                `with WebGL ${apis.gl === null ? 'unavailable' : apis.gl.toFixed(2) + ' ms'}, ${apis.renderer})`);
-    const screens = [
-      ['main menu', {}],
-      ['bank hall (first bank level, customers walking in)', { seed: 7, script: 'tests/web/scripts/level_screens.txt' }],
-      ['busy screen (180 quads, 30 texts)', { scene: 'bench/busy_screen.json' }],
-    ];
-    for (const b of builds) {
-      for (const [name, options] of screens) {
-        const { context, page } = await fresh(browser);
+    const floorCanvas = async () => {
+      const fl = await fresh(browser);
+      try {
+        await fl.page.goto(server.url + FLOOR);
+        await fl.page.waitForFunction(() => window.trFirstFrame !== undefined);
+        return await fl.page.evaluate(floorFrames, 200);
+      } finally {
+        await fl.context.close();
+      }
+    };
+    // A screen's frames in a freshly started page, after one pass that makes its pictures.
+    const screenFrames = async (b, options) => {
+      const { context, page } = await fresh(browser);
+      try {
         await page.goto(h.gameAddress(b.server, options));
         await page.waitForFunction(() => window.teller && window.teller.started(), null, { timeout: 30000 });
         if (options.script) await page.waitForFunction(() => window.Module.scriptResults && window.Module.scriptResults.length > 0);
         await frameTimes(page);  // rasters and texts made once
         const times = await frameTimes(page);
-        const mean = times.reduce((a, b) => a + b, 0) / times.length;
-        const p95 = [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)];
-        const busy = options.scene ? `: ${ratio(mean, apis.twoD)} the 2D-canvas floor (goal ≤ 2×)` : '';
-        console.log(`browser: ${b.name}: frame of the ${name}: mean ${mean.toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms over ${FRAMES} frames${busy}`);
+        return { mean: times.reduce((a, t) => a + t, 0) / times.length, p95: [...times].sort((a, t) => a - t)[Math.floor(times.length * 0.95)] };
+      } finally {
         await context.close();
       }
+    };
+    // The busy screen against the 2D canvas in rounds, each the floor then every build, so
+    // that what the machine does meanwhile weighs on both sides of each ratio.
+    const BUSY = { scene: 'bench/busy_screen.json' }, ROUNDS = 3;
+    const rounds = [];
+    for (let r = 0; r < ROUNDS; ++r) {
+      const floorRound = await floorCanvas();
+      const round = { floor: floorRound, builds: [] };
+      for (const b of builds) round.builds.push(await screenFrames(b, BUSY));
+      rounds.push(round);
+    }
+    const apis = rounds[ROUNDS - 1].floor;
+    console.log(`browser: floor, 180 quads and 30 texts a frame on a 2D canvas: ${rounds.map((r) => r.floor.twoD.toFixed(2)).join(', ')} ms ` +
+                `in ${ROUNDS} rounds (the quads alone ${apis.quadsOnly.toFixed(2)} ms; ` +
+                `with WebGL ${apis.gl === null ? 'unavailable' : apis.gl.toFixed(2) + ' ms'}, ${apis.renderer})`);
+    const screens = [
+      ['main menu', {}],
+      ['bank hall (first bank level, customers walking in)', { seed: 7, script: 'tests/web/scripts/level_screens.txt' }],
+    ];
+    for (const [k, b] of builds.entries()) {
+      for (const [name, options] of screens) {
+        const f = await screenFrames(b, options);
+        console.log(`browser: ${b.name}: frame of the ${name}: mean ${f.mean.toFixed(2)} ms, 95th percentile ${f.p95.toFixed(2)} ms over ${FRAMES} frames`);
+      }
+      const ratios = rounds.map((r) => r.builds[k].mean / r.floor.twoD);
+      console.log(`browser: ${b.name}: frame of the busy screen (180 quads, 30 texts): mean ${rounds.map((r) => r.builds[k].mean.toFixed(2)).join(', ')} ms ` +
+                  `in ${ROUNDS} rounds: median ${median(ratios).toFixed(2)}× the 2D-canvas floor of the same round (goal ≤ 2×; ` +
+                  `${ratios.map((x) => x.toFixed(2) + '×').join(', ')})`);
       for (const script of ['tests/e2e/scripts/bank_level.txt', 'tests/e2e/scripts/atm_level.txt']) {
         const r = await firstShowings(browser, b.server, script);
         const list = [...r.screens].map(([s, ms]) => `${s || '-'} ${ms.toFixed(1)}`).join(', ');

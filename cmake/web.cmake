@@ -64,16 +64,20 @@ add_custom_command(OUTPUT ${CLIPS}
 add_custom_target(web_audio DEPENDS ${MP3S} ${CLIPS})
 
 # The fonts cut to the characters the game shows, as WOFF2 (a fifth of the shipped files).
-file(GLOB TTFS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/fonts/*.ttf)
+# The bold one, which every screen's titles and buttons use, is packed; the regular one
+# is a file of the site (build/web/fonts), fetched after the first frame unless that
+# frame has text in it (library.js, TRW.fonts).
 file(GLOB_RECURSE FONT_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.json ${CMAKE_SOURCE_DIR}/content/*.txt)
 set(WOFF2S)
-foreach(ttf IN LISTS TTFS)
-  get_filename_component(name ${ttf} NAME_WE)
-  list(APPEND WOFF2S ${CMAKE_BINARY_DIR}/pack/web/fonts/${name}.woff2)
+foreach(font IN ITEMS "Quicksand-Bold;${CMAKE_BINARY_DIR}/pack/web/fonts" "Quicksand-Regular;${SITE}/fonts")
+  list(GET font 0 name)
+  list(GET font 1 dir)
+  set(ttf ${CMAKE_SOURCE_DIR}/content/fonts/${name}.ttf)
+  add_custom_command(OUTPUT ${dir}/${name}.woff2
+                     COMMAND ${CMAKE_SOURCE_DIR}/tools/web/fonts ${CMAKE_SOURCE_DIR} ${dir} ${ttf}
+                     DEPENDS ${ttf} ${FONT_TEXTS} ${CMAKE_SOURCE_DIR}/tools/web/fonts VERBATIM)
+  list(APPEND WOFF2S ${dir}/${name}.woff2)
 endforeach()
-add_custom_command(OUTPUT ${WOFF2S}
-                   COMMAND ${CMAKE_SOURCE_DIR}/tools/web/fonts ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/pack/web/fonts ${TTFS}
-                   DEPENDS ${TTFS} ${FONT_TEXTS} ${CMAKE_SOURCE_DIR}/tools/web/fonts VERBATIM)
 add_custom_target(web_fonts DEPENDS ${WOFF2S})
 
 # Everything the first screen needs comes in one file: scene, tables, settings, art

@@ -2,14 +2,14 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/content/JsonText.h"
@@ -100,9 +100,9 @@ private:
             if (!v.is_number()) return "must be a number";
             double value = v.get<double>();
             if (!std::isfinite(value) || value < min || value > max) {
-                std::ostringstream why;
-                why << "must lie between " << min << " and " << max;
-                return why.str();
+                char why[96];
+                std::snprintf(why, sizeof why, "must lie between %g and %g", min, max);
+                return why;
             }
             target = value;
             return {};
@@ -226,14 +226,13 @@ DeploymentSettings DeploymentSettings::parse(std::string_view text, const std::s
 }
 
 DeploymentSettings DeploymentSettings::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    errno = 0;
+    std::optional<std::string> text = Resources::readFile(path);
+    if (!text) {
         logWarning("settings: cannot read " + path + " (" + std::strerror(errno) + "); defaults used");
         return DeploymentSettings{};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    return parse(*text, path);
 }
 
 std::string DeploymentSettings::defaultPath() { return Resources::path("settings.json").string(); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #ifndef __EMSCRIPTEN__
 #include "engine/backend/sdl/VirtualPad.h"
@@ -15,7 +14,6 @@
 namespace app::autoplay {
 namespace {
 
-std::ostringstream g_quiet;  // the finder's dump stream; the player never dumps
 // A thumb on a d-pad or a face button, glancing at where the focus went: quicker than a
 // choice, slower than a bare reaction.
 constexpr float kPadPress = 0.2f;
@@ -49,7 +47,7 @@ private:
 };
 
 Player::Player(engine::Runtime& runtime, Speed speed, Input input)
-    : rt_(runtime), speed_(speed), finder_(runtime, g_quiet), input_(input) {
+    : rt_(runtime), speed_(speed), finder_(runtime, nullptr), input_(input) {
     if (input_ != Input::Gamepad) return;
     pad_ = std::make_unique<Pad>(runtime);
     if (!pad_->ready()) problem_ = "no controller to play with: " + pad_->problem();

@@ -1,7 +1,7 @@
 // teller-rush in the browser: the page passes its address's options (?seed=7&script=…)
 // as the command line, and the browser front end takes over from there.
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,12 +21,12 @@ int main(int argc, char** argv) {
         auto options = engine::parseBootOptions(args, &problem);
         if (options) options->headless = false;
         if (!options) {
-            std::cerr << prefix << (problem.empty() ? std::string("--help has no page") : problem) << "\n";
+            std::fprintf(stderr, "%s%s\n", prefix.c_str(), problem.empty() ? "--help has no page" : problem.c_str());
             return 2;
         }
         return engine::runBrowser(*options, app::boot);
     } catch (const std::exception& e) {
-        std::cerr << prefix << "stopped by an unexpected fault: " << e.what() << "\n";
+        std::fprintf(stderr, "%sstopped by an unexpected fault: %s\n", prefix.c_str(), e.what());
         return 1;
     }
 }

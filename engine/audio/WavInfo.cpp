@@ -1,8 +1,9 @@
 #include "engine/audio/WavInfo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <limits>
 
 #include "engine/audio/Audio.h"
 
@@ -81,19 +82,18 @@ std::optional<WavHeader> readWavHeader(std::span<const uint8_t> bytes, std::stri
 std::optional<double> wavDurationSeconds(const std::filesystem::path& file, std::string* problem) {
     std::string why;
     std::optional<WavHeader> h;
-    std::ifstream in(file, std::ios::binary);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) {
         why = "cannot open";
     } else {
-        in.seekg(0, std::ios::end);
-        const uint64_t size = uint64_t(in.tellg());
+        const long end = std::fseek(in, 0, SEEK_END) == 0 ? std::ftell(in) : -1;
         h = readWavHeader(
-            [&in](uint64_t offset, unsigned char* out, size_t n) {
-                in.clear();
-                in.seekg(std::streamoff(offset));
-                return bool(in.read(reinterpret_cast<char*>(out), std::streamsize(n)));
+            [in](uint64_t offset, unsigned char* out, size_t n) {
+                return offset <= uint64_t(std::numeric_limits<long>::max()) && std::fseek(in, long(offset), SEEK_SET) == 0 &&
+                       std::fread(out, 1, n, in) == n;
             },
-            size, why);
+            end < 0 ? 0 : uint64_t(end), why);
+        std::fclose(in);
     }
     if (h) return h->seconds();
     if (problem) *problem = file.string() + ": " + why;

@@ -19,14 +19,13 @@ constexpr long kFramesPerWait = 60L * 60 * 60;  // an hour, the longest wait a s
 }  // namespace
 
 bool SessionRecorder::open(const std::filesystem::path& file, uint64_t seed, std::string* problem) {
-    out_.open(file, std::ios::out | std::ios::trunc);
+    out_.reset(std::fopen(file.c_str(), "w"));
     if (!out_) {
         if (problem) *problem = "--record " + file.string() + ": the file cannot be written";
         return false;
     }
-    out_ << "# A recorded session: replay it headless with --script, from the save it started with.\n"
-         << "seed " << seed << "\n"
-         << std::flush;
+    write("# A recorded session: replay it headless with --script, from the save it started with.\nseed " + std::to_string(seed) +
+          "\n");
     written_ = 1;
     return true;
 }
@@ -41,8 +40,13 @@ std::string SessionRecorder::waitLines(long frames) {
     return s;
 }
 
+void SessionRecorder::write(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), out_.get());
+    std::fflush(out_.get());
+}
+
 void SessionRecorder::catchUp(long frame) {
-    if (frame > written_) out_ << waitLines(frame - written_);
+    if (frame > written_) write(waitLines(frame - written_));
     // An event before the first frame (a window's very first poll) replays after it.
     if (frame > written_) written_ = frame;
 }
@@ -51,12 +55,11 @@ void SessionRecorder::pointer(PointerPhase phase, Vec2 p, long frame) {
     if (!isOpen()) return;
     catchUp(frame);
     switch (phase) {
-        case PointerPhase::Down: out_ << "pointer down " << number(p.x) << " " << number(p.y) << "\n"; break;
-        case PointerPhase::Move: out_ << "pointer move " << number(p.x) << " " << number(p.y) << "\n"; break;
-        case PointerPhase::Up: out_ << "pointer up " << number(p.x) << " " << number(p.y) << "\n"; break;
-        case PointerPhase::Cancel: out_ << "pointer cancel\n"; break;
+        case PointerPhase::Down: write("pointer down " + number(p.x) + " " + number(p.y) + "\n"); break;
+        case PointerPhase::Move: write("pointer move " + number(p.x) + " " + number(p.y) + "\n"); break;
+        case PointerPhase::Up: write("pointer up " + number(p.x) + " " + number(p.y) + "\n"); break;
+        case PointerPhase::Cancel: write("pointer cancel\n"); break;
     }
-    out_.flush();
 }
 
 void SessionRecorder::key(const std::string& name, long frame) {
@@ -64,14 +67,13 @@ void SessionRecorder::key(const std::string& name, long frame) {
     catchUp(frame);
     // Key names are single words ("A", "Enter", "-"); a quote or '#' goes in quotes.
     bool plain = name.find_first_of("\"#\\ ") == std::string::npos;
-    out_ << "press " << (plain ? name : "\"" + std::string(name == "\"" || name == "\\" ? "\\" : "") + name + "\"") << "\n";
-    out_.flush();
+    write("press " + (plain ? name : "\"" + std::string(name == "\"" || name == "\\" ? "\\" : "") + name + "\"") + "\n");
 }
 
 void SessionRecorder::finish(long frame) {
     if (!isOpen()) return;
     catchUp(frame);
-    out_.close();
+    out_.reset();
 }
 
 }  // namespace engine

@@ -6,8 +6,9 @@
 // the recording finishes. The script starts where a headless script starts: after the
 // first frame. A replay needs the save the session started from.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -19,7 +20,7 @@ class SessionRecorder {
 public:
     // Opens FILE for writing; false with the reason when it cannot be written.
     bool open(const std::filesystem::path& file, uint64_t seed, std::string* problem);
-    bool isOpen() const { return out_.is_open(); }
+    bool isOpen() const { return out_ != nullptr; }
 
     // The frames stepped so far, as the runtime counts them.
     void pointer(PointerPhase phase, Vec2 p, long frame);
@@ -32,8 +33,13 @@ public:
 
 private:
     void catchUp(long frame);
+    // Written and flushed at once: a session that ends abruptly keeps what was played.
+    void write(const std::string& text);
 
-    std::ofstream out_;
+    struct Close {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Close> out_;
     long written_ = 1;  // a script starts after the first frame
 };
 

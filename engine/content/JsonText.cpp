@@ -214,4 +214,12 @@ json readJson(std::string_view text) {
                     builder.failed ? builder.errorReason : "the text ended before the value did");
 }
 
+json readJsonOrDiscarded(std::string_view text) {
+    try {
+        return readJson(text);
+    } catch (const JsonError&) {
+        return json(json::value_t::discarded);
+    }
+}
+
 }  // namespace engine

@@ -40,6 +40,11 @@ private:
 // Parses text; throws JsonError.
 nlohmann::json readJson(std::string_view text);
 
+// As readJson, for text where a fault only means "no value": a discarded value
+// (is_discarded()) instead of a throw. The same reader as readJson, so that a program
+// carries one JSON parser.
+nlohmann::json readJsonOrDiscarded(std::string_view text);
+
 // Line and column (from 1) of a byte offset into text.
 struct TextPosition {
     std::size_t line = 1;

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <ostream>
-#include <sstream>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -136,11 +134,7 @@ std::vector<SceneObject*> collect(const HitIndex& screen, const std::vector<std:
     return out;
 }
 
-std::string where(Vec2 p) {
-    std::ostringstream s;
-    s << "(" << std::lround(p.x) << ", " << std::lround(p.y) << ")";
-    return s.str();
-}
+std::string where(Vec2 p) { return "(" + std::to_string(std::lround(p.x)) + ", " + std::to_string(std::lround(p.y)) + ")"; }
 
 bool onCanvas(const Scene& scene, Vec2 p) {
     return std::fabs(p.x) <= scene.canvasSize().x / 2 && std::fabs(p.y) <= scene.canvasSize().y / 2;
@@ -285,7 +279,7 @@ std::optional<uint64_t> scriptSeed(const Script& script) {
     return script.commands.front().seed;
 }
 
-ScriptRunner::ScriptRunner(Runtime& runtime, std::ostream& out) : rt_(runtime), out_(out) {}
+ScriptRunner::ScriptRunner(Runtime& runtime, Output out) : rt_(runtime), out_(std::move(out)) {}
 
 void ScriptRunner::step() {
     if (quit_) return;
@@ -473,7 +467,9 @@ bool ScriptRunner::runCommand(const ScriptCommand& c, std::string* reason) {
             }
             return true;
         }
-        case ScriptVerb::Dump: out_ << dumpTree(rt_.scene()) << std::flush; return true;
+        case ScriptVerb::Dump:
+            if (out_) out_(dumpTree(rt_.scene()));
+            return true;
         case ScriptVerb::Seed:  // read at start-up, before the scene loads
             return true;
         case ScriptVerb::Pointer: {

@@ -25,7 +25,7 @@
 // it at the root. Each input command is followed by one frame.
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,7 +80,13 @@ std::optional<uint64_t> scriptSeed(const Script& script);
 
 class ScriptRunner {
 public:
-    ScriptRunner(Runtime& runtime, std::ostream& out);
+    // Where `dump` writes, as it runs.
+    using Output = std::function<void(std::string_view)>;
+    ScriptRunner(Runtime& runtime, Output out);
+    // Onto a stream, flushed after each write. (The browser's program passes a function
+    // and carries no streams.)
+    ScriptRunner(Runtime& runtime, std::ostream& out)
+        : ScriptRunner(runtime, [&out](std::string_view text) { out << text << std::flush; }) {}
 
     // Runs every command in order. On the first failure, false with *error as
     // "FILE:LINE: COMMAND: reason".
@@ -106,7 +112,7 @@ private:
     void step();
 
     Runtime& rt_;
-    std::ostream& out_;
+    Output out_;
     long frames_ = 0;
     bool quit_ = false;
     std::function<void()> afterFrame_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <sstream>
+#include <string_view>
 #include <string>
 
 #include <emscripten.h>
@@ -14,6 +14,7 @@
 #include "engine/backend/Screenshot.h"
 #include "engine/backend/headless/Script.h"
 #include "engine/backend/web/Js.h"
+#include "engine/content/JsonText.h"
 #include "engine/backend/web/WebDevices.h"
 #include "engine/backend/web/WebMixer.h"
 #include "engine/backend/web/WebRenderer.h"
@@ -67,13 +68,13 @@ bool start(Game& game) {
 // With `timed`, every frame the script steps is also drawn and finished on the canvas, and
 // the report says how long each took (stepping and drawing) and on which screen.
 bool runScript(Game& game, const std::string& text, const std::string& name, bool timed = false) {
-    std::ostringstream out;
+    std::string out;
     std::string error;
     bool ok = false;
     nlohmann::json frames = nlohmann::json::array();
     auto script = parseScript(text, name, &error);
     if (script) {
-        ScriptRunner runner(*game.runtime, out);
+        ScriptRunner runner(*game.runtime, [&out](std::string_view text) { out += text; });
         double last = emscripten_get_now();
         if (timed)
             runner.afterEachFrame([&] {
@@ -89,7 +90,7 @@ bool runScript(Game& game, const std::string& text, const std::string& name, boo
     // The frames the script stepped are the game's time; the page's clock starts over.
     game.lastMs = -1;
     game.pending = 0;
-    nlohmann::json report{{"ok", ok}, {"error", error}, {"output", out.str()}};
+    nlohmann::json report{{"ok", ok}, {"error", error}, {"output", out}};
     if (timed) report["frames"] = std::move(frames);
     trw_script_done(ok ? 1 : 0, report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return ok;
@@ -267,8 +268,7 @@ const char* tr_where(const char* path) {
     if (!g_game || !g_game->runtime || !path) {
         j = {{"found", false}, {"reason", "the game is not running"}};
     } else {
-        std::ostringstream out;
-        engine::ScriptRunner finder(*g_game->runtime, out);
+        engine::ScriptRunner finder(*g_game->runtime, nullptr);
         std::string reason;
         if (engine::SceneObject* o = finder.find(path, &reason)) {
             const engine::Letterbox& box = g_game->renderer->pageBox();
@@ -328,12 +328,12 @@ bool storeValue(const std::string& key, const nlohmann::json& j) {
 
 int tr_store_write(const char* key, const char* json) {
     if (!key || !json) return 0;
-    return storeValue(key, nlohmann::json::parse(json, nullptr, false)) ? 1 : 0;
+    return storeValue(key, engine::readJsonOrDiscarded(json)) ? 1 : 0;
 }
 
 int tr_store_write_batch(const char* json) {
     if (!json) return 0;
-    nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+    nlohmann::json j = engine::readJsonOrDiscarded(json);
     if (!j.is_object()) return 0;
     engine::WriteBatch batch(engine::Storage::get());
     for (const auto& [key, value] : j.items())

@@ -6,12 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/web/Js.h"
+#include "engine/content/JsonText.h"
 #include "engine/base/Log.h"
 
 namespace engine::web {
 
 WebMixer::WebMixer(const std::string& clipListJson) {
-    nlohmann::json list = nlohmann::json::parse(clipListJson, nullptr, false);
+    nlohmann::json list = engine::readJsonOrDiscarded(clipListJson);
     if (!list.is_object()) {
         logError("sound: the clip list is not a JSON object; playing without sound");
         return;

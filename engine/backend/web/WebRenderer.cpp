@@ -39,9 +39,9 @@ int wrappedAlign(TextAlign a) {
     }
 }
 
-// Walks a frame as it would be drawn, faded parts included, and notes the art it asks for,
-// drawing nothing: what the page decodes before the first frame. Sizes are not needed for
-// that, so none is read.
+// Walks a frame as it would be drawn, faded parts included, and notes the art it asks for
+// and the weights of its texts ("font:400", "font:700"), drawing nothing: what the page
+// decodes and loads before the first frame. Sizes are not needed for that, so none is read.
 class ArtPlan : public Painter {
 public:
     bool naturalSize(const std::string& sprite, Vec2* size) override {
@@ -54,7 +54,10 @@ public:
         *texW = *texH = 0;
         return nullptr;
     }
-    bool text(const Text&, int, int, int, int, TextPicture*) override { return false; }
+    bool text(const Text& t, int, int, int, int, TextPicture*) override {
+        note(t.bold ? "font:700" : "font:400");
+        return false;
+    }
     void quad(Texture, const Affine2&, const Rect&, const Uv&, Color) override {}
     void fan(Texture, const Vec2*, const Vec2*, int, Color) override {}
 
@@ -156,7 +159,7 @@ bool WebRenderer::text(const Text& t, int pixelSize, int wrapWidth, int maxHeigh
     if (kept == texts_.end()) {
         int r[6] = {0, 0, 0, 0, 0, 0};
         const int made = trw_text(t.text.c_str(), pixelSize, t.bold ? 1 : 0, wrapWidth, maxHeight, align, outlinePx, r);
-        if (made < 0) return false;  // past the frame's budget: asked again next frame
+        if (made < 0) return false;  // past the frame's budget, or its font not loaded yet: asked again next frame
         if (!made) r[0] = r[3] = 0;
         kept = texts_.emplace(key_, Kept{r[0], r[1], r[2], r[3], r[4], r[5], frames_}).first;
     }

@@ -25,7 +25,8 @@ public:
     // Other frames (the first, a script's screenshot) are always whole.
     void draw(Scene& scene, bool live = false);
     static constexpr double kMakeBudgetMs = 6;
-    // The art the scene's next frame draws (each name once, in drawing order), drawing nothing.
+    // The art the scene's next frame draws (each name once, in drawing order) and the font
+    // weights of its texts ("font:400", "font:700"), drawing nothing.
     std::vector<std::string> plan(Scene& scene);
     // Where the canvas sat in the page's pixels on the last draw (input maps through it).
     const Letterbox& pageBox() const { return pageBox_; }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/web/Js.h"
+#include "engine/content/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/storage/Storage.h"
 
@@ -18,7 +19,7 @@ std::string WebStore::encode(const std::variant<int, std::string>& value) {
 }
 
 bool WebStore::decode(const std::string& text, std::variant<int, std::string>* value) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = engine::readJsonOrDiscarded(text);
     if (j.is_string()) {
         *value = j.get<std::string>();
         return true;

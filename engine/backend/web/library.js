@@ -1,15 +1,16 @@
 // The page's side of the browser front end: the canvas, Web Audio, local storage,
-// fetch and new tabs, called from engine/backend/web (declared in Js.h). The fonts and
-// the art the first frame draws are decoded before it (TRW.prepare, from index.html), the
-// rest in idle time after it (TRW.later); art a frame asks for before it is ready is
-// decoded at once and drawn from the frame after. A script that runs as the page starts
-// has every picture decoded first, so that its frames are whole.
+// fetch and new tabs, called from engine/backend/web (declared in Js.h). The art and the
+// font weights the first frame draws are ready before it (TRW.prepare, from index.html);
+// after it the other font is fetched and the PNGs decoded in idle time (TRW.later), and
+// an SVG is decoded when a frame first asks for it, drawn from the frame after. A script
+// that runs as the page starts has every picture and font ready first, so that its
+// frames are whole.
 var TrwLibrary = {
   $TRW: {
     canvas: null,
     ctx: null,
     frame: 0,
-    art: {},        // name → {img, w, h, svg, rasters: [id], lastMade, missed, file, decoding}
+    art: {},        // name → {img, w, h, svg, rasters: [id], lastMade, missed, used, file, decoding}
     pics: [null],   // handle → {src: bitmap, canvas or image, w, h, tints: Map, key, whole}; the game lets go of them
     // Maps are made on first use: the library's object is written out as source text.
     rasters: null,  // "name|w|h" → handle of the exact raster
@@ -24,28 +25,31 @@ var TrwLibrary = {
     late: [],       // art a frame asked for before anything had it decoded: {name, frame}
 
     // Lists every picture under /content/art in the packed content, decoding none yet.
+    // The folders' entries are read as the file system holds them, a path looked up
+    // per folder rather than twice per file (some 10 ms before the first frame).
     index: function(Module) {
       if (TRW.indexed) return;
       TRW.indexed = true;
       var FS = Module.FS;
       function walk(dir, prefix) {
-        FS.readdir(dir).forEach(function(entry) {
-          if (entry === '.' || entry === '..') return;
+        var entries = FS.lookupPath(dir).node.contents;
+        Object.keys(entries).forEach(function(entry) {
           var path = dir + '/' + entry;
-          if (FS.isDir(FS.stat(path).mode)) return walk(path, prefix + entry + '/');
+          if (FS.isDir(entries[entry].mode)) return walk(path, prefix + entry + '/');
           var m = /^(.*)\.(svg|png)$/.exec(entry);
           if (!m) return;
           var name = prefix + m[1], svg = m[2] === 'svg';
           // An SVG wins over a PNG of the same name, as on the desktop.
           if (TRW.art[name] && TRW.art[name].svg && !svg) return;
-          TRW.art[name] = {img: null, w: 0, h: 0, svg: svg, rasters: [], lastMade: -1000, missed: -1, file: path,
-                           decoding: null};
+          TRW.art[name] = {img: null, w: 0, h: 0, svg: svg, rasters: [], lastMade: -1000, missed: -1, used: -1000,
+                           file: path, decoding: null};
         });
       }
       try { walk('/content/art', ''); } catch (e) { console.error('art: ' + e); }
     },
 
-    // Decodes one picture (once); the promise settles when it is usable or known broken.
+    // Decodes one picture (again, if its document was let go); the promise settles when
+    // it is usable or known broken.
     decode: function(name) {
       var art = TRW.art[name];
       if (!art) return Promise.resolve();
@@ -59,35 +63,85 @@ var TrwLibrary = {
       }, function() {
         console.warn('sprite "' + name + '": ' + art.file + ' cannot be decoded by the browser');
         if (TRW.art[name] === art) delete TRW.art[name];
-      }).then(function() { URL.revokeObjectURL(img.src); });
+      }).then(function() {
+        URL.revokeObjectURL(img.src);
+        return art.img === img ? art : null;
+      });
       return art.decoding;
     },
 
-    // The fonts, and the pictures named (all of them when `names` is null): the promise
-    // settles when they are ready to draw.
+    // An SVG's decoded document is what its rasters are made from, and large (some 30 MB
+    // for the game's art): one is decoded when a frame first asks for the picture (drawn
+    // from the frame after), kept while frames ask for rasters of it and let go once none
+    // has in a while (its size stays known). One asked for again is decoded again, a
+    // raster of it at another size standing in meanwhile. With every picture made ready
+    // at once (a script's frames have no time to decode between them) none is let go.
+    keepAll: false,
+    letGo: function(art) {
+      if (TRW.keepAll || !art.svg || !art.img) return;
+      art.img = null;
+      art.decoding = null;
+    },
+    // Frames a document is kept after a frame last asked for a raster of it (as long as the
+    // game keeps the rasters it no longer draws).
+    keepFrames: 300,
+    sweep: function() {
+      for (var name in TRW.art) {
+        var art = TRW.art[name];
+        if (art.img && TRW.frame - art.used > TRW.keepFrames) TRW.letGo(art);
+      }
+    },
+
+    // The packed fonts and the pictures and font weights named ("font:400"; all of them
+    // when `names` is null, which keeps them all from then on): the promise settles when
+    // they are ready to draw.
     prepare: function(Module, names) {
       TRW.index(Module);
-      var jobs = (names || Object.keys(TRW.art)).map(TRW.decode);
-      if (!TRW.fontsLoading) {
-        TRW.fontsLoading = Promise.all(TRW.fonts.map(function(f) {
-          var file = '/web/fonts/' + f[0];
-          try {
-            var face = new FontFace('Quicksand', Module.FS.readFile(file), {weight: f[1]});
-            document.fonts.add(face);
-            return face.load().catch(function(e) { console.error('font ' + file + ': ' + e); });
-          } catch (e) {
-            console.error('font ' + file + ': not in the packed content; texts use the page font');
-          }
-        }));
-      }
-      jobs.push(TRW.fontsLoading);
+      if (!names) TRW.keepAll = true;
+      var jobs = [];
+      TRW.fonts.forEach(function(f) {
+        if (f.packed || !names || names.indexOf('font:' + f.weight) >= 0) jobs.push(TRW.loadFont(f));
+      });
+      (names || Object.keys(TRW.art)).forEach(function(n) { if (n.indexOf('font:') !== 0) jobs.push(TRW.decode(n)); });
       return Promise.all(jobs);
     },
-    fonts: [['Quicksand-Regular.woff2', '400'], ['Quicksand-Bold.woff2', '700']],
+    // The weights of the game's font: the bold one packed (every screen's titles and buttons
+    // use it), the regular one a file of the site, fetched when a frame first has text in it
+    // or after the first frame. No text is made in a weight before its font is ready.
+    fonts: [{file: 'Quicksand-Regular.woff2', weight: '400', packed: false},
+            {file: 'Quicksand-Bold.woff2', weight: '700', packed: true}],
+    fontsReady: {},  // weight → true once its font loaded (or failed: its texts use the page font)
+    loadFont: function(f) {
+      if (f.loading) return f.loading;
+      var face = null;
+      try {
+        face = new FontFace('Quicksand', f.packed ? Module.FS.readFile('/web/fonts/' + f.file) : 'url(fonts/' + f.file + ')',
+                            {weight: f.weight});
+        document.fonts.add(face);
+      } catch (e) {
+        console.error('font ' + f.file + ': ' + e + '; texts use the page font');
+      }
+      f.loading = (face ? face.load() : Promise.resolve()).catch(function(e) {
+        console.error('font ' + f.file + ': ' + e + '; texts use the page font');
+      }).then(function() { TRW.fontsReady[f.weight] = true; });
+      return f.loading;
+    },
+    // Whether texts in this weight can be made now; starts its font otherwise.
+    fontReady: function(bold) {
+      var weight = bold ? '700' : '400';
+      if (TRW.fontsReady[weight]) return true;
+      TRW.fonts.forEach(function(f) { if (f.weight === weight) TRW.loadFont(f); });
+      // A weight the page has no font for is drawn in the page's own.
+      return !TRW.fonts.some(function(f) { return f.weight === weight; });
+    },
 
-    // The pictures not drawn yet, decoded a few at a time while the page is idle.
+    // The PNGs not decoded yet, a few at a time while the page is idle (each is its own
+    // picture, drawn at any size). The SVGs wait until a frame asks for them: decoded
+    // ahead, their documents would all be kept or all be let go, which the page pays
+    // for in a collection of some 30 MB in the middle of a later frame.
     later: function() {
-      var left = Object.keys(TRW.art).filter(function(n) { return !TRW.art[n].decoding; });
+      TRW.fonts.forEach(TRW.loadFont);
+      var left = Object.keys(TRW.art).filter(function(n) { return !TRW.art[n].decoding && !TRW.art[n].svg; });
       var idle = window.requestIdleCallback || function(f) { return setTimeout(function() { f({timeRemaining: function() { return 8; }}); }, 1); };
       var busy = 0;
       function more(deadline) {
@@ -101,10 +155,11 @@ var TrwLibrary = {
       }
       idle(more);
     },
-    // Pictures not decoded yet.
+    // Pictures still to be decoded in idle time (all of them, once every picture was asked
+    // to be made ready).
     pending: function() {
       var n = 0;
-      for (var k in TRW.art) if (!TRW.art[k].w) ++n;
+      for (var k in TRW.art) if (!TRW.art[k].w && (!TRW.art[k].svg || TRW.keepAll)) ++n;
       return n;
     },
     // Whether the page made every picture ready before the game started (a script runs).
@@ -380,6 +435,7 @@ var TrwLibrary = {
     var name = UTF8ToString(namePtr), art = TRW.art[name];
     if (art && !art.w) TRW.decode(name);
     if (!art || !art.w) return 0;
+    art.used = TRW.frame;
     var id;
     if (!art.svg) {
       // A PNG is decoded once at its own size and scaled as drawn.
@@ -390,15 +446,20 @@ var TrwLibrary = {
       h = Math.min(4096, Math.max(1, h | 0));
       var key = name + '|' + w + '|' + h;
       id = TRW.rasters.get(key);
-      if (!id && !TRW.mayMake(TRW.rasterMsPerPixel * w * h)) return 0;
+      if (!id && art.img && !TRW.mayMake(TRW.rasterMsPerPixel * w * h)) return 0;
       if (!id) {
         // While the size keeps changing (a tween) the nearest raster stands in, with a
-        // fresh one at most every 30 frames; the exact one once the size holds.
+        // fresh one at most every 30 frames; the exact one once the size holds. So it
+        // does while a document let go is decoded again.
         var animating = art.missed === TRW.frame - 1 && TRW.frame - art.lastMade < 30;
         art.missed = TRW.frame;
         var live = art.rasters.filter(function(r) { return TRW.pics[r]; });
         art.rasters = live;
-        if (animating && live.length) {
+        if (!art.img) {
+          TRW.decode(name);
+          if (!live.length) return 0;
+        }
+        if ((animating || !art.img) && live.length) {
           id = live.reduce(function(best, r) {
             var p = TRW.pics[r], q = TRW.pics[best];
             return Math.abs(p.w * p.h - w * h) < Math.abs(q.w * q.h - w * h) ? r : best;
@@ -425,7 +486,7 @@ var TrwLibrary = {
 
   trw_text: function(textPtr, px, bold, wrap, maxHeight, align, outline, out) {
     TRW.context();
-    if (!TRW.mayMake(TRW.textMs)) return -1;
+    if (!TRW.fontReady(bold) || !TRW.mayMake(TRW.textMs)) return -1;
     var began = performance.now();
     var t = TRW.textPicture(UTF8ToString(textPtr), px, bold, wrap, maxHeight, align, outline);
     TRW.textMs = TRW.cost(TRW.textMs, performance.now() - began);
@@ -499,6 +560,7 @@ var TrwLibrary = {
     }
     ctx.restore();
     TRW.frame++;
+    if (TRW.frame % 60 === 0) TRW.sweep();
     if (Module.onFrameDrawn) Module.onFrameDrawn(TRW.frame);
   },
 

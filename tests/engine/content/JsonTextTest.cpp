@@ -65,4 +65,16 @@ TEST(JsonTextTest, EveryFaultIsOneLineWithPositionAndPath) {
     }
 }
 
+// What the page hands the program (stored values, the clip list): a value, or none
+// for anything that is not one, never a throw.
+TEST(JsonTextTest, OrDiscardedGivesTheValueOrNone) {
+    EXPECT_EQ(engine::readJsonOrDiscarded(R"({"a": [1, "b"]})"), json::parse(R"({"a": [1, "b"]})"));
+    EXPECT_EQ(engine::readJsonOrDiscarded("\"text\""), json("text"));
+    for (const std::string& bad :
+         {std::string(""), std::string("{\"a\": "), std::string("[1,,2]"), std::string("1 2"), nested(kMaxJsonDepth + 1)}) {
+        SCOPED_TRACE(bad.substr(0, 20));
+        EXPECT_TRUE(engine::readJsonOrDiscarded(bad).is_discarded());
+    }
+}
+
 }  // namespace
