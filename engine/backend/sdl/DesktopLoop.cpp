@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -207,9 +208,6 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     }
     trace.step("drawing libraries");
 
-    // The game is built, and takes its first step, before the window: the first screen's
-    // art and texts are then made on other threads while this one waits on the display
-    // server to set the window up.
     // Sources open their channels when the scene is built, so the mixer goes in first;
     // its device opens after the first frame, which does not wait on the sound system.
     std::shared_ptr<sdl::SdlMixer> mixer = sdl::SdlMixer::create();
@@ -227,27 +225,49 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
         // threads allocate: in such a build the rasters wait for the window.
         prefetch->hold(true);
 #endif
+        // The game is built, and takes its first step, on a thread of its own while this
+        // one sets the window up (which mostly waits on the display server): the first
+        // screen is then known, and its art and texts are made ahead on the prefetch's
+        // threads, by the time the window is there.
         std::string error;
-        std::unique_ptr<Runtime> runtime = boot(options, &error);
-        trace.step("game");
+        std::unique_ptr<Runtime> runtime;
         std::optional<FramePacer> pacer;
-        if (runtime) {
-            // The first step builds the first screen, so its art is known before the
-            // window is asked for.
+        auto build = [&] {
+            StartTrace buildTrace;
+            try {
+                runtime = boot(options, &error);
+            } catch (const std::exception& e) {
+                error = std::string("the game could not start: ") + e.what();
+            }
+            buildTrace.step("game (beside video)");
+            if (!runtime) return;
             pacer.emplace(*runtime, secondsNow());
             pacer->advance(secondsNow());
-            trace.step("first step");
+            buildTrace.step("first step");
             // The window is expected at the canvas's own size (the screen is not known
             // yet); any other size makes the first frame rasterise as it always did.
             Vec2 canvas = AppDescription::current().canvasSize;
             prefetch->plan(runtime->scene(), int(canvas.x), int(canvas.y));
-            trace.step("first rasters planned");
-        }
+            buildTrace.step("first rasters planned");
+        };
         Sdl sdl;
+        bool windowOpen = false;
+#if defined(__SANITIZE_ADDRESS__)
+        // Forking while another thread allocates is not safe there either: one after the other.
+        build();
+        windowOpen = runtime && openWindow(options, &sdl, &trace, &status);
+#else
+        {
+            std::thread builder(build);
+            windowOpen = openWindow(options, &sdl, &trace, &status);
+            builder.join();
+            trace.step("game built");
+        }
+#endif
         if (!runtime) {
             complain(error.empty() ? "the game could not start" : error);
             status = 1;
-        } else if (openWindow(options, &sdl, &trace, &status)) {
+        } else if (windowOpen) {
             auto renderer = std::make_unique<sdl::SceneRenderer>(sdl.renderer);
             renderer->sprites().setDiskCache(rasterCache.get());
             renderer->sprites().setPrefetch(prefetch.get());

@@ -26,7 +26,8 @@ namespace engine::sdl {
 
 class RasterDiskCache {
 public:
-    static constexpr uint32_t kVersion = 1;
+    // 2: art in the window's channel order.
+    static constexpr uint32_t kVersion = 2;
     static constexpr uint64_t kDefaultCapBytes = 128ull << 20;
 
     explicit RasterDiskCache(std::filesystem::path folder, uint64_t capBytes = kDefaultCapBytes);

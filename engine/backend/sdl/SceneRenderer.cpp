@@ -35,6 +35,45 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// Whether `a` (empty included) lies within `outer`.
+bool within(const SDL_Rect& a, const SDL_Rect& outer) {
+    if (a.w <= 0 || a.h <= 0) return true;
+    return a.x >= outer.x && a.y >= outer.y && a.x + a.w <= outer.x + outer.w && a.y + a.h <= outer.y + outer.h;
+}
+
+SDL_Rect clipped(const SDL_Rect& a, const SDL_Rect& clip) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &clip, &out)) return SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
+// The few largest opaque rectangles drawn after the item being looked at: a screen laid
+// over another covers it with one or two.
+class Covers {
+public:
+    void add(const SDL_Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (n_ < kMost) {
+            rects_[n_++] = r;
+            return;
+        }
+        SDL_Rect* smallest = std::min_element(rects_, rects_ + n_, [](const SDL_Rect& a, const SDL_Rect& b) {
+            return (long long)a.w * a.h < (long long)b.w * b.h;
+        });
+        if ((long long)smallest->w * smallest->h < (long long)r.w * r.h) *smallest = r;
+    }
+    bool hide(const SDL_Rect& r) const {
+        for (int i = 0; i < n_; ++i)
+            if (within(r, rects_[i])) return true;
+        return false;
+    }
+
+private:
+    static constexpr int kMost = 4;
+    SDL_Rect rects_[kMost];
+    int n_ = 0;
+};
 bool sameRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 }  // namespace
@@ -46,6 +85,10 @@ bool SceneRenderer::Item::operator==(const Item& o) const {
         return false;
     return std::memcmp(vertex, o.vertex, sizeof(SDL_Vertex) * size_t(vertices)) == 0 &&
            std::memcmp(index, o.index, sizeof(int) * size_t(indices)) == 0;
+}
+
+bool SceneRenderer::Item::opaque() const {
+    return blend == SDL_BLENDMODE_NONE && color.a == 255 && (kind == Kind::Fill || kind == Kind::Copy);
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), sprites_(renderer), texts_(renderer) {}
@@ -65,7 +108,9 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
     SDL_Rect canvas{view_.pixelLeft(), view_.pixelTop(), view_.pixelWidth(), view_.pixelHeight()};
     SDL_Color bg = toSdl(background);
     SDL_Rect area{0, 0, 0, 0};
-    bool partial = keepUnchanged && haveLast_ && w == lastOutputW_ && h == lastOutputH_ && changedArea(&area);
+    // What a screen laid over another hides is not drawn.
+    findHidden(canvas);
+    bool partial = keepUnchanged && haveLast_ && w == lastOutputW_ && h == lastOutputH_ && changedArea(canvas, &area);
     if (partial) {
         SDL_Rect clip;
         redrawnPixels_ = 0;
@@ -95,23 +140,43 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
     texts_.endFrame();
 }
 
-bool SceneRenderer::changedArea(SDL_Rect* area) const {
+void SceneRenderer::findHidden(const SDL_Rect& canvas) {
+    Covers covers;
+    for (size_t i = items_.size(); i-- > 0;) {
+        Item& it = items_[i];
+        it.hidden = covers.hide(clipped(it.bounds, canvas));
+        if (!it.hidden && it.opaque())
+            covers.add(clipped(SDL_Rect{int(it.dst.x), int(it.dst.y), int(it.dst.w), int(it.dst.h)}, canvas));
+    }
+}
+
+bool SceneRenderer::changedArea(const SDL_Rect& canvas, SDL_Rect* area) const {
     if (items_.size() != lastItems_.size()) return false;
     SDL_Rect changed{0, 0, 0, 0};
-    for (size_t i = 0; i < items_.size(); ++i) {
+    // A change wholly under opaque items that are drawn after it in both frames, the
+    // same in both, shows nowhere.
+    Covers unchanged;
+    for (size_t i = items_.size(); i-- > 0;) {
         // A texture made this frame may have the address of one freed earlier: an item
         // drawing it has changed, whatever its fields say.
-        const SDL_Texture* t = items_[i].texture;
+        const Item& it = items_[i];
+        const SDL_Texture* t = it.texture;
         bool made = t && (sprites_.madeThisFrame(t) || texts_.madeThisFrame(t));
-        if (!made && items_[i] == lastItems_[i]) continue;
-        changed = unite(changed, items_[i].bounds);
-        changed = unite(changed, lastItems_[i].bounds);
+        if (!made && it == lastItems_[i]) {
+            if (it.opaque()) unchanged.add(clipped(SDL_Rect{int(it.dst.x), int(it.dst.y), int(it.dst.w), int(it.dst.h)}, canvas));
+            continue;
+        }
+        SDL_Rect now = clipped(it.bounds, canvas), before = clipped(lastItems_[i].bounds, canvas);
+        if (unchanged.hide(now) && unchanged.hide(before)) continue;
+        changed = unite(changed, now);
+        changed = unite(changed, before);
     }
     // A stretched or turned texture samples its pixels from where its whole rectangle
     // lies, and a blit cut by the clip may sample differently: such items are drawn whole.
     for (bool grew = changed.w > 0; grew;) {
         grew = false;
         for (const Item& it : items_) {
+            if (it.hidden) continue;
             bool exact = it.kind == Item::Kind::Fill ||
                          (it.kind == Item::Kind::Copy && it.src.w == int(it.dst.w) && it.src.h == int(it.dst.h));
             if (exact || !SDL_HasIntersection(&changed, &it.bounds)) continue;
@@ -127,6 +192,7 @@ bool SceneRenderer::changedArea(SDL_Rect* area) const {
 }
 
 void SceneRenderer::replay(const Item& it) {
+    if (it.hidden) return;
     switch (it.kind) {
         case Item::Kind::Fill:
             SDL_SetRenderDrawBlendMode(renderer_, it.blend);

@@ -67,12 +67,17 @@ private:
         SDL_Vertex vertex[8];
         int index[18];
         SDL_Rect bounds{0, 0, 0, 0};  // the output pixels it may touch
+        bool hidden = false;          // wholly under opaque items drawn after it (not compared)
         bool operator==(const Item& o) const;
+        // Writes every pixel of its rectangle, whatever was under it.
+        bool opaque() const;
     };
     void replay(const Item& item);
-    // The output pixels where this frame's items differ from the last frame's; false
-    // when they cannot be matched one to one (then the whole frame is drawn).
-    bool changedArea(SDL_Rect* area) const;
+    // Marks the items that opaque ones drawn after them cover wholly within `canvas`.
+    void findHidden(const SDL_Rect& canvas);
+    // The output pixels within `canvas` where this frame's items differ from the last
+    // frame's; false when they cannot be matched one to one (then the whole frame is drawn).
+    bool changedArea(const SDL_Rect& canvas, SDL_Rect* area) const;
 
     SDL_Renderer* renderer_;
     CanvasView view_;

@@ -16,7 +16,7 @@ namespace {
 // SDL_mixer is opened with the device rather than linked: it and the decoders it pulls
 // in are a large share of the libraries loaded before the first frame.
 struct MixLibrary {
-    int (*openAudio)(int, Uint16, int, int) = nullptr;
+    int (*openAudio)(int, Uint16, int, int, const char*, int) = nullptr;
     void (*closeAudio)() = nullptr;
     int (*init)(int) = nullptr;
     void (*quit)() = nullptr;
@@ -35,7 +35,7 @@ const MixLibrary& mix() {
         MixLibrary m;
         void* lib = openLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, "SDL_mixer", &m.problem);
         if (!lib) return m;
-        bool all = bindFunction(lib, "Mix_OpenAudio", m.openAudio) && bindFunction(lib, "Mix_CloseAudio", m.closeAudio) &&
+        bool all = bindFunction(lib, "Mix_OpenAudioDevice", m.openAudio) && bindFunction(lib, "Mix_CloseAudio", m.closeAudio) &&
                    bindFunction(lib, "Mix_Init", m.init) && bindFunction(lib, "Mix_Quit", m.quit) &&
                    bindFunction(lib, "Mix_AllocateChannels", m.allocateChannels) &&
                    bindFunction(lib, "Mix_LoadWAV_RW", m.loadWav) && bindFunction(lib, "Mix_FreeChunk", m.freeChunk) &&
@@ -47,6 +47,11 @@ const MixLibrary& mix() {
     }();
     return loaded;
 }
+
+// The game's clips are mono at 22050 Hz. The mixer keeps each clip loaded in its own
+// format, so that format it is: at 44.1 kHz stereo the clips would take four times the
+// memory (the music alone some 11 MB). SDL converts to what the sound card takes.
+constexpr int kClipRate = 22050;
 
 int level(float volume, bool muted) {
     // Muting keeps the set volume for when the sound comes back.
@@ -70,7 +75,7 @@ bool SdlMixer::openDevice() {
         logInfo("no sound device (" + mix().problem + "): playing without sound");
     } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logInfo(std::string("no sound device (") + SDL_GetError() + "): playing without sound");
-    } else if (mix().openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    } else if (mix().openAudio(kClipRate, AUDIO_S16SYS, 1, 512, nullptr, 0) != 0) {
         logInfo(std::string("no sound device (") + SDL_GetError() + "): playing without sound");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {

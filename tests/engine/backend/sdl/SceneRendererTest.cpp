@@ -550,6 +550,17 @@ TEST_F(RenderTest, HeldButtonShrinksWithItsLabel) {
     EXPECT_TRUE(near(at(97, 45), 255, 0, 0));
 }
 
+// The pixels of two 1280x720 canvases that differ in colour.
+int differingPixels(const sdl::OffscreenCanvas& one, const sdl::OffscreenCanvas& other) {
+    int differing = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            sdl::Rgba a = one.pixel(x, y), b = other.pixel(x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+    return differing;
+}
+
 // A frame drawn only where it changed (over the last frame's pixels) must be the frame a
 // whole redraw gives, for every kind of change.
 TEST_F(RenderTest, AFrameDrawnWhereItChangedMatchesAWholeRedraw) {
@@ -572,12 +583,46 @@ TEST_F(RenderTest, AFrameDrawnWhereItChangedMatchesAWholeRedraw) {
         // Art at a new size may stand in for a frame, as in a window, which then draws again.
         for (int i = 0; i < 3 && canvas->renderer().usedStandIns(); ++i) canvas->draw(s, true);
         whole->draw(s);
-        int differing = 0;
-        for (int y = 0; y < 720; ++y)
-            for (int x = 0; x < 1280; ++x) {
-                sdl::Rgba a = canvas->pixel(x, y), b = whole->pixel(x, y);
-                if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
-            }
-        EXPECT_EQ(differing, 0) << change.name << " (" << redrawn << " pixels drawn again)";
+        EXPECT_EQ(differingPixels(*canvas, *whole), 0) << change.name << " (" << redrawn << " pixels drawn again)";
     }
+}
+
+// A screen laid over another: what an opaque picture drawn later covers wholly is not
+// drawn, a change under it redraws nothing, and every frame still matches a whole redraw.
+TEST_F(RenderTest, WhatAnOpaqueScreenCoversIsNotDrawnNorRedrawn) {
+    useGameContent();
+    drawn::Fixture f(scene);
+    // Over the coin and the figure, drawn after the panel; a translucent band over its edge.
+    auto* cover = image({-250, 20}, {300, 300}, "", {0.1f, 0.1f, 0.1f, 1});
+    auto* band = image({-100, 20}, {100, 100}, "", {1, 1, 1, 0.5f});
+    auto compare = [&](const char* step) {
+        std::string error;
+        auto whole = sdl::OffscreenCanvas::create(1280, 720, &error);
+        ASSERT_TRUE(whole) << error;
+        whole->draw(scene);
+        EXPECT_EQ(differingPixels(*canvas, *whole), 0) << step;
+    };
+    canvas->draw(scene);
+    EXPECT_TRUE(near(at(-300, 100), 26, 26, 26)) << str(at(-300, 100));  // the cover, not the coin
+    canvas->draw(scene, true);
+    EXPECT_EQ(canvas->renderer().redrawnPixels(), 0);
+
+    // Under the cover the coin moves, turns and the figure flips: nothing shows it.
+    f.coin->rect().anchoredPosition.x += 3;
+    f.coin->rect().localEulerAngles.z = 20;
+    f.sprite->flipX = true;
+    canvas->draw(scene, true);
+    EXPECT_EQ(canvas->renderer().redrawnPixels(), 0);
+    compare("a change under the cover");
+
+    // The cover moves off the coin and turns translucent: what was under it shows again.
+    cover->object().rect().anchoredPosition.x += 150;
+    canvas->draw(scene, true);
+    for (int i = 0; i < 3 && canvas->renderer().usedStandIns(); ++i) canvas->draw(scene, true);
+    EXPECT_GT(canvas->renderer().redrawnPixels(), 0);
+    compare("the cover moved");
+    cover->color.a = 0.5f;
+    band->color = {0, 0, 0, 1};
+    canvas->draw(scene, true);
+    compare("the cover translucent, the band opaque");
 }
