@@ -219,6 +219,9 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
         std::unique_ptr<sdl::RasterDiskCache> rasterCache;
         if (!cacheDir.empty()) rasterCache = std::make_unique<sdl::RasterDiskCache>(cacheDir / "rasters");
         auto prefetch = std::make_unique<sdl::RasterPrefetch>(rasterCache.get());
+        // The first screen is most often the last start's: its rasters are loaded while
+        // the game is built and the window set up (a plan then takes or drops them).
+        if (rasterCache) prefetch->recall(rasterCache->firstFrame());
 #if defined(__SANITIZE_ADDRESS__)
         // Setting the window up may fork (SDL asking for a session bus that is started on
         // demand), and the address sanitizer's allocator is not safe to fork while other
@@ -335,10 +338,12 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                 if (!presented) {
                     trace.step("events");
                     // What the first screen asks for at the size the window came out is
-                    // made ahead too, while this thread draws.
+                    // made ahead too, while this thread draws (planned already when that
+                    // is the size expected).
                     int ow = 0, oh = 0;
                     SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
-                    prefetch->plan(runtime->scene(), ow, oh);
+                    Vec2 canvas = AppDescription::current().canvasSize;
+                    if (ow != int(canvas.x) || oh != int(canvas.y)) prefetch->plan(runtime->scene(), ow, oh);
                 }
                 if (runtime->quitRequested()) break;
                 if (draw) {
@@ -358,6 +363,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                                    " texts");
                         renderer->sprites().setPrefetch(nullptr);
                         renderer->texts().setPrefetch(nullptr);
+                        if (rasterCache) rasterCache->rememberFirstFrame(prefetch->takenRasters());
                         prefetch.reset();
                         if (rasterCache) {
                             trace.note("raster cache on (" + rasterCache->folder().string() +
