@@ -1,4 +1,4 @@
-// The SDL_mixer back end, on SDL's dummy audio device (no sound card needed).
+// The window's mixer, on SDL's dummy audio device (no sound card needed).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -109,7 +109,7 @@ TEST_F(SdlMixerTest, ClosedChannelsStopAndComeBackFresh) {
     mixer->play(999, kLong, false);
     mixer->setVolume(-1, 1);
     EXPECT_FALSE(mixer->isPlaying(999));
-    // More sources than SDL_mixer's first allocation.
+    // Many sources.
     for (int i = 0; i < 40; ++i) mixer->openChannel();
     int last = mixer->openChannel();
     mixer->play(last, kLong, false);
@@ -170,7 +170,7 @@ TEST(SdlMixerDevice, WhatIsSetBeforeTheDeviceOpensReachesIt) {
     EXPECT_EQ(mixer->deviceVolume(music), 64);
     EXPECT_EQ(mixer->playingClip(music), "mainMenu");
     EXPECT_EQ(mixer->loadedChunks(), 0u) << "clips load once there is a device to load them for";
-    // More sources than SDL_mixer's first allocation, opened before the device.
+    // Many sources, opened before the device.
     int last = music;
     for (int i = 0; i < 40; ++i) last = mixer->openChannel();
     mixer->play(last, kOther, true);
