@@ -3,6 +3,9 @@
 // loop sleeps in the event wait, so a still screen costs next to nothing.
 #include <SDL.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,6 +36,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/StartGate.h"
 #include "engine/device/Display.h"
+#include "engine/device/PageFetcher.h"
 #include "engine/storage/Storage.h"
 
 namespace engine {
@@ -198,6 +203,11 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER"); showsNothing(driver))
         return noDisplay(std::string("the SDL video driver is \"") + driver + "\"");
     StartTrace trace;
+    // Pages (the consent text) are fetched in a helper process: libcurl and its TLS stack
+    // would otherwise stay in the window's memory for the rest of the session.
+    std::error_code selfError;
+    if (auto self = std::filesystem::read_symlink("/proc/self/exe", selfError); !selfError)
+        PageFetcher::fetchInHelper(self.string());
     // Work on other threads that can wait (a page fetch loading its library) waits for
     // the first frame, and does not hold the loader while SDL loads the display's.
     startGate::Closed untilFirstFrame;
@@ -365,6 +375,11 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                         renderer->texts().setPrefetch(nullptr);
                         if (rasterCache) rasterCache->rememberFirstFrame(prefetch->takenRasters());
                         prefetch.reset();
+#ifdef __GLIBC__
+                        // The rasters made ahead were the other threads' own heap: what they
+                        // freed goes back to the system rather than staying in the window's memory.
+                        malloc_trim(0);
+#endif
                         if (rasterCache) {
                             trace.note("raster cache on (" + rasterCache->folder().string() +
                                        "): " + std::to_string(rasterCache->hits()) + " of " +

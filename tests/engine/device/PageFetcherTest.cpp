@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -64,6 +65,19 @@ struct FetchCase {
     const char* textOrError;  // the body when ok, a fragment of the reason otherwise
 };
 
+// Fetches c.path from the server (at most 100 bytes) and checks the answer.
+void expectAnswer(const LoopbackHttpServer& server, const FetchCase& c) {
+    auto result = fetchAndWait(server.url(c.path), quick(2.0, 100));
+    ASSERT_TRUE(result.has_value()) << c.path;
+    EXPECT_EQ(result->ok, c.ok) << c.path << ": " << result->error;
+    if (c.ok) {
+        EXPECT_EQ(result->text, c.textOrError) << c.path;
+    } else {
+        EXPECT_NE(result->error.find(c.textOrError), std::string::npos) << c.path << ": " << result->error;
+        EXPECT_TRUE(result->text.empty()) << c.path;
+    }
+}
+
 TEST(PageFetcher, AnswersAndFailuresFromAServer) {
     const std::string big(200, 'x');
     LoopbackHttpServer server({
@@ -85,17 +99,7 @@ TEST(PageFetcher, AnswersAndFailuresFromAServer) {
         {"/to-file", false, "not http or https"},
         {"/big", false, "larger than 100 bytes"},
     };
-    for (const auto& c : cases) {
-        auto result = fetchAndWait(server.url(c.path), quick(2.0, 100));
-        ASSERT_TRUE(result.has_value()) << c.path;
-        EXPECT_EQ(result->ok, c.ok) << c.path << ": " << result->error;
-        if (c.ok) {
-            EXPECT_EQ(result->text, c.textOrError) << c.path;
-        } else {
-            EXPECT_NE(result->error.find(c.textOrError), std::string::npos) << c.path << ": " << result->error;
-            EXPECT_TRUE(result->text.empty()) << c.path;
-        }
-    }
+    for (const auto& c : cases) expectAnswer(server, c);
 }
 
 TEST(PageFetcher, AServerThatNeverAnswersTimesOut) {
@@ -224,4 +228,57 @@ TEST(PageFetcher, OpensLibcurlOnlyForItsFirstRequest) {
     ASSERT_TRUE(page.has_value());
     EXPECT_TRUE(page->ok) << page->error;
     EXPECT_TRUE(curlLoaded());
+}
+
+// The window fetches in a copy of the game's program started for the request: the same
+// answers and failures, libcurl never loaded in the asking process, and a request given up
+// (timed out, or its fetcher destroyed) ends the helper.
+TEST(PageFetcher, AHelperProcessAnswersAsThisOneWouldAndLoadsNothingHere) {
+    const std::string program = std::string(TR_BINARY_DIR) + "/teller-rush";
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+    const bool loadedBefore = curlLoaded();
+    struct InThisProcessAfter {
+        ~InThisProcessAfter() { engine::PageFetcher::fetchInHelper(""); }
+    } after;
+    engine::PageFetcher::fetchInHelper(program);
+    LoopbackHttpServer server({
+        {"/plain", {200, "short text", {}}},
+        {"/moved", {302, "", {"Location: /plain"}}},
+        {"/big", {200, std::string(200, 'x'), {}}},
+    });
+    for (const FetchCase& c : {FetchCase{"/plain", true, "short text"}, FetchCase{"/moved", true, "short text"},
+                               FetchCase{"/missing", false, "404"}, FetchCase{"/big", false, "larger than 100 bytes"}})
+        expectAnswer(server, c);
+
+    LoopbackHttpServer silent({}, /*silent=*/true);
+    auto late = fetchAndWait(silent.url("/consent.txt"), quick(0.3));
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(late->error, "timed out");
+    engine::MainThreadQueue queue;
+    bool called = false;
+    auto started = std::chrono::steady_clock::now();
+    {
+        engine::PageFetcher fetcher(queue, quick(30.0));
+        fetcher.fetch(silent.url("/slow"), [&](const engine::PageResult&) { called = true; });
+        ASSERT_TRUE(waitUntil([&] { return silent.requests() == 2; }));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    queue.drain();
+    EXPECT_FALSE(called);
+    if (!loadedBefore) {
+        EXPECT_FALSE(curlLoaded()) << "libcurl was loaded in the asking process";
+    }
+}
+
+// The helper is a program anyone may start: it checks the address and its arguments itself.
+TEST(PageFetcher, TheHelperRefusesWhatTheFetcherWouldRefuse) {
+    const char* refused[] = {"x", engine::PageFetcher::kHelperArgument, "file:///etc/passwd", "1000", "100", "3", "", ""};
+    const char* other[] = {"x", "--other", "http://127.0.0.1:9/", "1000", "100", "3", "", ""};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(engine::PageFetcher::runHelper(8, const_cast<char**>(refused)), 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.rfind("TRPAGE 0 0 ", 0), 0u) << said;
+    EXPECT_NE(said.find("refused to fetch"), std::string::npos) << said;
+    EXPECT_EQ(engine::PageFetcher::runHelper(8, const_cast<char**>(other)), 2);
+    EXPECT_EQ(engine::PageFetcher::runHelper(3, const_cast<char**>(refused)), 2);
 }
