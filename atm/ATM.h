@@ -61,7 +61,7 @@ public:
     engine::Ref<engine::SceneObject> yesTut;
 
     // Where the card sits beside the slot, in the layout of the card's parent.
-    static constexpr engine::Vec3 kCardBesideSlot{-61, -150, 0};
+    static constexpr engine::Vec3 kCardBesideSlot{210, 70, 0};
     // A dispensed item comes out in 32 steps of 1/32, one every 1/16 s.
     static constexpr float kDispenseStep = 0.03125f;
     static constexpr float kDispenseWait = 0.0625f;

@@ -155,11 +155,13 @@ bool FocusNavigator::press() {
         return true;
     }
     if (hasEnabled<Button>(*o) || hasEnabled<PointerClickHandler>(*o)) {
+        ++ownDowns_;
         pointer_.pointerDown(p);
         pointer_.pointerUp(p);
         return true;
     }
     // Picked up: held under the pointer until a drop target is chosen.
+    ++ownDowns_;
     pointer_.pointerDown(p);
     heldFrom_ = p;
     held_ = Ref<SceneObject>(o);

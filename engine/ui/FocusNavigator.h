@@ -44,6 +44,8 @@ public:
     // the next direction or press shows it again.
     void deactivate();
     bool active() const { return active_; }
+    // The pointer presses the navigator made itself so far (its taps and pick-ups).
+    long ownDowns() const { return ownDowns_; }
 
     // What the focus can go to now, in drawing order.
     std::vector<SceneObject*> candidates() const;
@@ -65,6 +67,7 @@ private:
     Scene& scene_;
     PointerInput& pointer_;
     bool active_ = false;
+    long ownDowns_ = 0;
     Ref<SceneObject> focused_;
     Ref<SceneObject> held_;
     Vec2 heldFrom_;

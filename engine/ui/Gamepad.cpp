@@ -52,6 +52,7 @@ std::optional<PadButton> padButtonFromName(std::string_view name) {
 
 Gamepad::Gamepad(Scene& scene, PointerInput& pointer, Keys& keys)
     : scene_(scene), pointer_(pointer), keys_(keys), focus_(scene, pointer) {
+    playerDowns_ = pointer_.downs();
     hook_ = scene_.addHook(FramePhase::AfterUpdate, [this](float dt) { frame(dt); });
     InForce<Gamepad>::enter(this);
 }
@@ -129,9 +130,14 @@ void Gamepad::frame(float) {
             stickRepeat_ = kRepeat;
         }
     }
-    // The pointer held down while the focus neither holds nor carries anything is the
-    // player's own finger or mouse: the controller was put aside.
-    if (focus_.active() && pointer_.isDown() && !focus_.holding() && !focus_.busy()) focus_.deactivate();
+    // A press of the pointer since the last frame that the focus did not make, or the
+    // pointer held down while the focus neither holds nor carries anything, is the
+    // player's own finger or mouse: the controller was put aside. A quick click comes as
+    // a down and an up in one batch of window events, so it is counted, not seen held.
+    const long playerDowns = pointer_.downs() - focus_.ownDowns();
+    const bool pressed = playerDowns != playerDowns_;
+    playerDowns_ = playerDowns;
+    if (focus_.active() && (pressed || pointer_.isDown()) && !focus_.holding() && !focus_.busy()) focus_.deactivate();
     focus_.frame();
 }
 

@@ -73,6 +73,7 @@ private:
     FocusNavigator focus_;
     int hook_ = 0;
     int controllers_ = 0;
+    long playerDowns_ = 0;  // the pointer's presses not the focus's own, at the last frame
     std::optional<PadButton> stickHeld_;
     float stickRepeat_ = 0;
 };

@@ -70,6 +70,7 @@ void PointerInput::updatePressed(SceneObject* hit) {
 
 void PointerInput::pointerDown(Vec2 p) {
     ++events_;
+    ++downs_;
     if (onInput) onInput(PointerPhase::Down, p);
     if (down_) cancelPress();
     SceneObject* hit = hitTest(p);

@@ -56,6 +56,9 @@ public:
     // have changed since a count seen before.
     long events() const { return events_; }
 
+    // Presses so far (downs, from whoever gave them): a press let go before anyone looked
+    // at isDown still counts.
+    long downs() const { return downs_; }
     bool isDown() const { return down_; }
     bool isDragging() const { return dragging_; }
     Vec2 position() const { return position_; }
@@ -75,6 +78,7 @@ private:
 
     Scene& scene_;
     long events_ = 0;
+    long downs_ = 0;
     bool down_ = false;
     bool dragging_ = false;
     bool tapEligible_ = false;

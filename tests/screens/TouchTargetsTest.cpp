@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <sstream>
 #include <thread>
 
 #include "../core/GameTestSupport.h"
 #include "core/MenuManager.h"
+#include "props/Keypad.h"
 #include "engine/backend/Runtime.h"
 #include "engine/backend/headless/Script.h"
 #include "engine/base/Log.h"
@@ -48,17 +50,62 @@ void startPastConsent(engine::Runtime& rt) {
     FAIL() << "the consent screen never offered its accept button";
 }
 
+// A fingertip on the phone, in canvas units: the canvas letterboxed into the screen.
+struct Fingertip {
+    explicit Fingertip(engine::Runtime& rt) : rt(rt), canvas(rt.scene().canvasSize()) {
+        scale = std::min(kPhoneWidth / canvas.x, kPhoneHeight / canvas.y);  // CSS pixels per canvas unit
+        rt.pointer().fingerWidth = kFingertip / scale;
+        reach = (kFingertip * 0.5f - 1) / scale;  // just inside the square, clear of rounding on its edge
+    }
+
+    // What a press at p reaches of o's kind: the tap of a button, the drag of an item.
+    engine::SceneObject* reached(const engine::SceneObject& o, engine::Vec2 p) const {
+        engine::SceneObject* hit = rt.pointer().hitTest(p);
+        return o.getComponent<engine::Button>() ? engine::tapTarget(hit) : engine::dragTarget(hit);
+    }
+
+    // Measures every button (and, with items, every draggable thing) under root that a
+    // press on its middle reaches; a miss is written to `small` under `where`. Returns
+    // how many were measured.
+    int measure(const engine::SceneObject& root, const std::string& where, bool items, std::ostream& small) const {
+        std::vector<engine::SceneObject*> pressable;
+        engine::forEachInDrawOrder(root, [&](engine::SceneObject& o) {
+            if (engine::groupBlocksInput(o)) return false;
+            auto* b = o.getComponent<engine::Button>();
+            bool takes = (b && b->isActiveAndEnabled()) || (items && o.activeInHierarchy() && engine::pointerRoles(o).drags);
+            engine::Vec2 c = engine::rectCentre(o);
+            bool onScreen = std::fabs(c.x) <= canvas.x / 2 && std::fabs(c.y) <= canvas.y / 2;
+            if (takes && onScreen && reached(o, c) == &o) pressable.push_back(&o);
+            return true;
+        });
+        for (engine::SceneObject* o : pressable) {
+            engine::Vec2 c = engine::rectCentre(*o);
+            for (engine::Vec2 d : {engine::Vec2{-reach, 0}, engine::Vec2{reach, 0}, engine::Vec2{0, -reach},
+                                   engine::Vec2{0, reach}, engine::Vec2{-reach, -reach}, engine::Vec2{reach, reach},
+                                   engine::Vec2{-reach, reach}, engine::Vec2{reach, -reach}}) {
+                engine::SceneObject* got = reached(*o, c + d);
+                if (got == o) continue;
+                engine::Rect r = o->rect().worldRect();
+                small << where << ": " << o->path() << " (" << std::lround(r.w * scale) << "x" << std::lround(r.h * scale)
+                      << " px) misses a press " << std::lround(d.x * scale) << "," << std::lround(d.y * scale)
+                      << " px off its middle" << (got ? " (it goes to " + got->path() + ")" : "") << "\n";
+                break;
+            }
+        }
+        return int(pressable.size());
+    }
+
+    engine::Runtime& rt;
+    engine::Vec2 canvas;
+    float scale = 1, reach = 0;
+};
+
 TEST(TouchTargetsTest, EveryReachableButtonTakesAFingertipOnAPhoneHeldSideways) {
     game_test::FreshRun fresh;
     engine::LogCapture log;
     engine::Runtime rt;
     ASSERT_NO_FATAL_FAILURE(startPastConsent(rt));
-    const engine::Vec2 canvas = rt.scene().canvasSize();
-    // CSS pixels per canvas unit on the phone: the canvas letterboxed into its screen.
-    const float scale = std::min(kPhoneWidth / canvas.x, kPhoneHeight / canvas.y);
-    rt.pointer().fingerWidth = kFingertip / scale;
-    // Just inside the fingertip's square, clear of rounding on its edge.
-    const float reach = (kFingertip * 0.5f - 1) / scale;
+    Fingertip finger(rt);
 
     MenuManager& menus = MenuManager::require();
     std::ostringstream small;
@@ -69,38 +116,69 @@ TEST(TouchTargetsTest, EveryReachableButtonTakesAFingertipOnAPhoneHeldSideways) 
         if (state != GameState::MainMenu) menus.PushMenu(state);
         for (int i = 0; i < 3; ++i) rt.frame(engine::Runtime::kFixedStep);
         // The screen in front; what lies under it is the navigation's business.
-        BaseMenu* live = menus.liveCopy(state);
-        if (!live) continue;
-        std::vector<engine::SceneObject*> buttons;
-        engine::forEachInDrawOrder(live->object(), [&](engine::SceneObject& o) {
-            if (engine::groupBlocksInput(o)) return false;
-            auto* b = o.getComponent<engine::Button>();
-            engine::Vec2 c = engine::rectCentre(o);
-            bool onScreen = std::fabs(c.x) <= canvas.x / 2 && std::fabs(c.y) <= canvas.y / 2;
-            if (b && b->isActiveAndEnabled() && onScreen && engine::tapTarget(rt.pointer().hitTest(c)) == &o)
-                buttons.push_back(&o);
-            return true;
-        });
-        for (engine::SceneObject* b : buttons) {
-            ++measured;
-            engine::Vec2 c = engine::rectCentre(*b);
-            for (engine::Vec2 d : {engine::Vec2{-reach, 0}, engine::Vec2{reach, 0}, engine::Vec2{0, -reach},
-                                   engine::Vec2{0, reach}, engine::Vec2{-reach, -reach}, engine::Vec2{reach, reach},
-                                   engine::Vec2{-reach, reach}, engine::Vec2{reach, -reach}}) {
-                engine::SceneObject* got = engine::tapTarget(rt.pointer().hitTest(c + d));
-                if (got == b) continue;
-                engine::Rect r = b->rect().worldRect();
-                small << gameStateName(state) << ": " << b->path() << " (" << std::lround(r.w * scale) << "x"
-                      << std::lround(r.h * scale) << " px) misses a press " << std::lround(d.x * scale) << ","
-                      << std::lround(d.y * scale) << " px off its middle" << (got ? " (it goes to " + got->path() + ")" : "")
-                      << "\n";
-                break;
-            }
-        }
+        if (BaseMenu* live = menus.liveCopy(state))
+            measured += finger.measure(live->object(), std::string(gameStateName(state)), false, small);
         if (state != GameState::MainMenu) menus.PopMenuToState(GameState::MainMenu);
         for (int i = 0; i < 3; ++i) rt.frame(engine::Runtime::kFixedStep);
     }
     EXPECT_GT(measured, 60) << "the screens showed their buttons";
+    EXPECT_EQ(small.str(), "");
+}
+
+// The cash machine shows its keys and items only while a customer is served: the first
+// level played by touch, everything a finger can press measured at every step.
+TEST(TouchTargetsTest, TheCashMachinesKeysAndItemsTakeAFingertipAtEveryStep) {
+    game_test::FreshRun fresh;
+    engine::LogCapture log;
+    engine::Runtime rt;
+    ASSERT_NO_FATAL_FAILURE(startPastConsent(rt));
+    Fingertip finger(rt);
+    std::ostringstream out, small;
+    engine::ScriptRunner player(rt, out);
+    auto play = [&](const std::string& script) {
+        std::string problem;
+        auto s = engine::parseScript(script, "atm", &problem);
+        ASSERT_TRUE(s && player.run(*s, &problem)) << problem << "\n" << out.str();
+    };
+    // Each step names what must be among the things measured then.
+    auto step = [&](const std::string& name, std::vector<std::string> expected) {
+        std::string problem;
+        engine::SceneObject* root = player.find("ATM", &problem);
+        ASSERT_TRUE(root) << problem;
+        finger.measure(*root, name, true, small);
+        for (const std::string& path : expected) {
+            engine::SceneObject* o = player.find(path, &problem);
+            ASSERT_TRUE(o && finger.reached(*o, engine::rectCentre(*o)) == o) << name << ": " << path << " is not pressable";
+        }
+    };
+    std::vector<std::string> keys;
+    for (int d = 0; d < 10; ++d) keys.push_back("ATM/Machine/Calculator/Key" + std::to_string(d));
+    for (const char* k : {"Clear", "Enter", "Cancel", "Yes"}) keys.push_back(std::string("ATM/Machine/Calculator/") + k);
+
+    ASSERT_NO_FATAL_FAILURE(
+        play("tap MainMenu/PlayButton\nwait 0.5\ntap Mode1Button\nwait 0.5\nkey Enter\nwait 1.2\ntap PlayButton\nwait 3.8\n"));
+    ASSERT_NO_FATAL_FAILURE(step("the card out of the bag", {"ATM/Items/Card0"}));
+    ASSERT_NO_FATAL_FAILURE(
+        play("drag ATM/Items/Card0 ATM/Machine/CardSlot\nwait 1.6\nexpect active ATM/Machine/Calculator true\n"));
+    ASSERT_NO_FATAL_FAILURE(step("the PIN", keys));
+    std::string problem;
+    engine::SceneObject* machine = player.find("ATM/Machine", &problem);
+    Keypad* keypad = machine ? machine->getComponent<Keypad>() : nullptr;
+    ASSERT_TRUE(keypad) << problem;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d", keypad->pin);
+    ASSERT_NO_FATAL_FAILURE(
+        play(std::string("type ") + digits + "\nkey Enter\nexpect text ATM/Machine/Screen/Prompt \"Enter Withdrawal Amount\"\n"));
+    std::snprintf(digits, sizeof digits, "%04d", keypad->balance);
+    ASSERT_NO_FATAL_FAILURE(play(std::string("type ") + digits +
+                                 "\nkey Enter\nexpect text ATM/Machine/Screen/Prompt \"Would you like your receipt?\"\n"));
+    ASSERT_NO_FATAL_FAILURE(step("the receipt question", keys));
+    ASSERT_NO_FATAL_FAILURE(play("key Y\nwait 1.6\n"));
+    ASSERT_NO_FATAL_FAILURE(step("the card back", {"ATM/Items/Card0"}));
+    ASSERT_NO_FATAL_FAILURE(play("drag ATM/Items/Card0 ATM/Items/Bag0\nwait 2.1\n"));
+    ASSERT_NO_FATAL_FAILURE(step("the notes out", {"ATM/Items/Cash0"}));
+    ASSERT_NO_FATAL_FAILURE(play("drag ATM/Items/Cash0 ATM/Items/Bag0\nwait 2.1\n"));
+    ASSERT_NO_FATAL_FAILURE(step("the receipt out", {"ATM/Items/Receipt0"}));
     EXPECT_EQ(small.str(), "");
 }
 

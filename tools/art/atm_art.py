@@ -24,62 +24,114 @@ def lobby():
     write("atm/lobby", 1280, 720, b, defs)
 
 
+# The machine's layout in its own units, the middle of the machine at (0, 0) and y up, as
+# tools/scene/atm_screens.py places things on it: a wide screen on top, the keypad's shelf
+# below it on the left (keys a fingertip takes on a phone), and on the right, one under
+# the other, the card slot, the note slot and the receipt slot.
+W, H = 600, 720
+SCREEN = (0, 218, 480, 148)  # the bezel: middle and size
+SHELF = (-80, -50, 412, 376)
+CARD_SLOT = (210, 70, 136, 40)
+NOTE_SLOT = (210, -45, 156, 36)
+RECEIPT_SLOT = (222, -185, 100, 26)
+# The keypad panel and its keys: digits a fingertip square on a phone held sideways (82
+# units, 44 CSS pixels at 844x390, where a canvas unit is 0.54 of one), 6 apart, three a
+# row with 0 under 8; down the right the receipt's No, Clear, Enter and the receipt's Yes.
+PAD_SIZE = (404, 368)
+KEY, WIDE_KEY = (82, 82), (116, 82)
+
+
+def key_places():
+    """Each key's name, middle on the panel and size, in the order of the keys."""
+    gap, side_gap = 6, 8
+    step_x, step_y = KEY[0] + gap, KEY[1] + gap
+    left = -(3 * KEY[0] + 2 * gap + side_gap + WIDE_KEY[0]) / 2 + KEY[0] / 2
+    cols = (left, left + step_x, left + 2 * step_x)
+    side = cols[2] + KEY[0] / 2 + side_gap + WIDE_KEY[0] / 2
+    rows = tuple(1.5 * step_y - r * step_y for r in range(4))
+    places = []
+    for d in range(10):
+        x, y = (cols[1], rows[3]) if d == 0 else (cols[(d - 1) % 3], rows[(d - 1) // 3])
+        places.append((f"Key{d}", (x, y), KEY))
+    places += [(name, (side, rows[r]), WIDE_KEY) for r, name in enumerate(("Cancel", "Clear", "Enter", "Yes"))]
+    return places
+
+
+def box(mid, size):
+    """The SVG x, y, width and height of a box given by its middle and size in machine units."""
+    (x, y), (w, h) = mid, size
+    return x - w / 2 + W / 2, H / 2 - y - h / 2, w, h
+
+
 def machine():
-    W, H = 460, 720
     defs = grad("body", "#7CD3FF", "#2F9BEB") + grad("scr", "#1F3B5A", "#123F75") + grad("pad", "#E6ECF5", "#A9B1C8")
     b = f'  <rect x="2.5" y="2.5" width="{W - 5}" height="{H - 5}" rx="30" fill="url(#body)" stroke="{INK}" stroke-width="5"/>\n'
-    b += f'  <rect x="30" y="14" width="200" height="10" rx="5" fill="#FFFFFF" fill-opacity="0.5"/>\n'
+    b += f'  <rect x="30" y="14" width="240" height="10" rx="5" fill="#FFFFFF" fill-opacity="0.5"/>\n'
     # the screen, where the prompt and the entry line show
-    b += f'  <rect x="24" y="76" width="412" height="196" rx="18" fill="#1C63B0" {S}/>\n'
-    b += f'  <rect x="34" y="86" width="392" height="176" rx="12" fill="url(#scr)"/>\n'
-    b += f'  <rect x="46" y="96" width="120" height="8" rx="4" fill="#FFFFFF" fill-opacity="0.25"/>\n'
+    x, y, w, h = box(SCREEN[:2], SCREEN[2:])
+    b += f'  <rect x="{x}" y="{y}" width="{w}" height="{h}" rx="18" fill="#1C63B0" {S}/>\n'
+    b += f'  <rect x="{x + 10}" y="{y + 10}" width="{w - 20}" height="{h - 20}" rx="12" fill="url(#scr)"/>\n'
+    b += f'  <rect x="{x + 22}" y="{y + 18}" width="120" height="8" rx="4" fill="#FFFFFF" fill-opacity="0.25"/>\n'
     # the keypad's shelf
-    b += f'  <rect x="24" y="254" width="412" height="212" rx="14" fill="#1C63B0" fill-opacity="0.35"/>\n'
-    # card slot (left) and note slot (right)
-    b += f'  <rect x="101" y="490" width="136" height="40" rx="12" fill="#123F75" {S}/>\n'
-    b += f'  <rect x="115" y="504" width="108" height="12" rx="6" fill="{INK}"/>\n'
-    b += f'  <rect x="282" y="490" width="156" height="36" rx="12" fill="#123F75" {S}/>\n'
-    b += f'  <rect x="294" y="502" width="132" height="12" rx="6" fill="{INK}"/>\n'
-    # receipt slot
-    b += f'  <rect x="119" y="594" width="100" height="26" rx="10" fill="#123F75" {S}/>\n'
-    b += f'  <rect x="129" y="603" width="80" height="8" rx="4" fill="{INK}"/>\n'
-    # little icons beside the slots: a card, a note, a paper
-    b += f'  <rect x="60" y="498" width="30" height="20" rx="4" fill="#FFC12E" {S}/>\n'
-    b += f'  <rect x="350" y="536" width="36" height="20" rx="3" fill="#8EEA5C" {S}/>\n'
-    b += f'  <rect x="236" y="590" width="20" height="28" rx="3" fill="#FFFFFF" {S}/>\n'
+    x, y, w, h = box(SHELF[:2], SHELF[2:])
+    b += f'  <rect x="{x}" y="{y}" width="{w}" height="{h}" rx="16" fill="#1C63B0" fill-opacity="0.35"/>\n'
+    # sockets where the keys come up when the keypad opens
+    for _, (kx, ky), size in key_places():
+        kx, ky, kw, kh = box((SHELF[0] + kx, SHELF[1] + ky), size)
+        b += f'  <rect x="{kx + 4}" y="{ky + 4}" width="{kw - 8}" height="{kh - 8}" rx="14" fill="#123F75" fill-opacity="0.18"/>\n'
+    # the right-hand column the slots sit in
+    b += f'  <rect x="{x + w + 8}" y="{y}" width="{W - 16 - (x + w + 8)}" height="{h}" rx="16" fill="#1C63B0" fill-opacity="0.2"/>\n'
+
+    def slot(mid, size, inner):
+        x, y, w, h = box(mid, size)
+        iw, ih = inner
+        return (f'  <rect x="{x}" y="{y}" width="{w}" height="{h}" rx="12" fill="#123F75" {S}/>\n'
+                f'  <rect x="{x + (w - iw) / 2}" y="{y + (h - ih) / 2}" width="{iw}" height="{ih}" rx="{ih / 2}" fill="{INK}"/>\n')
+
+    b += slot(CARD_SLOT[:2], CARD_SLOT[2:], (108, 12))
+    b += slot(NOTE_SLOT[:2], NOTE_SLOT[2:], (132, 12))
+    b += slot(RECEIPT_SLOT[:2], RECEIPT_SLOT[2:], (80, 8))
+    # little signs by the slots: a card, a note, a paper
+    x, y, _, _ = box((CARD_SLOT[0], CARD_SLOT[1] + 38), (30, 20))
+    b += f'  <rect x="{x}" y="{y}" width="30" height="20" rx="4" fill="#FFC12E" {S}/>\n'
+    x, y, _, _ = box((NOTE_SLOT[0], NOTE_SLOT[1] + 36), (36, 20))
+    b += f'  <rect x="{x}" y="{y}" width="36" height="20" rx="3" fill="#8EEA5C" {S}/>\n'
+    x, y, _, _ = box((RECEIPT_SLOT[0] - 72, RECEIPT_SLOT[1]), (20, 28))
+    b += f'  <rect x="{x}" y="{y}" width="20" height="28" rx="3" fill="#FFFFFF" {S}/>\n'
     b += f'  <rect x="0" y="{H - 40}" width="{W}" height="40" fill="{INK}" fill-opacity="0.2"/>\n'
     write("atm/machine", W, H, b, defs)
 
     # the keypad panel that opens on the shelf
     defs = grad("pad", "#FFFFFF", "#D3D8E6")
-    b = f'  <rect x="2.5" y="2.5" width="395" height="205" rx="16" fill="url(#pad)" stroke="{INK}" stroke-width="5"/>\n'
-    write("atm/keypad", 400, 210, b, defs)
+    pw, ph = PAD_SIZE
+    b = f'  <rect x="2.5" y="2.5" width="{pw - 5}" height="{ph - 5}" rx="16" fill="url(#pad)" stroke="{INK}" stroke-width="5"/>\n'
+    write("atm/keypad", pw, ph, b, defs)
 
-    def key(name, top, bottom, lip):
+    def key(name, size, top, bottom, lip):
+        kw, kh = size
         d = grad("k", top, bottom)
-        b = f'  <rect x="2.5" y="8.5" width="{KW - 5}" height="{KH - 11}" rx="10" fill="{lip}"/>\n'
-        b += f'  <rect x="2.5" y="2.5" width="{KW - 5}" height="{KH - 11}" rx="10" fill="url(#k)"/>\n'
-        b += f'  <rect x="10" y="7" width="{KW // 2}" height="5" rx="2.5" fill="#FFFFFF" fill-opacity="0.5"/>\n'
-        b += f'  <rect x="2.5" y="2.5" width="{KW - 5}" height="{KH - 5}" rx="10" fill="none" stroke="{INK}" stroke-width="4"/>\n'
-        write("atm/" + name, KW, KH, b, d)
+        b = f'  <rect x="2.5" y="10.5" width="{kw - 5}" height="{kh - 13}" rx="14" fill="{lip}"/>\n'
+        b += f'  <rect x="2.5" y="2.5" width="{kw - 5}" height="{kh - 13}" rx="14" fill="url(#k)"/>\n'
+        b += f'  <rect x="12" y="8" width="{kw // 2}" height="6" rx="3" fill="#FFFFFF" fill-opacity="0.5"/>\n'
+        b += f'  <rect x="2.5" y="2.5" width="{kw - 5}" height="{kh - 5}" rx="14" fill="none" stroke="{INK}" stroke-width="4"/>\n'
+        write("atm/" + name, kw, kh, b, d)
 
-    KW, KH = 78, 44
-    key("key", "#FFFFFF", "#E6ECF5", "#A9B1C8")
-    KW, KH = 104, 44
-    key("key_enter", "#8EEA5C", "#3FB83A", "#2C8A33")
-    key("key_clear", "#FFD06B", "#FF9126", "#C25A14")
-    key("key_cancel", "#FF8C7A", "#E8423F", "#A82634")
-    key("key_yes", "#7CD3FF", "#2F9BEB", "#1C63B0")
+    key("key", KEY, "#FFFFFF", "#E6ECF5", "#A9B1C8")
+    key("key_enter", WIDE_KEY, "#8EEA5C", "#3FB83A", "#2C8A33")
+    key("key_clear", WIDE_KEY, "#FFD06B", "#FF9126", "#C25A14")
+    key("key_cancel", WIDE_KEY, "#FF8C7A", "#E8423F", "#A82634")
+    key("key_yes", WIDE_KEY, "#7CD3FF", "#2F9BEB", "#1C63B0")
 
 
 def items():
+    # the bank card, large enough for a fingertip to pick up on a phone
     defs = grad("card", "#FFF196", "#FFC12E")
-    b = f'  <rect x="2.5" y="2.5" width="105" height="65" rx="10" fill="url(#card)" stroke="{INK}" stroke-width="4"/>\n'
-    b += f'  <rect x="2.5" y="14" width="105" height="12" fill="{INK}"/>\n'
-    b += f'  <rect x="14" y="34" width="22" height="16" rx="3" fill="#D3D8E6" {S}/>\n'
-    b += f'  <rect x="44" y="44" width="50" height="6" rx="3" fill="{INK}" fill-opacity="0.5"/>\n'
-    b += f'  <ellipse cx="80" cy="32" rx="14" ry="5" fill="#FFFFFF" fill-opacity="0.7"/>\n'
-    write("atm/card", 110, 70, b, defs)
+    b = f'  <rect x="2.5" y="2.5" width="127" height="79" rx="12" fill="url(#card)" stroke="{INK}" stroke-width="4"/>\n'
+    b += f'  <rect x="2.5" y="16" width="127" height="14" fill="{INK}"/>\n'
+    b += f'  <rect x="16" y="40" width="28" height="20" rx="4" fill="#D3D8E6" {S}/>\n'
+    b += f'  <rect x="54" y="54" width="60" height="7" rx="3.5" fill="{INK}" fill-opacity="0.5"/>\n'
+    b += f'  <ellipse cx="96" cy="40" rx="16" ry="6" fill="#FFFFFF" fill-opacity="0.7"/>\n'
+    write("atm/card", 132, 84, b, defs)
     # the card's end sticking out of the slot
     b = f'  <rect x="8" y="2.5" width="92" height="30" rx="6" fill="url(#card)" stroke="{INK}" stroke-width="4"/>\n'
     b += f'  <rect x="8" y="10" width="92" height="8" fill="{INK}"/>\n'

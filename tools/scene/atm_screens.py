@@ -6,24 +6,33 @@ bubble and the tutorial hints. Edit the layout here and run it again."""
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "art"))
+from atm_art import NOTE_SLOT, PAD_SIZE, RECEIPT_SLOT, SCREEN, SHELF, key_places  # noqa: E402
+from atm_art import CARD_SLOT as CARD_SLOT_ART  # noqa: E402
+from atm_art import W as MACHINE_WIDTH  # noqa: E402
 from bank_screens import FIGURES, INK, LOOKS, call, game_constant, image, obj, rect, save, text  # noqa: E402
 
-# The machine stands in the middle; its card slot is where the game puts the card
-# beside it (ATM::kCardBesideSlot), in the layout the card, notes and receipt share.
-# The machine stands 40 lower than the layout below so that its top clears the HUD.
+# The machine stands in the middle, drawn by tools/art/atm_art.py to the layout given
+# there; its card slot is where the game puts the card beside it (ATM::kCardBesideSlot),
+# in the layout the card, notes and receipt share. The machine stands 40 lower than that
+# layout so that its top clears the HUD.
 MACHINE = (0, -40)
-SCREEN = (0, 186)
-PAD = (0, -12)
 CARD_SLOT = game_constant("atm/ATM.h", "kCardBesideSlot")[:2]
-NOTE_SLOT = (130, -148)
-CASH = (130, -200)
-RECEIPT = (-61, -300)
-FIGURE = (-440, -172)
+if tuple(CARD_SLOT) != CARD_SLOT_ART[:2]:
+    raise SystemExit(f"ATM::kCardBesideSlot {CARD_SLOT} is not where tools/art/atm_art.py draws the card slot")
+PAD = SHELF[:2]
+# the notes and the receipt come out of their slots, hanging from them
+CASH = (NOTE_SLOT[0], NOTE_SLOT[1] - 60)
+RECEIPT = (RECEIPT_SLOT[0], RECEIPT_SLOT[1] - 58)
+# the customer, the bag and the bubble stand left of the machine
+FIGURE = (-480, -172)
 FIGURE_IN, FIGURE_OUT = (-900, FIGURE[1]), (900, -200)
-BAG = (-300, -242)
-CARD_HELD = (-220, -150)
-BUBBLE = (-360, 64)
+BAG = (-378, -242)
+CARD_HELD = (-378, -120)
+BUBBLE = (-430, 64)
+CARD_SIZE = (132, 84)
 
 
 def looks(n):
@@ -34,27 +43,33 @@ def looks(n):
             {"name": "rest", "sprite": base + "stand"}]
 
 
-def key(name, x, y, w, sprite, label, calls, keys):
+def key(name, x, y, size, sprite, label, calls, keys):
+    w, h = size
     comps = [image("atm/" + sprite), {"type": "Button", "onClick": calls}]
     comps += [{"type": "OnScreenKey", "key": k} for k in keys]
-    return obj(name, rect(x, y, w, 44), comps,
-               [obj("Label", rect(0, 2, w - 8, 38), [text(label, 26 if len(label) > 1 else 30, color=INK, outline=0)])])
+    return obj(name, rect(x, y, w, h), comps,
+               [obj("Label", rect(0, 4, w - 10, h - 20), [text(label, 30 if len(label) > 1 else 40, color=INK, outline=0)])])
 
 
 def keypad():
     keys = []
-    cols, rows = (-150, -62, 26), (72, 24, -24, -72)
     press = "@Machine"
-    for d in range(10):
-        x, y = (cols[1], rows[3]) if d == 0 else (cols[(d - 1) % 3], rows[(d - 1) // 3])
-        keys.append(key(f"Key{d}", x, y, 78, "key", str(d),
-                        [call(press, "EnterPin", str(d), component="Keypad")], [str(d)]))
-    keys.append(key("Cancel", 130, rows[0], 104, "key_cancel", "No", [call(press, "CancelReceipt", component="Keypad")], ["N"]))
-    keys.append(key("Clear", 130, rows[1], 104, "key_clear", "Clear", [call(press, "Clear", component="Keypad")],
-                    ["Backspace", "Delete"]))
-    keys.append(key("Enter", 130, rows[2], 104, "key_enter", "Enter", [call(press, "KeypadEnter", component="Keypad")], ["Enter"]))
-    keys.append(key("Yes", 130, rows[3], 104, "key_yes", "Yes", [call(press, "AcceptReceipt", component="Keypad")], ["Y"]))
-    return obj("Calculator", rect(PAD[0], PAD[1], 400, 210), [image("atm/keypad")], keys, active=False)
+    calls = {"Cancel": ("key_cancel", "No", "CancelReceipt", ["N"]), "Clear": ("key_clear", "Clear", "Clear", ["Backspace", "Delete"]),
+             "Enter": ("key_enter", "Enter", "KeypadEnter", ["Enter"]), "Yes": ("key_yes", "Yes", "AcceptReceipt", ["Y"])}
+    for name, (x, y), size in key_places():
+        if name in calls:
+            sprite, label, op, on = calls[name]
+            keys.append(key(name, x, y, size, sprite, label, [call(press, op, component="Keypad")], on))
+        else:
+            d = name[len("Key"):]
+            keys.append(key(name, x, y, size, "key", d, [call(press, "EnterPin", d, component="Keypad")], [d]))
+    return obj("Calculator", rect(PAD[0], PAD[1], *PAD_SIZE), [image("atm/keypad")], keys, active=False)
+
+
+def keypad_place(name):
+    """Where a key of the keypad is, in the machine's layout."""
+    x, y = next(middle for key_name, middle, _ in key_places() if key_name == name)
+    return PAD[0] + x, PAD[1] + y
 
 
 def figure(i):
@@ -91,23 +106,23 @@ def atm():
         per.append(obj(f"Bag{i}", rect(BAG[0], BAG[1], 150, 130),
                        [image("atm/bag"), {"type": "TriggerArea", "enabled": False}], active=False, tag="Bag"))
     for i in range(FIGURES):
-        per.append(dragged(f"Card{i}", "Card", CARD_HELD[0], CARD_HELD[1], 110, 70, "atm/card", extra=[
+        per.append(dragged(f"Card{i}", "Card", CARD_HELD[0], CARD_HELD[1], *CARD_SIZE, "atm/card", extra=[
             {"component": "TransitionMove", "runOnStart": True, "oneTime": False, "from": list(BAG), "to": list(CARD_HELD),
              "duration": 0.6, "easing": "EaseOutQuad", "completeAction": [call("@/", "EnableCard")]}]))
         per.append(dragged(f"Cash{i}", "Cash", CASH[0], CASH[1], 150, 90, "atm/cash", filled=True))
         per.append(dragged(f"Receipt{i}", "Receipt", RECEIPT[0], RECEIPT[1], 90, 104, "atm/receipt", filled=True))
-    machine = obj("Machine", rect(MACHINE[0], MACHINE[1], 460, 720), [
+    machine = obj("Machine", rect(MACHINE[0], MACHINE[1], MACHINE_WIDTH, 720), [
         image("atm/machine", raycastTarget=False),
         {"type": "Keypad", "numbers": [f"@Machine/Calculator/Key{d}" for d in range(10)],
          "clear": "@Machine/Calculator/Clear", "enter": "@Machine/Calculator/Enter", "cancel": "@Machine/Calculator/Cancel",
          "yes": "@Machine/Calculator/Yes",
          "machineText": "@Machine/Screen/Entry", "promptText": "@Machine/Screen/Prompt",
          "customerText": "@Bubble/Text", "customerPopup": "@Bubble"}], [
-        obj("Screen", rect(SCREEN[0], SCREEN[1], 392, 176), None, [
-            obj("Prompt", rect(0, 44, 370, 60), [text("Enter Your PIN", 28, color="#FFFFFF", outline=0)]),
-            obj("Entry", rect(0, -30, 360, 70), [text("", 48, color="#8EEA5C", outline=0)]),
+        obj("Screen", rect(SCREEN[0], SCREEN[1], SCREEN[2] - 20, SCREEN[3] - 20), None, [
+            obj("Prompt", rect(0, 30, 440, 50), [text("Enter Your PIN", 28, color="#FFFFFF", outline=0)]),
+            obj("Entry", rect(0, -24, 420, 64), [text("", 48, color="#8EEA5C", outline=0)]),
             # while the machine reads the card, before the keypad opens
-            obj("Reading", rect(0, -30, 360, 60), [text("Reading card…", 34, color="#8EEA5C", outline=0),
+            obj("Reading", rect(0, -24, 420, 60), [text("Reading card…", 34, color="#8EEA5C", outline=0),
                                                    {"component": "TransitionScale", "from": [1, 1, 1], "to": [1.08, 1.08, 1],
                                                     "duration": 0.35, "type": "PingPong", "oneTime": False}],
                 active=False)]),
@@ -118,14 +133,15 @@ def atm():
         keypad()])
     bubble = obj("Bubble", rect(BUBBLE[0], BUBBLE[1], 262, 130), [image("atm/bubble", raycastTarget=False)],
                  [obj("Text", rect(0, 10, 230, 80), [text("", 34, color=INK, outline=0)])], active=False)
-    hints = [hint("CardDrag", -140, -150, "atm/arrow", 100, 76),
-             hint("BagDrag", -200, -230, "atm/arrow", 100, 76, mirrored=True),
-             hint("CashDrag", -60, -230, "atm/arrow", 100, 76, mirrored=True),
-             hint("ReceiptDrag", -170, -300, "atm/arrow", 100, 76, mirrored=True),
-             hint("NumberTut", -40, -10, "shop/glove", 72, 72),
-             hint("EnterTut", 175, -52, "shop/glove", 72, 72),
-             hint("CancelTut", 175, 50, "shop/glove", 72, 72),
-             hint("YesTut", 175, -100, "shop/glove", 72, 72)]
+    # Where each hint stands until the game points it at its item or key.
+    hints = [hint("CardDrag", CARD_HELD[0] + 110, CARD_HELD[1], "atm/arrow", 100, 76),
+             hint("BagDrag", CARD_SLOT[0] - 130, CARD_SLOT[1], "atm/arrow", 100, 76, mirrored=True),
+             hint("CashDrag", CASH[0] - 130, CASH[1], "atm/arrow", 100, 76, mirrored=True),
+             hint("ReceiptDrag", RECEIPT[0] - 110, RECEIPT[1], "atm/arrow", 100, 76, mirrored=True),
+             hint("NumberTut", *keypad_place("Key5"), "shop/glove", 72, 72),
+             hint("EnterTut", *keypad_place("Enter"), "shop/glove", 72, 72),
+             hint("CancelTut", *keypad_place("Cancel"), "shop/glove", 72, 72),
+             hint("YesTut", *keypad_place("Yes"), "shop/glove", 72, 72)]
     tree = obj("ATM", {"stretch": True},
                [{"type": "ATM", "state": "ATM", "isPopup": False,
                  "calculator": "@Machine/Calculator", "keypad": "@Machine", "receipt": "@Items/Receipt*", "card": "@Items/Card*",

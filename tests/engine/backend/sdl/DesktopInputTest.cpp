@@ -3,6 +3,7 @@
 
 #include "engine/backend/Runtime.h"
 #include "engine/backend/sdl/DesktopInput.h"
+#include "engine/ui/Gamepad.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/OnScreenKey.h"
 
@@ -116,6 +117,32 @@ TEST_F(DesktopInputTest, LosingFocusLetsGoWithoutATap) {
     EXPECT_FALSE(rt.pointer().isDown());
     mouse(SDL_MOUSEBUTTONUP, kPlayX, kPlayY);
     EXPECT_EQ(plays, 0);
+}
+
+// A quick click comes as a down and an up in one batch of events, before the next frame:
+// it is the player's own all the same, and puts the controller aside as a held one does.
+TEST_F(DesktopInputTest, AClickWithinOneFramePutsTheControllerAside) {
+    for (bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "down and up in one frame" : "down over a frame");
+        engine::Gamepad& pad = rt.gamepad();
+        pad.buttonDown(engine::PadButton::Down);
+        pad.buttonUp(engine::PadButton::Down);
+        rt.frame(1 / 60.f);
+        ASSERT_TRUE(pad.inUse());
+        const int before = plays;
+        mouse(SDL_MOUSEBUTTONDOWN, kPlayX, kPlayY);
+        if (!quick) rt.frame(1 / 60.f);
+        mouse(SDL_MOUSEBUTTONUP, kPlayX, kPlayY);
+        rt.frame(1 / 60.f);
+        EXPECT_EQ(plays, before + 1);
+        EXPECT_FALSE(pad.inUse());
+    }
+    // The controller's own press through the pointer, a down and an up at once, keeps it in use.
+    rt.gamepad().buttonDown(engine::PadButton::Down);
+    rt.frame(1 / 60.f);
+    rt.gamepad().buttonDown(engine::PadButton::A);
+    rt.frame(1 / 60.f);
+    EXPECT_TRUE(rt.gamepad().inUse());
 }
 
 TEST_F(DesktopInputTest, KeysAndTypedTextReachTheGame) {
