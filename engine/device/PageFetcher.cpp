@@ -167,13 +167,14 @@ void writeAll(int fd, const char* data, size_t size) {
 }
 
 // The page, fetched by `program` started as the helper, which is killed when cancelled
-// or when it outlives the time limit.
+// or when it outlives the time limit; *started false when it could not be started.
 PageResult fetchThroughHelper(const std::string& program, const std::string& address, const PageFetchOptions& options,
-                              const std::atomic<bool>& cancelling) {
+                              const std::atomic<bool>& cancelling, bool* started) {
+    *started = true;
     PageResult result;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
-        result.error = std::string("cannot start the page fetcher: ") + std::strerror(errno);
+        *started = false;
         return result;
     }
     std::vector<std::string> args = {program,
@@ -198,6 +199,7 @@ PageResult fetchThroughHelper(const std::string& program, const std::string& add
     if (rc != 0) {
         close(out[0]);
         result.error = std::string("cannot start the page fetcher: ") + std::strerror(rc);
+        *started = false;
         return result;
     }
     // The helper keeps to the time limit itself; this one only catches a helper that hangs.
@@ -333,8 +335,10 @@ PageResult PageFetcher::perform(const std::string& address) {
         return result;
     }
     const std::string helper = helperProgram();
-    return helper.empty() ? fetchHere(address, options_, cancelling_)
-                          : fetchThroughHelper(helper, address, options_, cancelling_);
+    bool started = false;
+    if (!helper.empty()) result = fetchThroughHelper(helper, address, options_, cancelling_, &started);
+    // A program that cannot be started again (replaced by an update while it runs) fetches here.
+    return started ? result : fetchHere(address, options_, cancelling_);
 }
 
 }  // namespace engine

@@ -252,7 +252,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             } catch (const std::exception& e) {
                 error = std::string("the game could not start: ") + e.what();
             }
-            buildTrace.step("game (beside video)");
+            buildTrace.step("game");
             if (!runtime) return;
             pacer.emplace(*runtime, secondsNow());
             pacer->advance(secondsNow());
@@ -274,7 +274,7 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
             std::thread builder(build);
             windowOpen = openWindow(options, &sdl, &trace, &status);
             builder.join();
-            trace.step("game built");
+            trace.step("waited for the game");
         }
 #endif
         if (!runtime) {

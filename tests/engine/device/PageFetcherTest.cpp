@@ -268,6 +268,9 @@ TEST(PageFetcher, AHelperProcessAnswersAsThisOneWouldAndLoadsNothingHere) {
     if (!loadedBefore) {
         EXPECT_FALSE(curlLoaded()) << "libcurl was loaded in the asking process";
     }
+    // A helper that cannot be started (the program replaced by an update): fetched here.
+    engine::PageFetcher::fetchInHelper(std::string(TR_BINARY_DIR) + "/no-such-program");
+    expectAnswer(server, {"/plain", true, "short text"});
 }
 
 // The helper is a program anyone may start: it checks the address and its arguments itself.
