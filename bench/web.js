@@ -224,8 +224,10 @@ async function firstShowings(browser, server, script) {
       .catch(() => {});
     await page.waitForTimeout(300);
     // The tests' checks and purchases are left out: the page's fresh save is not the tests' own.
+    // So are their screenshots, which no player takes: each is a PNG encoded in the page
+    // (15-20 ms) and would count as the next frame's.
     const text = fs.readFileSync(path.join(h.REPO, script), 'utf8').split('\n')
-      .filter((l) => !/^\s*expect\b/.test(l) && !/BuyButton/.test(l)).join('\n');
+      .filter((l) => !/^\s*(expect|screenshot)\b/.test(l) && !/BuyButton/.test(l)).join('\n');
     const report = await page.evaluate((t) => window.teller.runScriptTimed(t), text);
     if (!report.ok) throw new Error(`${script}: ${report.error}`);
     const seen = new Map();

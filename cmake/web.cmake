@@ -83,24 +83,26 @@ list(FILTER PACKED EXCLUDE REGEX "/content/audio/|\\.md$|\\.png$")
 file(GLOB_RECURSE PACKED_ART_PNG CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/art/*/*.png)
 list(APPEND PACKED ${PACKED_ART_PNG})
 set(WEB_JS ${CMAKE_SOURCE_DIR}/engine/backend/web/library.js)
+# Packed from a copy whose JSON has no comments or layout: half the bytes, read faster.
+set(CONTENT_STAMP ${CMAKE_BINARY_DIR}/pack/content.stamp)
+add_custom_command(OUTPUT ${CONTENT_STAMP}
+                   COMMAND ${CMAKE_SOURCE_DIR}/tools/web/content ${CMAKE_SOURCE_DIR}/content ${CMAKE_BINARY_DIR}/pack/content
+                   COMMAND ${CMAKE_COMMAND} -E touch ${CONTENT_STAMP}
+                   DEPENDS ${PACKED} ${CMAKE_SOURCE_DIR}/tools/web/content VERBATIM)
+add_custom_target(web_content DEPENDS ${CONTENT_STAMP})
 
 tr_glob(APP_SRC app)
 # The random player (app/monkey) runs a process per session: a desktop tool, not for the page.
 list(FILTER APP_SRC EXCLUDE REGEX "/app/main\\.cpp$|/app/monkey/")
 add_executable(teller-rush ${APP_SRC})
 target_link_libraries(teller-rush PRIVATE game engine)
-add_dependencies(teller-rush web_audio web_fonts tr_version)
+add_dependencies(teller-rush web_audio web_fonts web_content tr_version)
 target_include_directories(teller-rush PRIVATE ${CMAKE_BINARY_DIR}/generated)
 set_target_properties(teller-rush PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE}
-                      LINK_DEPENDS "${WEB_JS};${PACKED};${CLIPS};${WOFF2S}")
+                      LINK_DEPENDS "${WEB_JS};${CONTENT_STAMP};${CLIPS};${WOFF2S}")
 target_link_options(teller-rush PRIVATE
   --js-library ${WEB_JS}
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/audio"
-  "SHELL:--exclude-file *.md"
-  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/fonts/*.ttf"
-  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/art/ui_kit_render.png"
-  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/content/art/ui_kit_sheet.png"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/pack/content@/content"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/pack/web@/web"
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432

@@ -1,8 +1,7 @@
 #include "engine/content/Resources.h"
 
-#include <fstream>
+#include <cstdio>
 #include <vector>
-#include <sstream>
 
 #include "engine/base/AppDescription.h"
 #include "engine/base/Log.h"
@@ -55,18 +54,25 @@ const std::filesystem::path& Resources::contentDir() { return dirRef(); }
 std::filesystem::path Resources::path(std::string_view relative) { return dirRef() / std::string(relative); }
 
 std::optional<std::string> Resources::readFile(const std::filesystem::path& file, std::string* problem) {
-    std::ifstream in(file, std::ios::binary);
+    // In blocks with the C library rather than a file stream copied into a string stream,
+    // which goes a character at a time (slow in the page, where every scene file is read
+    // as the game starts).
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) {
         if (problem) *problem = "cannot open " + file.string();
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
+    std::string text;
+    char block[16384];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         if (problem) *problem = "cannot read " + file.string();
         return std::nullopt;
     }
-    return ss.str();
+    return text;
 }
 
 std::optional<std::string> Resources::loadTextFrom(const std::filesystem::path& dir, std::string_view name,

@@ -10,13 +10,17 @@ var TrwLibrary = {
     ctx: null,
     frame: 0,
     art: {},        // name → {img, w, h, svg, rasters: [id], lastMade, missed, file, decoding}
-    pics: [null],   // handle → {src: canvas or image, w, h, tints: Map, key, whole}; the game lets go of them
+    pics: [null],   // handle → {src: bitmap, canvas or image, w, h, tints: Map, key, whole}; the game lets go of them
     // Maps are made on first use: the library's object is written out as source text.
     rasters: null,  // "name|w|h" → handle of the exact raster
     reported: null,
     measure: null,
     pictures: {},   // kept screenshots: name → PNG data address
     makeUntil: Infinity,  // new pictures are made until then in this frame (trw_frame_budget)
+    madeInFrame: 0,       // pictures made since the frame began
+    // What making a picture has cost so far: milliseconds per pixel of a raster, per text.
+    rasterMsPerPixel: 0,
+    textMs: 0,
     late: [],       // art a frame asked for before anything had it decoded: {name, frame}
 
     // Lists every picture under /content/art in the packed content, decoding none yet.
@@ -128,6 +132,31 @@ var TrwLibrary = {
       return c;
     },
 
+    // A picture once drawn, as a bitmap: the page draws it without first copying the
+    // canvas it was made on, and that canvas's memory goes at once (where bitmaps can be
+    // taken from canvases; else the canvas stays the picture).
+    settle: function(c) {
+      if (typeof c.transferToImageBitmap === 'function') {
+        try { return c.transferToImageBitmap(); } catch (e) {}
+      }
+      return c;
+    },
+    drop: function(src) {
+      if (!src) return;
+      if (typeof src.close === 'function') src.close();
+      else if (src.width !== undefined && src.getContext) { src.width = 0; src.height = 0; }
+    },
+
+    // Whether a picture expected to take `ms` may be made in this frame: not past the
+    // frame's budget, and not one that would run over it unless it is the frame's first
+    // (something is made every frame, however large).
+    mayMake: function(ms) {
+      var now = performance.now();
+      return now <= TRW.makeUntil && (TRW.madeInFrame === 0 || now + ms <= TRW.makeUntil);
+    },
+    // The running cost of one kind of picture, from the time one just took.
+    cost: function(average, took) { return average ? average * 0.7 + took * 0.3 : took; },
+
     newPicture: function(src, w, h, key) {
       TRW.pics.push({src: src, w: w, h: h, tints: null, key: key});
       return TRW.pics.length - 1;
@@ -149,7 +178,11 @@ var TrwLibrary = {
       // Multiplying fills the clear parts too; keep only where the picture was.
       c.globalCompositeOperation = 'destination-in';
       c.drawImage(pic.src, 0, 0, t.width, t.height);
-      if (pic.tints.size > 16) pic.tints.clear();
+      if (pic.tints.size > 16) {
+        pic.tints.forEach(TRW.drop);
+        pic.tints.clear();
+      }
+      t = TRW.settle(t);
       pic.tints.set(key, t);
       return t;
     },
@@ -203,7 +236,7 @@ var TrwLibrary = {
           if (stroke) x.strokeText(l, lx, ly);
           x.fillText(l, lx, ly);
         });
-        return c;
+        return TRW.settle(c);
       }
       var fill = paint(0, false);
       var result = {fill: TRW.newPicture(fill, fill.width, fill.height, null), w: fill.width, h: fill.height,
@@ -221,7 +254,8 @@ var TrwLibrary = {
       var p = TRW.pics[id];
       if (!p) return;
       TRW.pics[id] = null;
-      if (p.src && p.src.width !== undefined && p.src.getContext) { p.src.width = 0; p.src.height = 0; }
+      TRW.drop(p.src);
+      if (p.tints) p.tints.forEach(TRW.drop);
     },
 
     // Web Audio: one gain per channel; clips fetched and decoded once by address.
@@ -356,7 +390,7 @@ var TrwLibrary = {
       h = Math.min(4096, Math.max(1, h | 0));
       var key = name + '|' + w + '|' + h;
       id = TRW.rasters.get(key);
-      if (!id && performance.now() > TRW.makeUntil) return 0;
+      if (!id && !TRW.mayMake(TRW.rasterMsPerPixel * w * h)) return 0;
       if (!id) {
         // While the size keeps changing (a tween) the nearest raster stands in, with a
         // fresh one at most every 30 frames; the exact one once the size holds.
@@ -370,9 +404,12 @@ var TrwLibrary = {
             return Math.abs(p.w * p.h - w * h) < Math.abs(q.w * q.h - w * h) ? r : best;
           });
         } else {
+          var began = performance.now();
           var c = TRW.surface(w, h);
           c.getContext('2d').drawImage(art.img, 0, 0, w, h);
-          id = TRW.newPicture(c, w, h, key);
+          id = TRW.newPicture(TRW.settle(c), w, h, key);
+          TRW.rasterMsPerPixel = TRW.cost(TRW.rasterMsPerPixel, (performance.now() - began) / (w * h));
+          TRW.madeInFrame++;
           TRW.rasters.set(key, id);
           art.rasters.push(id);
           art.lastMade = TRW.frame;
@@ -388,8 +425,11 @@ var TrwLibrary = {
 
   trw_text: function(textPtr, px, bold, wrap, maxHeight, align, outline, out) {
     TRW.context();
-    if (performance.now() > TRW.makeUntil) return -1;
+    if (!TRW.mayMake(TRW.textMs)) return -1;
+    var began = performance.now();
     var t = TRW.textPicture(UTF8ToString(textPtr), px, bold, wrap, maxHeight, align, outline);
+    TRW.textMs = TRW.cost(TRW.textMs, performance.now() - began);
+    TRW.madeInFrame++;
     if (!t) return 0;
     HEAP32[(out >> 2) + 0] = t.fill;
     HEAP32[(out >> 2) + 1] = t.w;
@@ -472,6 +512,7 @@ var TrwLibrary = {
 
   trw_frame_budget: function(ms) {
     TRW.makeUntil = ms > 0 ? performance.now() + ms : Infinity;
+    TRW.madeInFrame = 0;
   },
 
   trw_all_prepared: function() { return TRW.allPrepared ? 1 : 0; },
