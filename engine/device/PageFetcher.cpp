@@ -155,6 +155,8 @@ std::string helperProgram() {
 
 // The helper's answer on its standard output: a header line, then the error and the body.
 constexpr char kAnswerTag[] = "TRPAGE";
+// Far more than any page's address, and less than a pipe holds.
+constexpr size_t kMostAddressBytes = 8192;
 
 void writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -172,14 +174,27 @@ PageResult fetchThroughHelper(const std::string& program, const std::string& add
                               const std::atomic<bool>& cancelling, bool* started) {
     *started = true;
     PageResult result;
-    int out[2];
+    // The address goes to the helper's standard input, not its command line, which every
+    // user of the machine can read. It is written before the helper starts: the pipe
+    // holds it whole, so the write neither waits nor meets a closed pipe.
+    if (address.size() > kMostAddressBytes) {
+        result.error = "the address is too long";
+        return result;
+    }
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        *started = false;
+        return result;
+    }
+    writeAll(in[1], address.data(), address.size());
+    close(in[1]);
     if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
         *started = false;
         return result;
     }
     std::vector<std::string> args = {program,
                                      PageFetcher::kHelperArgument,
-                                     address,
                                      std::to_string(long(options.timeoutSeconds * 1000.0)),
                                      std::to_string(options.maxBytes),
                                      std::to_string(options.maxRedirects),
@@ -190,11 +205,12 @@ PageResult fetchThroughHelper(const std::string& program, const std::string& add
     argv.push_back(nullptr);
     posix_spawn_file_actions_t io;
     posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&io, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&io, out[1], STDOUT_FILENO);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.c_str(), &io, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&io);
+    close(in[0]);
     close(out[1]);
     if (rc != 0) {
         close(out[0]);
@@ -254,15 +270,23 @@ void PageFetcher::fetchInHelper(std::string program) {
     g_helper = std::move(program);
 }
 
-int PageFetcher::runHelper(int argc, char** argv) {
-    if (argc != 8 || std::string(argv[1]) != kHelperArgument) return 2;
-    const std::string address = argv[2];
+int PageFetcher::runHelper(int argc, char** argv, int input) {
+    if (argc != 7 || std::string(argv[1]) != kHelperArgument) return 2;
+    std::string address;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(input, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        address.append(buf, size_t(n));
+        if (address.size() > kMostAddressBytes) return 2;
+    }
     PageFetchOptions options;
-    options.timeoutSeconds = std::max(0L, std::atol(argv[3])) / 1000.0;
-    options.maxBytes = size_t(std::strtoull(argv[4], nullptr, 10));
-    options.maxRedirects = std::atoi(argv[5]);
-    options.userAgent = argv[6];
-    options.trustedCertificates = argv[7];
+    options.timeoutSeconds = std::max(0L, std::atol(argv[2])) / 1000.0;
+    options.maxBytes = size_t(std::strtoull(argv[3], nullptr, 10));
+    options.maxRedirects = std::atoi(argv[4]);
+    options.userAgent = argv[5];
+    options.trustedCertificates = argv[6];
     PageResult result;
     // The address is checked here too: the helper is a program anyone can start.
     if (std::string problem = webAddressProblem(address); !problem.empty()) result.error = "refused to fetch: " + problem;

@@ -58,9 +58,10 @@ public:
     // Empty: in this process again. Set before fetchers start.
     static void fetchInHelper(std::string program);
     static constexpr const char* kHelperArgument = "--fetch-page-helper";
-    // The helper's main: fetches the page its arguments name and writes the result to
-    // standard output; returns the exit status.
-    static int runHelper(int argc, char** argv);
+    // The helper's main: fetches the page whose address it reads from `input` (to its
+    // end), with the options its arguments give, and writes the result to standard
+    // output; returns the exit status.
+    static int runHelper(int argc, char** argv, int input = 0);
 
 private:
     struct Job {

@@ -100,7 +100,7 @@ void SdlMixer::fill(void* self, Uint8* stream, int bytes) {
             v.at += run;
             if (v.at >= s.size()) {
                 v.at = 0;
-                if (!v.loop) v.sound.reset();
+                if (!v.loop) v.sound = nullptr;
             }
         }
     }
@@ -139,10 +139,15 @@ void SdlMixer::closeChannel(int channel) {
     free_.push_back(channel);
 }
 
-std::shared_ptr<const SdlMixer::Samples> SdlMixer::sound(const std::string& name) {
+size_t SdlMixer::loadedSamples(const std::string& clip) const {
+    auto it = sounds_.find(clip);
+    return it != sounds_.end() && it->second ? it->second->size() : 0;
+}
+
+const SdlMixer::Samples* SdlMixer::sound(const std::string& name) {
     auto it = sounds_.find(name);
-    if (it != sounds_.end()) return it->second;
-    std::shared_ptr<Samples> samples;
+    if (it != sounds_.end()) return it->second.get();
+    std::unique_ptr<Samples> samples;
     std::string file = audioClipPath(name);
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
@@ -153,11 +158,21 @@ std::shared_ptr<const SdlMixer::Samples> SdlMixer::sound(const std::string& name
         logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
     } else {
         SDL_AudioCVT cvt{};
-        int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate);
+        const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate);
+        // A clip is held whole in memory: one that would come out longer than this, or
+        // need more than this on the way, is refused rather than taking the memory.
+        const double frames = double(length) / (double(SDL_AUDIO_BITSIZE(spec.format) / 8) * std::max<int>(spec.channels, 1));
+        const double seconds = spec.freq > 0 ? frames / spec.freq : 0;
+        const double workBytes = double(length) * std::max(cvt.len_mult, 1);
         if (built < 0) {
             logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
+        } else if (length < sizeof(int16_t) || !data) {
+            logWarning("sound clip \"" + name + "\": " + file + ": no sound in it");
+        } else if (seconds > kLongestClipSeconds || workBytes > double(kMostConversionBytes)) {
+            logWarning("sound clip \"" + name + "\": " + file + ": longer than " + std::to_string(kLongestClipSeconds / 60) +
+                       " minutes; not played");
         } else if (built == 0) {
-            samples = std::make_shared<Samples>(length / sizeof(int16_t));
+            samples = std::make_unique<Samples>(length / sizeof(int16_t));
             std::memcpy(samples->data(), data, samples->size() * sizeof(int16_t));
         } else {
             // Converted in a buffer of its own, as large as the conversion needs on the way.
@@ -166,18 +181,22 @@ std::shared_ptr<const SdlMixer::Samples> SdlMixer::sound(const std::string& name
             cvt.buf = work.data();
             cvt.len = int(length);
             if (SDL_ConvertAudio(&cvt) == 0) {
-                samples = std::make_shared<Samples>(size_t(cvt.len_cvt) / sizeof(int16_t));
+                samples = std::make_unique<Samples>(size_t(cvt.len_cvt) / sizeof(int16_t));
                 std::memcpy(samples->data(), work.data(), samples->size() * sizeof(int16_t));
             } else {
                 logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
             }
         }
-        SDL_FreeWAV(data);
-        if (samples && samples->empty()) samples.reset();
+        if (data) SDL_FreeWAV(data);
+        if (samples && samples->empty()) {
+            logWarning("sound clip \"" + name + "\": " + file + ": no sound in it");
+            samples.reset();
+        }
     }
     // A clip that cannot load is remembered too, so it is reported once.
-    sounds_[name] = samples;
-    return samples;
+    const Samples* loaded = samples.get();
+    sounds_[name] = std::move(samples);
+    return loaded;
 }
 
 void SdlMixer::play(int channel, const AudioClip& clip, bool loop) {
@@ -186,7 +205,7 @@ void SdlMixer::play(int channel, const AudioClip& clip, bool loop) {
     ch.clip.clear();
     if (device_) {
         DeviceLock lock(device_);
-        voices_[channel].sound.reset();
+        voices_[channel].sound = nullptr;
     }
     if (clip.empty() || (tried_ && !device_)) return;
     ch.clip = clip.name;
@@ -196,14 +215,14 @@ void SdlMixer::play(int channel, const AudioClip& clip, bool loop) {
 
 void SdlMixer::start(int channel, bool loop) {
     Channel& ch = channels_[channel];
-    std::shared_ptr<const Samples> s = sound(ch.clip);
+    const Samples* s = sound(ch.clip);
     if (!s) {
         ch.clip.clear();
         return;
     }
     DeviceLock lock(device_);
     Voice& v = voices_[channel];
-    v.sound = std::move(s);
+    v.sound = s;
     v.at = 0;
     v.loop = loop;
 }
@@ -212,7 +231,7 @@ void SdlMixer::stop(int channel) {
     if (!valid(channel)) return;
     if (device_) {
         DeviceLock lock(device_);
-        voices_[channel].sound.reset();
+        voices_[channel].sound = nullptr;
     }
     channels_[channel].clip.clear();
 }

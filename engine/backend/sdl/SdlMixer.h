@@ -41,10 +41,15 @@ public:
     // The clip the channel last started, empty when it was stopped.
     std::string playingClip(int channel) const;
     size_t loadedChunks() const { return sounds_.size(); }
+    // The samples a clip was loaded as (in the device's format), 0 when it could not be.
+    size_t loadedSamples(const std::string& clip) const;
 
     // The device's format, which clips are converted to as they load: the game's clips
     // are mono at 22050 Hz, kept so they take a quarter of what 44.1 kHz stereo would.
     static constexpr int kRate = 22050;
+    // A clip longer than this is reported and not played (it would be held whole).
+    static constexpr int kLongestClipSeconds = 600;
+    static constexpr size_t kMostConversionBytes = size_t(256) << 20;
 
 private:
     SdlMixer() = default;
@@ -56,9 +61,12 @@ private:
         bool loop = false;  // of a clip waiting for the device
     };
     using Samples = std::vector<int16_t>;
-    // What the audio thread plays on a channel; changed only with the device locked.
+    // What the audio thread plays on a channel; changed only with the device locked. The
+    // audio thread only reads the samples and lets go of them by clearing the pointer:
+    // they belong to sounds_, which keeps every clip until the device is closed, so
+    // nothing is ever allocated or freed there.
     struct Voice {
-        std::shared_ptr<const Samples> sound;  // null: silent
+        const Samples* sound = nullptr;  // null: silent
         size_t at = 0;
         bool loop = false;
         int level = kMaxLevel;
@@ -66,14 +74,14 @@ private:
     bool valid(int channel) const;
     void apply(int channel);
     void start(int channel, bool loop);
-    std::shared_ptr<const Samples> sound(const std::string& name);
+    const Samples* sound(const std::string& name);
     static void fill(void* self, Uint8* stream, int bytes);
 
     SDL_AudioDeviceID device_ = 0;
     bool tried_ = false;
     std::vector<Channel> channels_;
     std::vector<int> free_;
-    std::unordered_map<std::string, std::shared_ptr<const Samples>> sounds_;  // null: could not load
+    std::unordered_map<std::string, std::unique_ptr<const Samples>> sounds_;  // null: could not load
     std::vector<Voice> voices_;                                               // one a channel, under the device's lock
     std::vector<int32_t> sum_;                                                // the audio thread's own
 };

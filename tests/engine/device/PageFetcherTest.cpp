@@ -5,9 +5,14 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "DeviceTestSupport.h"
 #include "engine/base/Log.h"
@@ -203,6 +208,22 @@ TEST(PageFetcher, ARequestWaitsForAStartingWindowsFirstFrame) {
 
 namespace {
 
+// The command lines of this process's page fetcher helpers, their arguments joined by spaces.
+std::vector<std::string> helperCommandLines() {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        long parent = 0;
+        if (!(stat >> pid >> name >> state >> parent) || parent != long(getpid())) continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find(engine::PageFetcher::kHelperArgument) != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
 bool curlLoaded() {
     for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
         if (void* lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD)) {
@@ -261,6 +282,11 @@ TEST(PageFetcher, AHelperProcessAnswersAsThisOneWouldAndLoadsNothingHere) {
         engine::PageFetcher fetcher(queue, quick(30.0));
         fetcher.fetch(silent.url("/slow"), [&](const engine::PageResult&) { called = true; });
         ASSERT_TRUE(waitUntil([&] { return silent.requests() == 2; }));
+        // Every user of the machine can read a command line: the address is not on it.
+        const std::vector<std::string> helpers = helperCommandLines();
+        ASSERT_EQ(helpers.size(), 1u);
+        EXPECT_EQ(helpers[0].find("/slow"), std::string::npos) << helpers[0];
+        EXPECT_EQ(helpers[0].find("127.0.0.1"), std::string::npos) << helpers[0];
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     queue.drain();
@@ -273,15 +299,37 @@ TEST(PageFetcher, AHelperProcessAnswersAsThisOneWouldAndLoadsNothingHere) {
     expectAnswer(server, {"/plain", true, "short text"});
 }
 
+namespace {
+
+// A pipe's reading end holding `text` and closed after it, as the helper's input.
+int inputOf(const std::string& text) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    EXPECT_EQ(write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+    close(fds[1]);
+    return fds[0];
+}
+
+}  // namespace
+
 // The helper is a program anyone may start: it checks the address and its arguments itself.
 TEST(PageFetcher, TheHelperRefusesWhatTheFetcherWouldRefuse) {
-    const char* refused[] = {"x", engine::PageFetcher::kHelperArgument, "file:///etc/passwd", "1000", "100", "3", "", ""};
-    const char* other[] = {"x", "--other", "http://127.0.0.1:9/", "1000", "100", "3", "", ""};
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(engine::PageFetcher::runHelper(8, const_cast<char**>(refused)), 0);
-    const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(said.rfind("TRPAGE 0 0 ", 0), 0u) << said;
-    EXPECT_NE(said.find("refused to fetch"), std::string::npos) << said;
-    EXPECT_EQ(engine::PageFetcher::runHelper(8, const_cast<char**>(other)), 2);
-    EXPECT_EQ(engine::PageFetcher::runHelper(3, const_cast<char**>(refused)), 2);
+    const char* args[] = {"x", engine::PageFetcher::kHelperArgument, "1000", "100", "3", "", ""};
+    const char* other[] = {"x", "--other", "1000", "100", "3", "", ""};
+    for (const std::string address : {"file:///etc/passwd", "", "http://127.0.0.1:9/\nfile:///etc/passwd"}) {
+        int input = inputOf(address);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(engine::PageFetcher::runHelper(7, const_cast<char**>(args), input), 0);
+        const std::string said = testing::internal::GetCapturedStdout();
+        close(input);
+        EXPECT_EQ(said.rfind("TRPAGE 0 0 ", 0), 0u) << said;
+        EXPECT_NE(said.find("refused to fetch"), std::string::npos) << said;
+    }
+    int input = inputOf("http://" + std::string(20000, 'h'));
+    EXPECT_EQ(engine::PageFetcher::runHelper(7, const_cast<char**>(args), input), 2) << "an address beyond any page's";
+    close(input);
+    input = inputOf("http://127.0.0.1:9/");
+    EXPECT_EQ(engine::PageFetcher::runHelper(7, const_cast<char**>(other), input), 2);
+    EXPECT_EQ(engine::PageFetcher::runHelper(3, const_cast<char**>(args), input), 2);
+    close(input);
 }
