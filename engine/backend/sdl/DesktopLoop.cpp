@@ -357,10 +357,21 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                 }
                 if (runtime->quitRequested()) break;
                 if (draw) {
-                    renderer->draw(runtime->scene(), keepsPixels && !whole);
+                    const bool onlyChanges = keepsPixels && !whole;
+                    renderer->draw(runtime->scene(), onlyChanges);
                     if (!presented) trace.step("first drawing");
                     whole = false;
-                    SDL_RenderPresent(sdl.renderer);
+                    if (onlyChanges) {
+                        // The window's pixels are the renderer's: only the part drawn again
+                        // goes to the display, and nothing when nothing changed.
+                        const SDL_Rect& area = renderer->redrawnArea();
+                        if (area.w > 0 && area.h > 0) {
+                            SDL_RenderFlush(sdl.renderer);
+                            SDL_UpdateWindowSurfaceRects(sdl.window, &area, 1);
+                        }
+                    } else {
+                        SDL_RenderPresent(sdl.renderer);
+                    }
                     if (renderer->usedStandIns()) pacer->drawAgain();
                     if (!presented) {
                         presented = true;

@@ -114,6 +114,7 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
     if (partial) {
         SDL_Rect clip;
         redrawnPixels_ = 0;
+        redrawnArea_ = SDL_Rect{0, 0, 0, 0};
         if (SDL_IntersectRect(&area, &canvas, &clip)) {
             SDL_RenderSetClipRect(renderer_, &clip);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -121,6 +122,7 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
             SDL_RenderFillRect(renderer_, &clip);
             for (const Item& item : items_) replay(item);
             redrawnPixels_ = (long long)clip.w * clip.h;
+            redrawnArea_ = clip;
         }
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -130,6 +132,7 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         for (const Item& item : items_) replay(item);
         redrawnPixels_ = (long long)w * h;
+        redrawnArea_ = SDL_Rect{0, 0, w, h};
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     std::swap(items_, lastItems_);

@@ -39,6 +39,9 @@ public:
     int drawCalls() const { return drawCalls_; }
     // Pixels cleared and drawn again by the last draw (all of them for a whole frame).
     long long redrawnPixels() const { return redrawnPixels_; }
+    // The output rectangle the last draw cleared and drew again: the whole output for a
+    // whole frame, empty when nothing it shows had changed.
+    const SDL_Rect& redrawnArea() const { return redrawnArea_; }
     // The last draw stood a texture in for art or text still to be made at its new
     // size; drawing the same scene again makes it.
     bool usedStandIns() const { return sprites_.usedStandIns() || texts_.usedStandIns(); }
@@ -89,6 +92,7 @@ private:
     int lastOutputW_ = 0, lastOutputH_ = 0;
     int drawCalls_ = 0;
     long long redrawnPixels_ = 0;
+    SDL_Rect redrawnArea_{0, 0, 0, 0};
 };
 
 }  // namespace engine::sdl

@@ -561,8 +561,21 @@ int differingPixels(const sdl::OffscreenCanvas& one, const sdl::OffscreenCanvas&
     return differing;
 }
 
+// The pixels of two 1280x720 canvases that differ in colour outside `area`.
+int differingPixelsOutside(const sdl::OffscreenCanvas& one, const sdl::OffscreenCanvas& other, const SDL_Rect& area) {
+    int differing = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            if (x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h) continue;
+            sdl::Rgba a = one.pixel(x, y), b = other.pixel(x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+    return differing;
+}
+
 // A frame drawn only where it changed (over the last frame's pixels) must be the frame a
-// whole redraw gives, for every kind of change.
+// whole redraw gives, for every kind of change; and the area it says it drew again holds
+// every change (the window shows only that part of a new frame).
 TEST_F(RenderTest, AFrameDrawnWhereItChangedMatchesAWholeRedraw) {
     useGameContent();
     for (const auto& change : drawn::changes()) {
@@ -572,18 +585,30 @@ TEST_F(RenderTest, AFrameDrawnWhereItChangedMatchesAWholeRedraw) {
         makeCanvas(1280, 720);
         std::string error;
         auto whole = sdl::OffscreenCanvas::create(1280, 720, &error);
-        ASSERT_TRUE(whole) << error;
+        auto before = sdl::OffscreenCanvas::create(1280, 720, &error);
+        ASSERT_TRUE(whole && before) << error;
         canvas->draw(s);
+        const SDL_Rect all = canvas->renderer().redrawnArea();
+        EXPECT_TRUE(all.x == 0 && all.y == 0 && all.w == 1280 && all.h == 720) << change.name << ": a whole frame";
         canvas->draw(s, true);
         EXPECT_EQ(canvas->renderer().redrawnPixels(), 0) << change.name << ": an unchanged frame draws nothing";
+        EXPECT_EQ(canvas->renderer().redrawnArea().w * canvas->renderer().redrawnArea().h, 0) << change.name;
+        before->draw(s);
         change.apply(f);
         canvas->draw(s, true);
         long long redrawn = canvas->renderer().redrawnPixels();
         EXPECT_GT(redrawn, 0) << change.name;
+        SDL_Rect shown = canvas->renderer().redrawnArea();
+        EXPECT_EQ((long long)shown.w * shown.h, redrawn) << change.name;
         // Art at a new size may stand in for a frame, as in a window, which then draws again.
-        for (int i = 0; i < 3 && canvas->renderer().usedStandIns(); ++i) canvas->draw(s, true);
+        for (int i = 0; i < 3 && canvas->renderer().usedStandIns(); ++i) {
+            canvas->draw(s, true);
+            SDL_Rect again = canvas->renderer().redrawnArea();
+            if (again.w > 0 && again.h > 0) SDL_UnionRect(&shown, &again, &shown);
+        }
         whole->draw(s);
         EXPECT_EQ(differingPixels(*canvas, *whole), 0) << change.name << " (" << redrawn << " pixels drawn again)";
+        EXPECT_EQ(differingPixelsOutside(*before, *whole, shown), 0) << change.name << ": changed outside the area drawn again";
     }
 }
 
