@@ -1,5 +1,8 @@
 // What the renderer draws, read back region by region from the software renderer.
 #include <SDL.h>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/backend/sdl/RenderTestSupport.h"
@@ -495,6 +498,54 @@ TEST_F(RenderTest, ScaledTextIsRenderedAtItsDrawnSizeOnceItRests) {
     draw();
     EXPECT_EQ(texts.renders(), moving + 1);
     EXPECT_EQ(texts.image(*t, 36, 540, 0, 0)->pixelSize, 36);
+}
+
+// A text pulsing in a loop (a button's attention animation) rests on the same few sizes
+// again and again: it is made once at each, and what it shows on coming back to a size
+// is what it showed there before. New words make it again at every size.
+TEST_F(RenderTest, APulsingTextIsMadeOnceAtEachSizeItRestsOn) {
+    useGameContent();
+    auto* button = object({0, 0}, {600, 200});
+    auto* t = object({0, 0}, {600, 200}, button)->addComponent<Text>();
+    t->text = "Play";
+    t->fontSize = 60;
+    t->outlineWidth = 3;
+    t->outlineColor = Color{0, 0, 0, 1};
+    auto& texts = canvas->renderer().texts();
+    const float scales[] = {1.0f, 1.1f, 1.2f};
+    // Each size held for two frames, as a slow pulse's whole pixel sizes are.
+    auto restAt = [&](float scale) {
+        button->rect().localScale = {scale, scale, 1};
+        draw();
+        draw();
+    };
+    std::vector<std::vector<sdl::Rgba>> firstSeen;
+    auto picture = [&] {
+        std::vector<sdl::Rgba> pixels;
+        for (int y = 200; y < 520; y += 2)
+            for (int x = 240; x < 1040; x += 2) pixels.push_back(canvas->pixel(x, y));
+        return pixels;
+    };
+    for (float scale : scales) {
+        restAt(scale);
+        firstSeen.push_back(picture());
+    }
+    const size_t made = texts.renders();
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < std::size(scales); ++i) {
+            restAt(scales[i]);
+            const auto now = picture();
+            ASSERT_EQ(now.size(), firstSeen[i].size());
+            EXPECT_EQ(std::memcmp(now.data(), firstSeen[i].data(), now.size() * sizeof(sdl::Rgba)), 0)
+                << "round " << round << ", scale " << scales[i];
+        }
+    EXPECT_EQ(texts.renders(), made) << "made again at a size it was made at before";
+
+    t->text = "Go";
+    for (float scale : scales) restAt(scale);
+    EXPECT_EQ(texts.renders(), made + std::size(scales)) << "new words at each size";
+    restAt(scales[0]);
+    EXPECT_EQ(texts.renders(), made + std::size(scales));
 }
 
 TEST_F(RenderTest, PngArtIsScaledToItsRect) {
