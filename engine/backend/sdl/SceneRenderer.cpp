@@ -91,7 +91,77 @@ bool SceneRenderer::Item::opaque() const {
     return blend == SDL_BLENDMODE_NONE && color.a == 255 && (kind == Kind::Fill || kind == Kind::Copy);
 }
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), sprites_(renderer), texts_(renderer) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), sprites_(renderer), texts_(renderer) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (Stretched& s : stretched_) SDL_DestroyTexture(s.copy);
+}
+
+void SceneRenderer::dropStretched(size_t i) {
+    SDL_DestroyTexture(stretched_[i].copy);
+    stretchedBytes_ -= size_t(stretched_[i].w) * size_t(stretched_[i].h) * 4;
+    stretched_[i] = stretched_.back();
+    stretched_.pop_back();
+}
+
+void SceneRenderer::forgetStretched(const std::vector<SDL_Texture*>& gone) {
+    for (SDL_Texture* t : gone)
+        for (size_t i = stretched_.size(); i-- > 0;)
+            if (stretched_[i].from == t) dropStretched(i);
+}
+
+SDL_Texture* SceneRenderer::stretchedCopy(const Item& it) {
+    if (!software_ || !keepStretched_ || it.kind != Item::Kind::Copy || it.blend != SDL_BLENDMODE_BLEND || !it.texture)
+        return nullptr;
+    const SDL_Rect d{int(it.dst.x), int(it.dst.y), int(it.dst.w), int(it.dst.h)};
+    if (float(d.x) != it.dst.x || float(d.y) != it.dst.y || float(d.w) != it.dst.w || float(d.h) != it.dst.h) return nullptr;
+    if (d.w <= 0 || d.h <= 0 || (d.w == it.src.w && d.h == it.src.h)) return nullptr;
+    // Cut by the clip, a stretch samples only the part it draws: left to SDL.
+    if (!within(d, clip_)) return nullptr;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(it.texture, &mode) != 0 || mode != SDL_ScaleModeLinear) return nullptr;
+    for (Stretched& s : stretched_)
+        if (s.from == it.texture && s.w == d.w && s.h == d.h && sameRect(s.src, it.src)) {
+            s.lastUsed = frame_;
+            ++stretchedUsed_;
+            return s.copy;
+        }
+    Uint32 format = 0;
+    if (SDL_QueryTexture(it.texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4) return nullptr;
+    const size_t bytes = size_t(d.w) * size_t(d.h) * 4;
+    if (bytes > kMostStretchedBytes / 4) return nullptr;
+    while (!stretched_.empty() && stretchedBytes_ + bytes > kMostStretchedBytes) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < stretched_.size(); ++i)
+            if (stretched_[i].lastUsed < stretched_[oldest].lastUsed) oldest = i;
+        dropStretched(oldest);
+    }
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, d.w, d.h);
+    if (!copy) return nullptr;
+    // Stretched as the renderer stretches it on the way to blending: the texture's own
+    // pixels, untinted, at the drawn size.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, copy) != 0) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(it.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(it.texture, 255);
+    const bool drawn = SDL_RenderCopy(renderer_, it.texture, &it.src, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, &clip_);
+    if (!drawn) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    stretched_.push_back({it.texture, it.src, d.w, d.h, copy, frame_});
+    stretchedBytes_ += bytes;
+    return copy;
+}
 
 void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
     int w = 0, h = 0;
@@ -103,6 +173,10 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
 
     items_.clear();
     drawing_.draw(scene.root(), view_.canvasToPixel(), *this);
+    // A texture made while recording may have the address of one the caches let go of.
+    ++frame_;
+    forgetStretched(sprites_.takeDestroyed());
+    forgetStretched(texts_.takeDestroyed());
 
     // Whatever slides in from beyond the canvas stays out of the bands.
     SDL_Rect canvas{view_.pixelLeft(), view_.pixelTop(), view_.pixelWidth(), view_.pixelHeight()};
@@ -116,6 +190,7 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
         redrawnPixels_ = 0;
         redrawnArea_ = SDL_Rect{0, 0, 0, 0};
         if (SDL_IntersectRect(&area, &canvas, &clip)) {
+            clip_ = clip;
             SDL_RenderSetClipRect(renderer_, &clip);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -128,6 +203,7 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(renderer_);
+        clip_ = canvas;
         SDL_RenderSetClipRect(renderer_, &canvas);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         for (const Item& item : items_) replay(item);
@@ -135,6 +211,8 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
         redrawnArea_ = SDL_Rect{0, 0, w, h};
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    for (size_t i = stretched_.size(); i-- > 0;)
+        if (stretched_[i].lastUsed + kStretchedFrames < frame_) dropStretched(i);
     std::swap(items_, lastItems_);
     haveLast_ = true;
     lastOutputW_ = w;
@@ -202,12 +280,19 @@ void SceneRenderer::replay(const Item& it) {
             SDL_SetRenderDrawColor(renderer_, it.color.r, it.color.g, it.color.b, it.color.a);
             SDL_RenderFillRectF(renderer_, &it.dst);
             break;
-        case Item::Kind::Copy:
-            SDL_SetTextureBlendMode(it.texture, it.blend);
-            SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
-            SDL_SetTextureAlphaMod(it.texture, it.color.a);
-            SDL_RenderCopyF(renderer_, it.texture, &it.src, &it.dst);
+        case Item::Kind::Copy: {
+            SDL_Texture* texture = it.texture;
+            SDL_Rect src = it.src;
+            if (SDL_Texture* copy = stretchedCopy(it)) {
+                texture = copy;
+                src = SDL_Rect{0, 0, int(it.dst.w), int(it.dst.h)};
+            }
+            SDL_SetTextureBlendMode(texture, it.blend);
+            SDL_SetTextureColorMod(texture, it.color.r, it.color.g, it.color.b);
+            SDL_SetTextureAlphaMod(texture, it.color.a);
+            SDL_RenderCopyF(renderer_, texture, &src, &it.dst);
             break;
+        }
         case Item::Kind::CopyEx:
             SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);

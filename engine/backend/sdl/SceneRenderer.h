@@ -21,6 +21,7 @@ namespace engine::sdl {
 class SceneRenderer : private Painter {
 public:
     explicit SceneRenderer(SDL_Renderer* renderer);
+    ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
@@ -47,6 +48,14 @@ public:
     bool usedStandIns() const { return sprites_.usedStandIns() || texts_.usedStandIns(); }
     SpriteCache& sprites() { return sprites_; }
     TextCache& texts() { return texts_; }
+    // Stretched copies kept (see stretchedCopy), and the bytes they hold; off, every
+    // stretch is SDL's own each time.
+    size_t stretchedCopies() const { return stretched_.size(); }
+    size_t stretchedCopiesUsed() const { return stretchedUsed_; }
+    void keepStretchedCopies(bool on) { keepStretched_ = on; }
+    size_t stretchedBytes() const { return stretchedBytes_; }
+    static constexpr size_t kMostStretchedBytes = size_t(4) << 20;
+    static constexpr uint64_t kStretchedFrames = 120;  // kept this long unused
 
 private:
     bool naturalSize(const std::string& sprite, Vec2* size) override;
@@ -76,6 +85,13 @@ private:
         bool opaque() const;
     };
     void replay(const Item& item);
+    // A software renderer stretches a blended texture into a scratch copy of the drawn
+    // size and blends that, every time it is drawn. A texture drawn stretched to a size it
+    // was drawn at before (a button pulsing in a loop) is blended from the copy kept then:
+    // the same pixels, without the stretching. Null when the item is not such a one.
+    SDL_Texture* stretchedCopy(const Item& item);
+    void forgetStretched(const std::vector<SDL_Texture*>& gone);
+    void dropStretched(size_t i);
     // Marks the items that opaque ones drawn after them cover wholly within `canvas`.
     void findHidden(const SDL_Rect& canvas);
     // The output pixels within `canvas` where this frame's items differ from the last
@@ -83,6 +99,7 @@ private:
     bool changedArea(const SDL_Rect& canvas, SDL_Rect* area) const;
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
     CanvasView view_;
     SpriteCache sprites_;
     TextCache texts_;
@@ -93,6 +110,18 @@ private:
     int drawCalls_ = 0;
     long long redrawnPixels_ = 0;
     SDL_Rect redrawnArea_{0, 0, 0, 0};
+    SDL_Rect clip_{0, 0, 0, 0};  // of the items being replayed
+    struct Stretched {
+        SDL_Texture* from = nullptr;
+        SDL_Rect src{0, 0, 0, 0};
+        int w = 0, h = 0;
+        SDL_Texture* copy = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::vector<Stretched> stretched_;
+    size_t stretchedBytes_ = 0, stretchedUsed_ = 0;
+    bool keepStretched_ = true;
+    uint64_t frame_ = 0;
 };
 
 }  // namespace engine::sdl

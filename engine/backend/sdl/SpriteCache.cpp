@@ -179,7 +179,10 @@ SpriteCache::~SpriteCache() { clear(); }
 
 void SpriteCache::clear() {
     for (auto& [name, art] : arts_)
-        for (auto& r : art.rasters) SDL_DestroyTexture(r.texture);
+        for (auto& r : art.rasters) {
+            destroyed_.push_back(r.texture);
+            SDL_DestroyTexture(r.texture);
+        }
     arts_.clear();
     opaque_.clear();
 }
@@ -367,6 +370,7 @@ void SpriteCache::endFrame() {
             for (size_t i = 0; i < rs.size();) {
                 if (rs[i].lastUsed + kEvictAfterFrames < frame_) {
                     opaque_.erase(rs[i].texture);
+                    destroyed_.push_back(rs[i].texture);
                     SDL_DestroyTexture(rs[i].texture);
                     rs[i] = rs.back();
                     rs.pop_back();

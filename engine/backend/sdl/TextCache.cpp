@@ -17,8 +17,11 @@ TextCache::~TextCache() {
 }
 
 void TextCache::release(TextImage& image) {
-    if (image.fill) SDL_DestroyTexture(image.fill);
-    if (image.outline) SDL_DestroyTexture(image.outline);
+    for (SDL_Texture* t : {image.fill, image.outline})
+        if (t) {
+            destroyed_.push_back(t);
+            SDL_DestroyTexture(t);
+        }
     image = {};
 }
 

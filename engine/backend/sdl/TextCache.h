@@ -86,8 +86,8 @@ private:
     void render(Entry& e);
     // A texture of `s` (freed here), its size in *w, *h; null for a null surface.
     SDL_Texture* texture(SDL_Surface* s, int* w, int* h);
-    static void release(Entry& e);
-    static void release(TextImage& image);
+    void release(Entry& e);
+    void release(TextImage& image);
     // Sets the image aside at its size and takes the one kept at e's size, if any.
     bool swapForKept(Entry& e, int oldPixelSize, int oldWrap, int oldOutline, int oldMaxHeight);
 

@@ -663,6 +663,52 @@ TEST_F(RenderTest, AFrameDrawnWhereItChangedMatchesAWholeRedraw) {
     }
 }
 
+// Art and text stretched to sizes they were drawn at before (a button pulsing in a loop)
+// are blended from copies kept at those sizes: every frame is the frame SDL's own stretch
+// gives, also once the art is replaced by other art (whose texture may take a freed one's
+// address) and once copies go for lack of room.
+TEST_F(RenderTest, StretchedCopiesDrawWhatStretchingDoes) {
+    useGameContent();
+    std::string error;
+    auto plain = sdl::OffscreenCanvas::create(1280, 720, &error);
+    ASSERT_TRUE(plain) << error;
+    plain->renderer().keepStretchedCopies(false);
+    image({0, 0}, {1280, 720}, "", Color{0.3f, 0.5f, 0.7f, 1});
+    auto* button = image({0, 0}, {300, 110}, "ui/button_blue", kWhite);
+    auto* label = object({0, 0}, {300, 110}, &button->object())->addComponent<Text>();
+    label->text = "Play";
+    label->fontSize = 50;
+    label->outlineWidth = 3;
+    label->outlineColor = Color{0, 0, 0, 1};
+    const float pulse[] = {1.0f, 1.02f, 1.04f, 1.06f, 1.04f, 1.02f};
+    int frame = 0;
+    auto both = [&](const char* when) {
+        canvas->draw(scene, true);
+        plain->draw(scene, true);
+        ASSERT_EQ(differingPixels(*canvas, *plain), 0) << when << ", frame " << frame;
+        ++frame;
+    };
+    for (int round = 0; round < 4; ++round)
+        for (float s : pulse) {
+            button->object().rect().localScale = {s, s, 1};
+            both("pulsing");
+        }
+    auto& r = canvas->renderer();
+    EXPECT_GT(r.stretchedCopiesUsed(), 0u) << "no stretched copy was drawn again";
+    EXPECT_LE(r.stretchedBytes(), sdl::SceneRenderer::kMostStretchedBytes);
+    button->sprite = "ui/button_green";
+    for (float s : pulse) {
+        button->object().rect().localScale = {s, s, 1};
+        both("after new art");
+    }
+    // Larger than the room kept for copies together: the oldest go, the frames stay right.
+    for (int i = 0; i < 40; ++i) {
+        button->object().rect().localScale = {1.0f + 0.05f * float(i % 20), 1.0f + 0.05f * float(i % 20), 1};
+        both("many sizes");
+        EXPECT_LE(r.stretchedBytes(), sdl::SceneRenderer::kMostStretchedBytes);
+    }
+}
+
 // A screen laid over another: what an opaque picture drawn later covers wholly is not
 // drawn, a change under it redraws nothing, and every frame still matches a whole redraw.
 TEST_F(RenderTest, WhatAnOpaqueScreenCoversIsNotDrawnNorRedrawn) {
