@@ -12,8 +12,12 @@
 #include "core/Guidance.h"
 #include "engine/backend/Desktop.h"
 #include "engine/backend/headless/Headless.h"
+#include "engine/device/PageFetcher.h"
 
 int main(int argc, char** argv) {
+    // The window fetches web pages in a copy of this program started for just that.
+    if (argc > 1 && std::string(argv[1]) == engine::PageFetcher::kHelperArgument)
+        return engine::PageFetcher::runHelper(argc, argv);
     engine::AppDescription::use(app::description());
     const std::string prefix = app::description().messagePrefix();
     try {

@@ -10,9 +10,12 @@
 // which): SDL's software renderer drawing straight into the window's pixels where GL
 // would be a software rasteriser, as under Xvfb. The bare window on SDL's own choice
 // (GL) is shown beside it for context.
-// The game runs on its still title screen, from a warm and from an empty raster cache,
-// and with a looping attention animation on the play button (a copy of the content
-// with an ActionManager added), which redraws at 60 frames a second like the floor.
+// The game runs on its still title screen (a first start: the consent screen over the
+// main menu), from a warm and from an empty raster cache, and with a looping attention
+// animation on the play button (a copy of the content with an ActionManager added),
+// which redraws at 60 frames a second like the floor. For that one the consent is
+// answered beforehand (a headless run taps Accept in its data folder), so that the
+// main menu and its moving button are what the window shows.
 // Goals, as ratios to the floor of the same run: start <= 1.3x warm and <= 2x from an
 // empty cache; peak memory <= 2x; the animated screen's CPU <= 1.5x the floor's (both
 // draw 60 frames a second); the still screen about 0 % (< 1 % of a core).
@@ -216,6 +219,18 @@ bool makeAnimatedContent(const fs::path& from, const fs::path& to) {
     return added && bool(out);
 }
 
+// Answers the consent screen in `dataDir` (a headless run of `program` tapping Accept),
+// so that the window starts on the main menu itself.
+bool answerConsent(const std::string& program, const fs::path& content, const fs::path& dataDir, const fs::path& work) {
+    const fs::path script = work / "accept.txt";
+    std::ofstream(script) << "tap Consent/Panel/AcceptButton\nwait 0.5\n";
+    pid_t pid =
+        spawn({program, "--headless", "--content", content.string(), "--data-dir", dataDir.string(), "--script", script.string()},
+              {"SDL_AUDIODRIVER=dummy"}, (work / "log.txt").string(), -1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string firstLineWith(const std::string& file, const std::string& word) {
     std::ifstream in(file);
     std::string line;
@@ -249,6 +264,12 @@ int main() {
     if (!makeAnimatedContent(content, work / "animated") ||
         (!before.empty() && !makeAnimatedContent(beforeContent, work / "animated-before"))) {
         std::fprintf(stderr, "bench_window: cannot add an attention animation to the main menu\n");
+        return 1;
+    }
+    if (!answerConsent(game, work / "animated", work / "data2", work) ||
+        (!before.empty() && !answerConsent(before, work / "animated-before", work / "data4", work))) {
+        std::fprintf(stderr, "bench_window: cannot answer the consent screen for the animated runs (see %s)\n",
+                     (work / "log.txt").c_str());
         return 1;
     }
     std::string display;

@@ -52,6 +52,17 @@ public:
     // the fetcher is destroyed first. Requests are served one after another.
     void fetch(const std::string& address, Done done);
 
+    // Fetches from now on in a process of their own: `program` started with
+    // kHelperArgument (the game's own program, whose main hands that to runHelper), so
+    // that libcurl and its TLS stack, loaded there, never take this process's memory.
+    // Empty: in this process again. Set before fetchers start.
+    static void fetchInHelper(std::string program);
+    static constexpr const char* kHelperArgument = "--fetch-page-helper";
+    // The helper's main: fetches the page whose address it reads from `input` (to its
+    // end), with the options its arguments give, and writes the result to standard
+    // output; returns the exit status.
+    static int runHelper(int argc, char** argv, int input = 0);
+
 private:
     struct Job {
         std::string address;

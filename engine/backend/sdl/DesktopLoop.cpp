@@ -3,12 +3,17 @@
 // loop sleeps in the event wait, so a still screen costs next to nothing.
 #include <SDL.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -31,6 +36,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/StartGate.h"
 #include "engine/device/Display.h"
+#include "engine/device/PageFetcher.h"
 #include "engine/storage/Storage.h"
 
 namespace engine {
@@ -197,6 +203,11 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER"); showsNothing(driver))
         return noDisplay(std::string("the SDL video driver is \"") + driver + "\"");
     StartTrace trace;
+    // Pages (the consent text) are fetched in a helper process: libcurl and its TLS stack
+    // would otherwise stay in the window's memory for the rest of the session.
+    std::error_code selfError;
+    if (auto self = std::filesystem::read_symlink("/proc/self/exe", selfError); !selfError)
+        PageFetcher::fetchInHelper(self.string());
     // Work on other threads that can wait (a page fetch loading its library) waits for
     // the first frame, and does not hold the loader while SDL loads the display's.
     startGate::Closed untilFirstFrame;
@@ -207,9 +218,6 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
     }
     trace.step("drawing libraries");
 
-    // The game is built, and takes its first step, before the window: the first screen's
-    // art and texts are then made on other threads while this one waits on the display
-    // server to set the window up.
     // Sources open their channels when the scene is built, so the mixer goes in first;
     // its device opens after the first frame, which does not wait on the sound system.
     std::shared_ptr<sdl::SdlMixer> mixer = sdl::SdlMixer::create();
@@ -221,33 +229,58 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
         std::unique_ptr<sdl::RasterDiskCache> rasterCache;
         if (!cacheDir.empty()) rasterCache = std::make_unique<sdl::RasterDiskCache>(cacheDir / "rasters");
         auto prefetch = std::make_unique<sdl::RasterPrefetch>(rasterCache.get());
+        // The first screen is most often the last start's: its rasters are loaded while
+        // the game is built and the window set up (a plan then takes or drops them).
+        if (rasterCache) prefetch->recall(rasterCache->firstFrame());
 #if defined(__SANITIZE_ADDRESS__)
         // Setting the window up may fork (SDL asking for a session bus that is started on
         // demand), and the address sanitizer's allocator is not safe to fork while other
         // threads allocate: in such a build the rasters wait for the window.
         prefetch->hold(true);
 #endif
+        // The game is built, and takes its first step, on a thread of its own while this
+        // one sets the window up (which mostly waits on the display server): the first
+        // screen is then known, and its art and texts are made ahead on the prefetch's
+        // threads, by the time the window is there.
         std::string error;
-        std::unique_ptr<Runtime> runtime = boot(options, &error);
-        trace.step("game");
+        std::unique_ptr<Runtime> runtime;
         std::optional<FramePacer> pacer;
-        if (runtime) {
-            // The first step builds the first screen, so its art is known before the
-            // window is asked for.
+        auto build = [&] {
+            StartTrace buildTrace;
+            try {
+                runtime = boot(options, &error);
+            } catch (const std::exception& e) {
+                error = std::string("the game could not start: ") + e.what();
+            }
+            buildTrace.step("game");
+            if (!runtime) return;
             pacer.emplace(*runtime, secondsNow());
             pacer->advance(secondsNow());
-            trace.step("first step");
+            buildTrace.step("first step");
             // The window is expected at the canvas's own size (the screen is not known
             // yet); any other size makes the first frame rasterise as it always did.
             Vec2 canvas = AppDescription::current().canvasSize;
             prefetch->plan(runtime->scene(), int(canvas.x), int(canvas.y));
-            trace.step("first rasters planned");
-        }
+            buildTrace.step("first rasters planned");
+        };
         Sdl sdl;
+        bool windowOpen = false;
+#if defined(__SANITIZE_ADDRESS__)
+        // Forking while another thread allocates is not safe there either: one after the other.
+        build();
+        windowOpen = runtime && openWindow(options, &sdl, &trace, &status);
+#else
+        {
+            std::thread builder(build);
+            windowOpen = openWindow(options, &sdl, &trace, &status);
+            builder.join();
+            trace.step("waited for the game");
+        }
+#endif
         if (!runtime) {
             complain(error.empty() ? "the game could not start" : error);
             status = 1;
-        } else if (openWindow(options, &sdl, &trace, &status)) {
+        } else if (windowOpen) {
             auto renderer = std::make_unique<sdl::SceneRenderer>(sdl.renderer);
             renderer->sprites().setDiskCache(rasterCache.get());
             renderer->sprites().setPrefetch(prefetch.get());
@@ -315,17 +348,30 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                 if (!presented) {
                     trace.step("events");
                     // What the first screen asks for at the size the window came out is
-                    // made ahead too, while this thread draws.
+                    // made ahead too, while this thread draws (planned already when that
+                    // is the size expected).
                     int ow = 0, oh = 0;
                     SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
-                    prefetch->plan(runtime->scene(), ow, oh);
+                    Vec2 canvas = AppDescription::current().canvasSize;
+                    if (ow != int(canvas.x) || oh != int(canvas.y)) prefetch->plan(runtime->scene(), ow, oh);
                 }
                 if (runtime->quitRequested()) break;
                 if (draw) {
-                    renderer->draw(runtime->scene(), keepsPixels && !whole);
+                    const bool onlyChanges = keepsPixels && !whole;
+                    renderer->draw(runtime->scene(), onlyChanges);
                     if (!presented) trace.step("first drawing");
                     whole = false;
-                    SDL_RenderPresent(sdl.renderer);
+                    if (onlyChanges) {
+                        // The window's pixels are the renderer's: only the part drawn again
+                        // goes to the display, and nothing when nothing changed.
+                        const SDL_Rect& area = renderer->redrawnArea();
+                        if (area.w > 0 && area.h > 0) {
+                            SDL_RenderFlush(sdl.renderer);
+                            SDL_UpdateWindowSurfaceRects(sdl.window, &area, 1);
+                        }
+                    } else {
+                        SDL_RenderPresent(sdl.renderer);
+                    }
                     if (renderer->usedStandIns()) pacer->drawAgain();
                     if (!presented) {
                         presented = true;
@@ -338,7 +384,13 @@ int runDesktop(const BootOptions& options, const BootFunction& boot) {
                                    " texts");
                         renderer->sprites().setPrefetch(nullptr);
                         renderer->texts().setPrefetch(nullptr);
+                        if (rasterCache) rasterCache->rememberFirstFrame(prefetch->takenRasters());
                         prefetch.reset();
+#ifdef __GLIBC__
+                        // The rasters made ahead were the other threads' own heap: what they
+                        // freed goes back to the system rather than staying in the window's memory.
+                        malloc_trim(0);
+#endif
                         if (rasterCache) {
                             trace.note("raster cache on (" + rasterCache->folder().string() +
                                        "): " + std::to_string(rasterCache->hits()) + " of " +

@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "engine/base/Log.h"
 
@@ -25,6 +27,8 @@ constexpr char kMagic[8] = {'T', 'R', 'r', 'a', 's', 't', 'e', 'r'};
 // otherwise was not written by it, and would cost its size in memory to load.
 constexpr int kMaxSide = 4096;
 constexpr const char* kExtension = ".raster";
+// The rasters of the last start's first frame (one "source w h" a line).
+constexpr const char* kFirstFrameList = "first-frame.list";
 
 // What starts every file; the pixels follow, rows of w * 4 bytes with no gaps.
 struct Header {
@@ -241,11 +245,11 @@ void RasterDiskCache::run() {
 bool RasterDiskCache::write(Job& job) {
     if (!writable_) return false;
     const fs::path path = folder_ / job.name;
-    std::error_code ec;
     if (job.touch) {
         utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
         return false;
     }
+    if (!job.raster) return writeWhole(job.name, nullptr, 0, job.text.data(), job.text.size());
     // The pixels in rows of w * 4 bytes, in the texture's format when it can be had.
     SDL_Surface* raster = job.raster.get();
     Header head{};
@@ -273,6 +277,12 @@ bool RasterDiskCache::write(Job& job) {
     job.raster.reset();
     head.checksum = checksumOf(head, pixels.data());
 
+    return writeWhole(job.name, &head, sizeof head, pixels.data(), pixels.size());
+}
+
+bool RasterDiskCache::writeWhole(const std::string& name, const void* head, size_t headSize, const void* body, size_t bodySize) {
+    const fs::path path = folder_ / name;
+    std::error_code ec;
     if (std::string problem = folderProblem(); !problem.empty()) {
         giveUp(problem);
         return false;
@@ -280,7 +290,7 @@ bool RasterDiskCache::write(Job& job) {
     // Another start may read the folder at any time: it sees a whole file or none. The
     // temporary name is made fresh and exclusive, so nothing put there beforehand (a
     // link to some other file) is ever written through.
-    std::string tempName = (folder_ / (job.name + ".XXXXXX.tmp")).string();
+    std::string tempName = (folder_ / (name + ".XXXXXX.tmp")).string();
     const int fd = mkostemps(tempName.data(), 4, O_CLOEXEC);
     std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!f) {
@@ -293,7 +303,8 @@ bool RasterDiskCache::write(Job& job) {
         return false;
     }
     const fs::path temp = tempName;
-    bool ok = std::fwrite(&head, sizeof head, 1, f) == 1 && std::fwrite(pixels.data(), pixels.size(), 1, f) == 1;
+    bool ok =
+        (headSize == 0 || std::fwrite(head, headSize, 1, f) == 1) && (bodySize == 0 || std::fwrite(body, bodySize, 1, f) == 1);
     int err = ok ? 0 : errno;
     if (std::fflush(f) != 0 && ok) {
         ok = false;
@@ -312,6 +323,48 @@ bool RasterDiskCache::write(Job& job) {
         giveUp(err ? std::strerror(err) : "short write");
     }
     return ok;
+}
+
+std::vector<RasterKey> RasterDiskCache::firstFrame() const {
+    std::vector<RasterKey> keys;
+    if (folder_.empty()) return keys;
+    const int fd = ::open((folder_ / kFirstFrameList).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return keys;
+    std::string text(kMostRemembered * 48 + 1, '\0');
+    ssize_t n = read(fd, text.data(), text.size());
+    close(fd);
+    if (n <= 0 || size_t(n) == text.size()) return keys;  // empty, unreadable or longer than any we write
+    text.resize(size_t(n));
+    // One raster a line: the source's 16 hex digits, its width and height.
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line) && keys.size() < kMostRemembered) {
+        RasterKey k;
+        char hex[17] = {};
+        if (std::sscanf(line.c_str(), "%16[0-9a-f] %d %d", hex, &k.w, &k.h) != 3 || std::strlen(hex) != 16 || k.w <= 0 ||
+            k.h <= 0 || k.w > kMaxSide || k.h > kMaxSide)
+            return {};
+        k.source = std::strtoull(hex, nullptr, 16);
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+void RasterDiskCache::rememberFirstFrame(const std::vector<RasterKey>& keys) {
+    if (!writable_ || keys.empty()) return;
+    Job job;
+    job.name = kFirstFrameList;
+    for (size_t i = 0; i < keys.size() && i < kMostRemembered; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%016llx %d %d\n", static_cast<unsigned long long>(keys[i].source), keys[i].w,
+                      keys[i].h);
+        job.text += line;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
 }
 
 void RasterDiskCache::trim() {

@@ -24,9 +24,17 @@
 
 namespace engine::sdl {
 
+// A raster as the cache names it: the digest of its SVG and the size it was asked at.
+struct RasterKey {
+    uint64_t source = 0;
+    int w = 0, h = 0;
+    bool operator==(const RasterKey&) const = default;
+};
+
 class RasterDiskCache {
 public:
-    static constexpr uint32_t kVersion = 1;
+    // 2: art in the window's channel order.
+    static constexpr uint32_t kVersion = 2;
     static constexpr uint64_t kDefaultCapBytes = 128ull << 20;
 
     explicit RasterDiskCache(std::filesystem::path folder, uint64_t capBytes = kDefaultCapBytes);
@@ -48,6 +56,14 @@ public:
     // Whether some raster of `source` is in the folder (as it was when first asked):
     // the art was rasterised before, so it can be drawn.
     bool knows(uint64_t source);
+
+    // The rasters the first frame of the last start drew, as rememberFirstFrame() left
+    // them: a start loads them while the game is still being built. Empty when there is
+    // no such list or it is not one the game wrote (at most kMostRemembered are kept).
+    std::vector<RasterKey> firstFrame() const;
+    // Keeps the first frame's rasters for the next start; written by the writer.
+    void rememberFirstFrame(const std::vector<RasterKey>& keys);
+    static constexpr size_t kMostRemembered = 256;
 
     // From now on queued files are written, in the background.
     void startWriting();
@@ -75,9 +91,12 @@ private:
         uint64_t source = 0;
         int askedW = 0, askedH = 0;
         std::unique_ptr<SDL_Surface, FreeSurface> raster;
+        std::string text;  // a list to write in place of a raster
     };
     void run();
     bool write(Job& job);
+    // Writes `size` bytes from each part into the folder as `name`, seen whole or not at all.
+    bool writeWhole(const std::string& name, const void* head, size_t headSize, const void* body, size_t bodySize);
     void trim();
     // Makes the folder (0700) when missing; empty when it may be written, else why not.
     std::string folderProblem();

@@ -107,10 +107,40 @@ void RasterPrefetch::plan(Scene& scene, int outputW, int outputH) {
         if (j.state == State::Queued && !asked(j)) j.state = State::Dropped;
     for (Job& want : wanted) {
         auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.matches(want); });
-        if (it == jobs_.end()) jobs_.push_back(std::move(want));
-        else if (it->state == State::Dropped) it->state = State::Queued;
+        if (it == jobs_.end()) {
+            jobs_.push_back(std::move(want));
+            continue;
+        }
+        if (it->recalled && it->state != State::Making) {
+            // Now the art is known: what the disk did not have is rasterised.
+            it->recalled = false;
+            it->bytes = want.bytes;
+        }
+        if (it->state == State::Dropped) it->state = State::Queued;
     }
     done_.notify_all();
+}
+
+void RasterPrefetch::recall(const std::vector<RasterKey>& keys) {
+    if (!disk_ || keys.empty()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const RasterKey& k : keys) {
+        Job j;
+        j.source = k.source;
+        j.w = k.w;
+        j.h = k.h;
+        j.recalled = true;
+        if (std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& o) { return o.matches(j); })) jobs_.push_back(std::move(j));
+    }
+    done_.notify_all();
+}
+
+std::vector<RasterKey> RasterPrefetch::takenRasters() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<RasterKey> keys;
+    for (const Job& j : jobs_)
+        if (!j.isText && j.state == State::Taken) keys.push_back({j.source, j.w, j.h});
+    return keys;
 }
 
 RasterPrefetch::~RasterPrefetch() {
@@ -149,11 +179,18 @@ void RasterPrefetch::make(Job& job, std::unique_lock<std::mutex>& lock) {
         done_.notify_all();
         return;
     }
+    const auto bytes = job.bytes;  // null for a recalled raster no plan has asked for yet
     lock.unlock();
     SDL_Surface* s = disk_ ? disk_->load(job.source, job.w, job.h) : nullptr;
     const bool fromDisk = s != nullptr;
-    if (!s) s = rasteriseSvg(*job.bytes, job.w, job.h);
+    if (!s && bytes) s = rasteriseSvg(*bytes, job.w, job.h);
     lock.lock();
+    if (!s && !bytes) {
+        // Recalled, and no longer on disk: left to the drawing, which rasterises it.
+        job.state = State::Dropped;
+        done_.notify_all();
+        return;
+    }
     job.raster = s;
     job.fromDisk = fromDisk;
     job.drew = s && s->w > 0 && s->h > 0;

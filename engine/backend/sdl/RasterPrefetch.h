@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/RasterDiskCache.h"
 #include "engine/backend/sdl/TextRaster.h"
 
 namespace engine {
@@ -28,8 +29,6 @@ class Scene;
 }  // namespace engine
 
 namespace engine::sdl {
-
-class RasterDiskCache;
 
 class RasterPrefetch {
 public:
@@ -48,6 +47,13 @@ public:
     // planned yet, and the thread starts making them. Those only an earlier plan asked
     // for are dropped unless begun. Called from one thread only.
     void plan(Scene& scene, int outputW, int outputH);
+
+    // Loads the rasters `keys` names from the disk cache (only from there) before any
+    // plan: what the last start's first frame drew, while the game is still being built.
+    // A plan that asks for one takes it; those no plan asks for are dropped unless begun.
+    void recall(const std::vector<RasterKey>& keys);
+    // The rasters taken so far, in the order planned: what to recall at the next start.
+    std::vector<RasterKey> takenRasters() const;
 
     // A piece of art as plans see it: read once, for every plan.
     struct PlannedArt {
@@ -91,8 +97,9 @@ private:
         State state = State::Queued;
         SDL_Surface* raster = nullptr;
         bool fromDisk = false;
-        bool drew = false;    // the raster came out
-        bool isText = false;  // a text rather than a raster
+        bool drew = false;      // the raster came out
+        bool recalled = false;  // asked for by recall(), not yet by a plan
+        bool isText = false;    // a text rather than a raster
         TextKey text = {};
         TextSurfaces textPixels = {};
         bool matches(const Job& o) const {

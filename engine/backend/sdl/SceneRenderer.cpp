@@ -35,6 +35,45 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// Whether `a` (empty included) lies within `outer`.
+bool within(const SDL_Rect& a, const SDL_Rect& outer) {
+    if (a.w <= 0 || a.h <= 0) return true;
+    return a.x >= outer.x && a.y >= outer.y && a.x + a.w <= outer.x + outer.w && a.y + a.h <= outer.y + outer.h;
+}
+
+SDL_Rect clipped(const SDL_Rect& a, const SDL_Rect& clip) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &clip, &out)) return SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
+// The few largest opaque rectangles drawn after the item being looked at: a screen laid
+// over another covers it with one or two.
+class Covers {
+public:
+    void add(const SDL_Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (n_ < kMost) {
+            rects_[n_++] = r;
+            return;
+        }
+        SDL_Rect* smallest = std::min_element(rects_, rects_ + n_, [](const SDL_Rect& a, const SDL_Rect& b) {
+            return (long long)a.w * a.h < (long long)b.w * b.h;
+        });
+        if ((long long)smallest->w * smallest->h < (long long)r.w * r.h) *smallest = r;
+    }
+    bool hide(const SDL_Rect& r) const {
+        for (int i = 0; i < n_; ++i)
+            if (within(r, rects_[i])) return true;
+        return false;
+    }
+
+private:
+    static constexpr int kMost = 4;
+    SDL_Rect rects_[kMost];
+    int n_ = 0;
+};
 bool sameRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 }  // namespace
@@ -48,7 +87,81 @@ bool SceneRenderer::Item::operator==(const Item& o) const {
            std::memcmp(index, o.index, sizeof(int) * size_t(indices)) == 0;
 }
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), sprites_(renderer), texts_(renderer) {}
+bool SceneRenderer::Item::opaque() const {
+    return blend == SDL_BLENDMODE_NONE && color.a == 255 && (kind == Kind::Fill || kind == Kind::Copy);
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), sprites_(renderer), texts_(renderer) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (Stretched& s : stretched_) SDL_DestroyTexture(s.copy);
+}
+
+void SceneRenderer::dropStretched(size_t i) {
+    SDL_DestroyTexture(stretched_[i].copy);
+    stretchedBytes_ -= size_t(stretched_[i].w) * size_t(stretched_[i].h) * 4;
+    stretched_[i] = stretched_.back();
+    stretched_.pop_back();
+}
+
+void SceneRenderer::forgetStretched(const std::vector<SDL_Texture*>& gone) {
+    for (SDL_Texture* t : gone)
+        for (size_t i = stretched_.size(); i-- > 0;)
+            if (stretched_[i].from == t) dropStretched(i);
+}
+
+SDL_Texture* SceneRenderer::stretchedCopy(const Item& it) {
+    if (!software_ || !keepStretched_ || it.kind != Item::Kind::Copy || it.blend != SDL_BLENDMODE_BLEND || !it.texture)
+        return nullptr;
+    const SDL_Rect d{int(it.dst.x), int(it.dst.y), int(it.dst.w), int(it.dst.h)};
+    if (float(d.x) != it.dst.x || float(d.y) != it.dst.y || float(d.w) != it.dst.w || float(d.h) != it.dst.h) return nullptr;
+    if (d.w <= 0 || d.h <= 0 || (d.w == it.src.w && d.h == it.src.h)) return nullptr;
+    // Cut by the clip, a stretch samples only the part it draws: left to SDL.
+    if (!within(d, clip_)) return nullptr;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(it.texture, &mode) != 0 || mode != SDL_ScaleModeLinear) return nullptr;
+    for (Stretched& s : stretched_)
+        if (s.from == it.texture && s.w == d.w && s.h == d.h && sameRect(s.src, it.src)) {
+            s.lastUsed = frame_;
+            ++stretchedUsed_;
+            return s.copy;
+        }
+    Uint32 format = 0;
+    if (SDL_QueryTexture(it.texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4) return nullptr;
+    const size_t bytes = size_t(d.w) * size_t(d.h) * 4;
+    if (bytes > kMostStretchedBytes / 4) return nullptr;
+    while (!stretched_.empty() && stretchedBytes_ + bytes > kMostStretchedBytes) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < stretched_.size(); ++i)
+            if (stretched_[i].lastUsed < stretched_[oldest].lastUsed) oldest = i;
+        dropStretched(oldest);
+    }
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, d.w, d.h);
+    if (!copy) return nullptr;
+    // Stretched as the renderer stretches it on the way to blending: the texture's own
+    // pixels, untinted, at the drawn size.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, copy) != 0) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(it.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(it.texture, 255);
+    const bool drawn = SDL_RenderCopy(renderer_, it.texture, &it.src, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, &clip_);
+    if (!drawn) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    stretched_.push_back({it.texture, it.src, d.w, d.h, copy, frame_});
+    stretchedBytes_ += bytes;
+    return copy;
+}
 
 void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
     int w = 0, h = 0;
@@ -60,33 +173,46 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
 
     items_.clear();
     drawing_.draw(scene.root(), view_.canvasToPixel(), *this);
+    // A texture made while recording may have the address of one the caches let go of.
+    ++frame_;
+    forgetStretched(sprites_.takeDestroyed());
+    forgetStretched(texts_.takeDestroyed());
 
     // Whatever slides in from beyond the canvas stays out of the bands.
     SDL_Rect canvas{view_.pixelLeft(), view_.pixelTop(), view_.pixelWidth(), view_.pixelHeight()};
     SDL_Color bg = toSdl(background);
     SDL_Rect area{0, 0, 0, 0};
-    bool partial = keepUnchanged && haveLast_ && w == lastOutputW_ && h == lastOutputH_ && changedArea(&area);
+    // What a screen laid over another hides is not drawn.
+    findHidden(canvas);
+    bool partial = keepUnchanged && haveLast_ && w == lastOutputW_ && h == lastOutputH_ && changedArea(canvas, &area);
     if (partial) {
         SDL_Rect clip;
         redrawnPixels_ = 0;
+        redrawnArea_ = SDL_Rect{0, 0, 0, 0};
         if (SDL_IntersectRect(&area, &canvas, &clip)) {
+            clip_ = clip;
             SDL_RenderSetClipRect(renderer_, &clip);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
             SDL_RenderFillRect(renderer_, &clip);
             for (const Item& item : items_) replay(item);
             redrawnPixels_ = (long long)clip.w * clip.h;
+            redrawnArea_ = clip;
         }
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
         SDL_RenderClear(renderer_);
+        clip_ = canvas;
         SDL_RenderSetClipRect(renderer_, &canvas);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         for (const Item& item : items_) replay(item);
         redrawnPixels_ = (long long)w * h;
+        redrawnArea_ = SDL_Rect{0, 0, w, h};
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    for (size_t i = stretched_.size(); i-- > 0;)
+        if (stretched_[i].lastUsed + kStretchedFrames < frame_) dropStretched(i);
     std::swap(items_, lastItems_);
     haveLast_ = true;
     lastOutputW_ = w;
@@ -95,23 +221,43 @@ void SceneRenderer::draw(Scene& scene, bool keepUnchanged) {
     texts_.endFrame();
 }
 
-bool SceneRenderer::changedArea(SDL_Rect* area) const {
+void SceneRenderer::findHidden(const SDL_Rect& canvas) {
+    Covers covers;
+    for (size_t i = items_.size(); i-- > 0;) {
+        Item& it = items_[i];
+        it.hidden = covers.hide(clipped(it.bounds, canvas));
+        if (!it.hidden && it.opaque())
+            covers.add(clipped(SDL_Rect{int(it.dst.x), int(it.dst.y), int(it.dst.w), int(it.dst.h)}, canvas));
+    }
+}
+
+bool SceneRenderer::changedArea(const SDL_Rect& canvas, SDL_Rect* area) const {
     if (items_.size() != lastItems_.size()) return false;
     SDL_Rect changed{0, 0, 0, 0};
-    for (size_t i = 0; i < items_.size(); ++i) {
+    // A change wholly under opaque items that are drawn after it in both frames, the
+    // same in both, shows nowhere.
+    Covers unchanged;
+    for (size_t i = items_.size(); i-- > 0;) {
         // A texture made this frame may have the address of one freed earlier: an item
         // drawing it has changed, whatever its fields say.
-        const SDL_Texture* t = items_[i].texture;
+        const Item& it = items_[i];
+        const SDL_Texture* t = it.texture;
         bool made = t && (sprites_.madeThisFrame(t) || texts_.madeThisFrame(t));
-        if (!made && items_[i] == lastItems_[i]) continue;
-        changed = unite(changed, items_[i].bounds);
-        changed = unite(changed, lastItems_[i].bounds);
+        if (!made && it == lastItems_[i]) {
+            if (it.opaque()) unchanged.add(clipped(SDL_Rect{int(it.dst.x), int(it.dst.y), int(it.dst.w), int(it.dst.h)}, canvas));
+            continue;
+        }
+        SDL_Rect now = clipped(it.bounds, canvas), before = clipped(lastItems_[i].bounds, canvas);
+        if (unchanged.hide(now) && unchanged.hide(before)) continue;
+        changed = unite(changed, now);
+        changed = unite(changed, before);
     }
     // A stretched or turned texture samples its pixels from where its whole rectangle
     // lies, and a blit cut by the clip may sample differently: such items are drawn whole.
     for (bool grew = changed.w > 0; grew;) {
         grew = false;
         for (const Item& it : items_) {
+            if (it.hidden) continue;
             bool exact = it.kind == Item::Kind::Fill ||
                          (it.kind == Item::Kind::Copy && it.src.w == int(it.dst.w) && it.src.h == int(it.dst.h));
             if (exact || !SDL_HasIntersection(&changed, &it.bounds)) continue;
@@ -127,18 +273,26 @@ bool SceneRenderer::changedArea(SDL_Rect* area) const {
 }
 
 void SceneRenderer::replay(const Item& it) {
+    if (it.hidden) return;
     switch (it.kind) {
         case Item::Kind::Fill:
             SDL_SetRenderDrawBlendMode(renderer_, it.blend);
             SDL_SetRenderDrawColor(renderer_, it.color.r, it.color.g, it.color.b, it.color.a);
             SDL_RenderFillRectF(renderer_, &it.dst);
             break;
-        case Item::Kind::Copy:
-            SDL_SetTextureBlendMode(it.texture, it.blend);
-            SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
-            SDL_SetTextureAlphaMod(it.texture, it.color.a);
-            SDL_RenderCopyF(renderer_, it.texture, &it.src, &it.dst);
+        case Item::Kind::Copy: {
+            SDL_Texture* texture = it.texture;
+            SDL_Rect src = it.src;
+            if (SDL_Texture* copy = stretchedCopy(it)) {
+                texture = copy;
+                src = SDL_Rect{0, 0, int(it.dst.w), int(it.dst.h)};
+            }
+            SDL_SetTextureBlendMode(texture, it.blend);
+            SDL_SetTextureColorMod(texture, it.color.r, it.color.g, it.color.b);
+            SDL_SetTextureAlphaMod(texture, it.color.a);
+            SDL_RenderCopyF(renderer_, texture, &src, &it.dst);
             break;
+        }
         case Item::Kind::CopyEx:
             SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);

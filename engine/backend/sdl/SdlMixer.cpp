@@ -1,57 +1,37 @@
 #include "engine/backend/sdl/SdlMixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/base/SharedLibrary.h"
 
 namespace engine::sdl {
 
 namespace {
 
-// SDL_mixer is opened with the device rather than linked: it and the decoders it pulls
-// in are a large share of the libraries loaded before the first frame.
-struct MixLibrary {
-    int (*openAudio)(int, Uint16, int, int) = nullptr;
-    void (*closeAudio)() = nullptr;
-    int (*init)(int) = nullptr;
-    void (*quit)() = nullptr;
-    int (*allocateChannels)(int) = nullptr;
-    Mix_Chunk* (*loadWav)(SDL_RWops*, int) = nullptr;
-    void (*freeChunk)(Mix_Chunk*) = nullptr;
-    int (*playChannel)(int, Mix_Chunk*, int, int) = nullptr;
-    int (*haltChannel)(int) = nullptr;
-    int (*volume)(int, int) = nullptr;
-    int (*playing)(int) = nullptr;
-    std::string problem;  // why it cannot be used, when it cannot
-};
-
-const MixLibrary& mix() {
-    static const MixLibrary loaded = [] {
-        MixLibrary m;
-        void* lib = openLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, "SDL_mixer", &m.problem);
-        if (!lib) return m;
-        bool all = bindFunction(lib, "Mix_OpenAudio", m.openAudio) && bindFunction(lib, "Mix_CloseAudio", m.closeAudio) &&
-                   bindFunction(lib, "Mix_Init", m.init) && bindFunction(lib, "Mix_Quit", m.quit) &&
-                   bindFunction(lib, "Mix_AllocateChannels", m.allocateChannels) &&
-                   bindFunction(lib, "Mix_LoadWAV_RW", m.loadWav) && bindFunction(lib, "Mix_FreeChunk", m.freeChunk) &&
-                   bindFunction(lib, "Mix_PlayChannelTimed", m.playChannel) &&
-                   bindFunction(lib, "Mix_HaltChannel", m.haltChannel) && bindFunction(lib, "Mix_Volume", m.volume) &&
-                   bindFunction(lib, "Mix_Playing", m.playing);
-        if (!all) m.problem = "the SDL_mixer found lacks functions the game needs";
-        return m;
-    }();
-    return loaded;
-}
-
 int level(float volume, bool muted) {
     // Muting keeps the set volume for when the sound comes back.
-    return muted ? 0 : int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return muted ? 0 : int(std::lround(std::clamp(volume, 0.0f, 1.0f) * SdlMixer::kMaxLevel));
 }
+
+// Holds the audio thread off while the voices change.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
+        if (device_) SDL_LockAudioDevice(device_);
+    }
+    ~DeviceLock() {
+        if (device_) SDL_UnlockAudioDevice(device_);
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
 
 }  // namespace
 
@@ -63,43 +43,69 @@ std::shared_ptr<SdlMixer> SdlMixer::open() {
 }
 
 bool SdlMixer::openDevice() {
-    if (tried_) return device_;
+    if (tried_) return device_ != 0;
     tried_ = true;
-    bool up = false;
-    if (!mix().problem.empty()) {
-        logInfo("no sound device (" + mix().problem + "): playing without sound");
-    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logInfo(std::string("no sound device (") + SDL_GetError() + "): playing without sound");
-    } else if (mix().openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        for (Channel& ch : channels_) ch.clip.clear();  // nothing kept will ever sound
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &SdlMixer::fill;
+    want.userdata = this;
+    // Exactly this format: SDL converts to whatever the sound card takes.
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
         logInfo(std::string("no sound device (") + SDL_GetError() + "): playing without sound");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-        up = true;
-    }
-    if (!up) {
-        // Nothing kept will ever sound.
         for (Channel& ch : channels_) ch.clip.clear();
         return false;
     }
-    device_ = true;
-    mix().init(MIX_INIT_OGG);  // recorded clips; the synthesised WAVs need nothing
-    mix().allocateChannels(std::max(16, int(channels_.size())));
+    sum_.assign(have.samples, 0);
+    voices_.assign(channels_.size(), Voice{});
+    device_ = device;
     for (size_t i = 0; i < channels_.size(); ++i) {
         if (!channels_[i].open) continue;
         apply(int(i));
         if (!channels_[i].clip.empty()) start(int(i), channels_[i].loop);
     }
+    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 SdlMixer::~SdlMixer() {
     if (!device_) return;
-    mix().haltChannel(-1);
-    for (auto& [name, c] : chunks_)
-        if (c) mix().freeChunk(c);
-    mix().closeAudio();
-    mix().quit();
+    SDL_CloseAudioDevice(device_);  // the audio thread has ended when it returns
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlMixer::fill(void* self, Uint8* stream, int bytes) {
+    auto* m = static_cast<SdlMixer*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const size_t n = std::min(size_t(bytes) / sizeof(int16_t), m->sum_.size());
+    std::fill(m->sum_.begin(), m->sum_.begin() + long(n), 0);
+    for (Voice& v : m->voices_) {
+        if (!v.sound) continue;
+        const Samples& s = *v.sound;
+        for (size_t i = 0; i < n && v.sound;) {
+            const size_t run = std::min(n - i, s.size() - v.at);
+            if (v.level > 0)
+                for (size_t k = 0; k < run; ++k) m->sum_[i + k] += int32_t(s[v.at + k]) * v.level / kMaxLevel;
+            i += run;
+            v.at += run;
+            if (v.at >= s.size()) {
+                v.at = 0;
+                if (!v.loop) v.sound = nullptr;
+            }
+        }
+    }
+    for (size_t i = 0; i < n; ++i) out[i] = int16_t(std::clamp(m->sum_[i], -32768, 32767));
+    if (size_t(bytes) > n * sizeof(int16_t)) std::memset(stream + n * sizeof(int16_t), 0, size_t(bytes) - n * sizeof(int16_t));
 }
 
 bool SdlMixer::valid(int channel) const { return channel >= 0 && size_t(channel) < channels_.size() && channels_[channel].open; }
@@ -113,8 +119,8 @@ int SdlMixer::openChannel() {
         id = int(channels_.size());
         channels_.emplace_back();
         if (device_) {
-            int have = mix().allocateChannels(-1);
-            if (id >= have) mix().allocateChannels(std::max(have * 2, id + 1));
+            DeviceLock lock(device_);
+            voices_.emplace_back();
         }
     }
     channels_[id] = Channel{};
@@ -125,29 +131,82 @@ int SdlMixer::openChannel() {
 
 void SdlMixer::closeChannel(int channel) {
     if (!valid(channel)) return;
-    if (device_) mix().haltChannel(channel);
+    if (device_) {
+        DeviceLock lock(device_);
+        voices_[channel] = Voice{};
+    }
     channels_[channel] = Channel{};
     free_.push_back(channel);
 }
 
-Mix_Chunk* SdlMixer::chunk(const std::string& name) {
-    auto it = chunks_.find(name);
-    if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = nullptr;
+size_t SdlMixer::loadedSamples(const std::string& clip) const {
+    auto it = sounds_.find(clip);
+    return it != sounds_.end() && it->second ? it->second->size() : 0;
+}
+
+const SdlMixer::Samples* SdlMixer::sound(const std::string& name) {
+    auto it = sounds_.find(name);
+    if (it != sounds_.end()) return it->second.get();
+    std::unique_ptr<Samples> samples;
     std::string file = audioClipPath(name);
-    if (file.empty()) logWarning("sound clip \"" + name + "\": no file in content/audio");
-    else if (!(c = mix().loadWav(SDL_RWFromFile(file.c_str(), "rb"), 1)))
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (file.empty()) {
+        logWarning("sound clip \"" + name + "\": no file in content/audio");
+    } else if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
         logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
+    } else {
+        SDL_AudioCVT cvt{};
+        const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate);
+        // A clip is held whole in memory: one that would come out longer than this, or
+        // need more than this on the way, is refused rather than taking the memory.
+        const double frames = double(length) / (double(SDL_AUDIO_BITSIZE(spec.format) / 8) * std::max<int>(spec.channels, 1));
+        const double seconds = spec.freq > 0 ? frames / spec.freq : 0;
+        const double workBytes = double(length) * std::max(cvt.len_mult, 1);
+        if (built < 0) {
+            logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
+        } else if (length < sizeof(int16_t) || !data) {
+            logWarning("sound clip \"" + name + "\": " + file + ": no sound in it");
+        } else if (seconds > kLongestClipSeconds || workBytes > double(kMostConversionBytes)) {
+            logWarning("sound clip \"" + name + "\": " + file + ": longer than " + std::to_string(kLongestClipSeconds / 60) +
+                       " minutes; not played");
+        } else if (built == 0) {
+            samples = std::make_unique<Samples>(length / sizeof(int16_t));
+            std::memcpy(samples->data(), data, samples->size() * sizeof(int16_t));
+        } else {
+            // Converted in a buffer of its own, as large as the conversion needs on the way.
+            std::vector<Uint8> work(size_t(length) * size_t(cvt.len_mult));
+            std::memcpy(work.data(), data, length);
+            cvt.buf = work.data();
+            cvt.len = int(length);
+            if (SDL_ConvertAudio(&cvt) == 0) {
+                samples = std::make_unique<Samples>(size_t(cvt.len_cvt) / sizeof(int16_t));
+                std::memcpy(samples->data(), work.data(), samples->size() * sizeof(int16_t));
+            } else {
+                logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
+            }
+        }
+        if (data) SDL_FreeWAV(data);
+        if (samples && samples->empty()) {
+            logWarning("sound clip \"" + name + "\": " + file + ": no sound in it");
+            samples.reset();
+        }
+    }
     // A clip that cannot load is remembered too, so it is reported once.
-    chunks_[name] = c;
-    return c;
+    const Samples* loaded = samples.get();
+    sounds_[name] = std::move(samples);
+    return loaded;
 }
 
 void SdlMixer::play(int channel, const AudioClip& clip, bool loop) {
     if (!valid(channel)) return;
-    if (device_) mix().haltChannel(channel);
     Channel& ch = channels_[channel];
     ch.clip.clear();
+    if (device_) {
+        DeviceLock lock(device_);
+        voices_[channel].sound = nullptr;
+    }
     if (clip.empty() || (tried_ && !device_)) return;
     ch.clip = clip.name;
     ch.loop = loop;
@@ -156,18 +215,31 @@ void SdlMixer::play(int channel, const AudioClip& clip, bool loop) {
 
 void SdlMixer::start(int channel, bool loop) {
     Channel& ch = channels_[channel];
-    Mix_Chunk* c = chunk(ch.clip);
-    if (!c || mix().playChannel(channel, c, loop ? -1 : 0, -1) != channel) ch.clip.clear();
+    const Samples* s = sound(ch.clip);
+    if (!s) {
+        ch.clip.clear();
+        return;
+    }
+    DeviceLock lock(device_);
+    Voice& v = voices_[channel];
+    v.sound = s;
+    v.at = 0;
+    v.loop = loop;
 }
 
 void SdlMixer::stop(int channel) {
     if (!valid(channel)) return;
-    if (device_) mix().haltChannel(channel);
+    if (device_) {
+        DeviceLock lock(device_);
+        voices_[channel].sound = nullptr;
+    }
     channels_[channel].clip.clear();
 }
 
 void SdlMixer::apply(int channel) {
-    if (device_) mix().volume(channel, level(channels_[channel].volume, channels_[channel].muted));
+    if (!device_) return;
+    DeviceLock lock(device_);
+    voices_[channel].level = level(channels_[channel].volume, channels_[channel].muted);
 }
 
 void SdlMixer::setVolume(int channel, float volume) {
@@ -184,12 +256,14 @@ void SdlMixer::setMuted(int channel, bool muted) {
 
 bool SdlMixer::isPlaying(int channel) const {
     if (!valid(channel)) return false;
-    return device_ ? mix().playing(channel) != 0 : !channels_[channel].clip.empty();
+    if (!device_) return !channels_[channel].clip.empty();
+    DeviceLock lock(device_);
+    return voices_[channel].sound != nullptr;
 }
 
 int SdlMixer::deviceVolume(int channel) const {
     if (!valid(channel)) return 0;
-    return device_ ? mix().volume(channel, -1) : level(channels_[channel].volume, channels_[channel].muted);
+    return level(channels_[channel].volume, channels_[channel].muted);
 }
 
 std::string SdlMixer::playingClip(int channel) const { return isPlaying(channel) ? channels_[channel].clip : std::string(); }

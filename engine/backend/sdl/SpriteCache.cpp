@@ -24,7 +24,9 @@ namespace {
 // Leaves the surface to the caller.
 SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
     if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_Surface* ordered = inDrawingOrder(s);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, ordered ? ordered : s);
+    if (ordered && ordered != s) SDL_FreeSurface(ordered);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -104,12 +106,21 @@ bool pngSize(const std::filesystem::path& file, int* w, int* h) {
 
 }  // namespace
 
+SDL_Surface* inDrawingOrder(SDL_Surface* s) {
+    if (!s || s->format->format == kArtFormat || s->format->BytesPerPixel != 4 || s->format->Amask == 0) return s;
+    return SDL_ConvertSurfaceFormat(s, kArtFormat, 0);
+}
+
 // SDL_image's SVG loaders leave the source open.
 SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return nullptr;
     SDL_Surface* s = w > 0 || h > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
     SDL_RWclose(rw);
+    if (SDL_Surface* ordered = inDrawingOrder(s); ordered != s) {
+        SDL_FreeSurface(s);
+        s = ordered;
+    }
     return s;
 }
 
@@ -168,7 +179,10 @@ SpriteCache::~SpriteCache() { clear(); }
 
 void SpriteCache::clear() {
     for (auto& [name, art] : arts_)
-        for (auto& r : art.rasters) SDL_DestroyTexture(r.texture);
+        for (auto& r : art.rasters) {
+            destroyed_.push_back(r.texture);
+            SDL_DestroyTexture(r.texture);
+        }
     arts_.clear();
     opaque_.clear();
 }
@@ -356,6 +370,7 @@ void SpriteCache::endFrame() {
             for (size_t i = 0; i < rs.size();) {
                 if (rs[i].lastUsed + kEvictAfterFrames < frame_) {
                     opaque_.erase(rs[i].texture);
+                    destroyed_.push_back(rs[i].texture);
                     SDL_DestroyTexture(rs[i].texture);
                     rs[i] = rs.back();
                     rs.pop_back();

@@ -4,6 +4,8 @@
 // While a size keeps changing (a tween), the nearest raster we already have stands in
 // (a fresh one is made at most every kAnimatingFrames), and the exact one is made once
 // the size holds for a second frame.
+#include <SDL_pixels.h>
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -31,6 +33,13 @@ bool svgViewBoxSize(const std::string& text, int* w, int* h);
 // A side an SVG may declare; art declaring more (or no readable size) is not drawn, as
 // only a declared size lets the game cap the raster before making it.
 inline constexpr double kMostDeclaredSide = 1e9;
+// The channel order art is kept in: that of the window's pixels (X11's and Wayland's
+// 32-bit visuals), so that the software renderer copies and blends it with its fast
+// paths instead of reordering every pixel as it draws.
+inline constexpr uint32_t kArtFormat = SDL_PIXELFORMAT_ARGB8888;
+// `s` when it is in kArtFormat (or has no alpha, or other than four bytes a pixel);
+// otherwise a copy in kArtFormat (null when there is no memory for it), which the caller frees.
+SDL_Surface* inDrawingOrder(SDL_Surface* s);
 // The SVG rasterised to fit w×h (0×0: at its own size, which only callers that know the
 // declared size may ask), for the caller to free; null when it cannot be. Safe on any thread.
 SDL_Surface* rasteriseSvg(const std::string& bytes, int w, int h);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/backend/sdl/RasterPrefetch.h"
@@ -15,10 +16,41 @@ TextCache::~TextCache() {
     for (auto& [k, e] : entries_) release(e);
 }
 
+void TextCache::release(TextImage& image) {
+    for (SDL_Texture* t : {image.fill, image.outline})
+        if (t) {
+            destroyed_.push_back(t);
+            SDL_DestroyTexture(t);
+        }
+    image = {};
+}
+
 void TextCache::release(Entry& e) {
-    if (e.image.fill) SDL_DestroyTexture(e.image.fill);
-    if (e.image.outline) SDL_DestroyTexture(e.image.outline);
+    release(e.image);
+    for (Made& m : e.kept) release(m.image);
+    e.kept.clear();
+}
+
+bool TextCache::swapForKept(Entry& e, int oldPixelSize, int oldWrap, int oldOutline, int oldMaxHeight) {
+    auto same = [&](const Made& m) {
+        return m.pixelSize == e.pixelSize && m.wrapWidth == e.wrapWidth && m.outlinePx == e.outlinePx &&
+               m.maxHeight == e.maxHeight;
+    };
+    auto found = std::find_if(e.kept.begin(), e.kept.end(), same);
+    Made old{oldPixelSize, oldWrap, oldOutline, oldMaxHeight, e.image, frame_};
     e.image = {};
+    if (found != e.kept.end()) {
+        e.image = found->image;
+        e.kept.erase(found);
+    }
+    if (old.image.fill) {
+        if (e.kept.size() >= kKeptSizes) {
+            release(e.kept.front().image);
+            e.kept.erase(e.kept.begin());
+        }
+        e.kept.push_back(old);
+    }
+    return e.image.fill != nullptr;
 }
 
 SDL_Texture* TextCache::texture(SDL_Surface* s, int* w, int* h) {
@@ -36,7 +68,7 @@ SDL_Texture* TextCache::texture(SDL_Surface* s, int* w, int* h) {
 }
 
 void TextCache::render(Entry& e) {
-    release(e);
+    release(e.image);
     ++renders_;
     const TextKey key{e.text, e.pixelSize, e.wrapWidth, e.outlinePx, e.align, e.bold, e.maxHeight};
     TextSurfaces pixels;
@@ -75,6 +107,7 @@ const TextImage* TextCache::image(const Text& text, int pixelSize, int wrapWidth
         }
     }
     if (render) {
+        const int oldPixelSize = e.pixelSize, oldWrap = e.wrapWidth, oldOutline = e.outlinePx, oldMaxHeight = e.maxHeight;
         e.text = text.text;
         e.pixelSize = pixelSize;
         e.wrapWidth = wrapWidth;
@@ -84,8 +117,10 @@ const TextImage* TextCache::image(const Text& text, int pixelSize, int wrapWidth
         e.align = align;
         e.pendingSize = 0;
         e.empty = text.text.empty();
-        if (e.empty) release(e);
-        else this->render(e);
+        if (e.empty || !sameWords) release(e);
+        // The same words at another size are made already if the text rested there before.
+        const bool kept = !e.empty && sameWords && swapForKept(e, oldPixelSize, oldWrap, oldOutline, oldMaxHeight);
+        if (!e.empty && !kept) this->render(e);
     }
     e.lastUsed = frame_;
     return e.empty || !e.image.fill ? nullptr : &e.image;

@@ -3,7 +3,9 @@
 // (text, pixel size, weight, wrap width, alignment, outline). Glyphs are rendered white
 // and tinted when drawn, so a colour or fade change costs nothing. A text whose drawn
 // size keeps changing (a popup scaling in) is stretched from its last texture and made
-// again once the size holds, or once it is more than twice off.
+// again once the size holds, or once it is more than twice off. The last few sizes a
+// text was made at are kept while its words stay the same, so a text pulsing in a loop
+// is made once at each size it rests on, not every time it comes back to one.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,9 +59,17 @@ public:
     size_t fontCount() const { return fonts_.fontCount(); }
 
     static constexpr uint64_t kEvictAfterFrames = 300;
+    // Sizes of a text kept beside the one it is drawn at.
+    static constexpr size_t kKeptSizes = 16;
     static constexpr size_t kMaxFonts = TextFonts::kMaxFonts;
 
 private:
+    // A text as made at one size.
+    struct Made {
+        int pixelSize = 0, wrapWidth = 0, outlinePx = 0, maxHeight = 0;
+        TextImage image;
+        uint64_t lastUsed = 0;
+    };
     struct Entry {
         std::weak_ptr<const Component> owner;
         std::string text;
@@ -70,12 +80,16 @@ private:
         uint64_t lastUsed = 0;
         int pendingSize = 0;  // a new size asked for while the old texture stands in
         uint64_t pendingSeen = 0;
+        std::vector<Made> kept;  // the same words at other sizes, the latest last
     };
 
     void render(Entry& e);
     // A texture of `s` (freed here), its size in *w, *h; null for a null surface.
     SDL_Texture* texture(SDL_Surface* s, int* w, int* h);
-    static void release(Entry& e);
+    void release(Entry& e);
+    void release(TextImage& image);
+    // Sets the image aside at its size and takes the one kept at e's size, if any.
+    bool swapForKept(Entry& e, int oldPixelSize, int oldWrap, int oldOutline, int oldMaxHeight);
 
     SDL_Renderer* renderer_;
     RasterPrefetch* prefetch_ = nullptr;

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "DeviceTestSupport.h"
 #include "engine/base/Log.h"
@@ -64,6 +70,19 @@ struct FetchCase {
     const char* textOrError;  // the body when ok, a fragment of the reason otherwise
 };
 
+// Fetches c.path from the server (at most 100 bytes) and checks the answer.
+void expectAnswer(const LoopbackHttpServer& server, const FetchCase& c) {
+    auto result = fetchAndWait(server.url(c.path), quick(2.0, 100));
+    ASSERT_TRUE(result.has_value()) << c.path;
+    EXPECT_EQ(result->ok, c.ok) << c.path << ": " << result->error;
+    if (c.ok) {
+        EXPECT_EQ(result->text, c.textOrError) << c.path;
+    } else {
+        EXPECT_NE(result->error.find(c.textOrError), std::string::npos) << c.path << ": " << result->error;
+        EXPECT_TRUE(result->text.empty()) << c.path;
+    }
+}
+
 TEST(PageFetcher, AnswersAndFailuresFromAServer) {
     const std::string big(200, 'x');
     LoopbackHttpServer server({
@@ -85,17 +104,7 @@ TEST(PageFetcher, AnswersAndFailuresFromAServer) {
         {"/to-file", false, "not http or https"},
         {"/big", false, "larger than 100 bytes"},
     };
-    for (const auto& c : cases) {
-        auto result = fetchAndWait(server.url(c.path), quick(2.0, 100));
-        ASSERT_TRUE(result.has_value()) << c.path;
-        EXPECT_EQ(result->ok, c.ok) << c.path << ": " << result->error;
-        if (c.ok) {
-            EXPECT_EQ(result->text, c.textOrError) << c.path;
-        } else {
-            EXPECT_NE(result->error.find(c.textOrError), std::string::npos) << c.path << ": " << result->error;
-            EXPECT_TRUE(result->text.empty()) << c.path;
-        }
-    }
+    for (const auto& c : cases) expectAnswer(server, c);
 }
 
 TEST(PageFetcher, AServerThatNeverAnswersTimesOut) {
@@ -199,6 +208,22 @@ TEST(PageFetcher, ARequestWaitsForAStartingWindowsFirstFrame) {
 
 namespace {
 
+// The command lines of this process's page fetcher helpers, their arguments joined by spaces.
+std::vector<std::string> helperCommandLines() {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        long parent = 0;
+        if (!(stat >> pid >> name >> state >> parent) || parent != long(getpid())) continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find(engine::PageFetcher::kHelperArgument) != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
 bool curlLoaded() {
     for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
         if (void* lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD)) {
@@ -224,4 +249,87 @@ TEST(PageFetcher, OpensLibcurlOnlyForItsFirstRequest) {
     ASSERT_TRUE(page.has_value());
     EXPECT_TRUE(page->ok) << page->error;
     EXPECT_TRUE(curlLoaded());
+}
+
+// The window fetches in a copy of the game's program started for the request: the same
+// answers and failures, libcurl never loaded in the asking process, and a request given up
+// (timed out, or its fetcher destroyed) ends the helper.
+TEST(PageFetcher, AHelperProcessAnswersAsThisOneWouldAndLoadsNothingHere) {
+    const std::string program = std::string(TR_BINARY_DIR) + "/teller-rush";
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+    const bool loadedBefore = curlLoaded();
+    struct InThisProcessAfter {
+        ~InThisProcessAfter() { engine::PageFetcher::fetchInHelper(""); }
+    } after;
+    engine::PageFetcher::fetchInHelper(program);
+    LoopbackHttpServer server({
+        {"/plain", {200, "short text", {}}},
+        {"/moved", {302, "", {"Location: /plain"}}},
+        {"/big", {200, std::string(200, 'x'), {}}},
+    });
+    for (const FetchCase& c : {FetchCase{"/plain", true, "short text"}, FetchCase{"/moved", true, "short text"},
+                               FetchCase{"/missing", false, "404"}, FetchCase{"/big", false, "larger than 100 bytes"}})
+        expectAnswer(server, c);
+
+    LoopbackHttpServer silent({}, /*silent=*/true);
+    auto late = fetchAndWait(silent.url("/consent.txt"), quick(0.3));
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(late->error, "timed out");
+    engine::MainThreadQueue queue;
+    bool called = false;
+    auto started = std::chrono::steady_clock::now();
+    {
+        engine::PageFetcher fetcher(queue, quick(30.0));
+        fetcher.fetch(silent.url("/slow"), [&](const engine::PageResult&) { called = true; });
+        ASSERT_TRUE(waitUntil([&] { return silent.requests() == 2; }));
+        // Every user of the machine can read a command line: the address is not on it.
+        const std::vector<std::string> helpers = helperCommandLines();
+        ASSERT_EQ(helpers.size(), 1u);
+        EXPECT_EQ(helpers[0].find("/slow"), std::string::npos) << helpers[0];
+        EXPECT_EQ(helpers[0].find("127.0.0.1"), std::string::npos) << helpers[0];
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    queue.drain();
+    EXPECT_FALSE(called);
+    if (!loadedBefore) {
+        EXPECT_FALSE(curlLoaded()) << "libcurl was loaded in the asking process";
+    }
+    // A helper that cannot be started (the program replaced by an update): fetched here.
+    engine::PageFetcher::fetchInHelper(std::string(TR_BINARY_DIR) + "/no-such-program");
+    expectAnswer(server, {"/plain", true, "short text"});
+}
+
+namespace {
+
+// A pipe's reading end holding `text` and closed after it, as the helper's input.
+int inputOf(const std::string& text) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    EXPECT_EQ(write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+    close(fds[1]);
+    return fds[0];
+}
+
+}  // namespace
+
+// The helper is a program anyone may start: it checks the address and its arguments itself.
+TEST(PageFetcher, TheHelperRefusesWhatTheFetcherWouldRefuse) {
+    const char* args[] = {"x", engine::PageFetcher::kHelperArgument, "1000", "100", "3", "", ""};
+    const char* other[] = {"x", "--other", "1000", "100", "3", "", ""};
+    for (const std::string address : {"file:///etc/passwd", "", "http://127.0.0.1:9/\nfile:///etc/passwd"}) {
+        int input = inputOf(address);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(engine::PageFetcher::runHelper(7, const_cast<char**>(args), input), 0);
+        const std::string said = testing::internal::GetCapturedStdout();
+        close(input);
+        EXPECT_EQ(said.rfind("TRPAGE 0 0 ", 0), 0u) << said;
+        EXPECT_NE(said.find("refused to fetch"), std::string::npos) << said;
+    }
+    int input = inputOf("http://" + std::string(20000, 'h'));
+    EXPECT_EQ(engine::PageFetcher::runHelper(7, const_cast<char**>(args), input), 2) << "an address beyond any page's";
+    close(input);
+    input = inputOf("http://127.0.0.1:9/");
+    EXPECT_EQ(engine::PageFetcher::runHelper(7, const_cast<char**>(other), input), 2);
+    EXPECT_EQ(engine::PageFetcher::runHelper(3, const_cast<char**>(args), input), 2);
+    close(input);
 }

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -105,6 +107,59 @@ TEST_F(RasterPrefetchTest, DrawsWhatDrawingWithoutItDoes) {
         EXPECT_EQ(again.hits(), 5u);
     }
     EXPECT_EQ(log.count("no/such_art"), 1u + std::size(cases) + 2) << "missing art is reported once a canvas, as before";
+}
+
+// The rasters of the last start's first frame are loaded before the game is built: the
+// frame takes them from there and draws as without them; one that left the disk since is
+// made as ever.
+TEST_F(RasterPrefetchTest, RecalledRastersOfTheLastStartDrawTheSame) {
+    build();
+    engine::LogCapture log;
+    const Frame plain = drawOn(nullptr, nullptr);
+    storage_test::TempDir tmp;
+    std::vector<engine::sdl::RasterKey> first;
+    {
+        engine::sdl::RasterDiskCache disk(tmp.path());
+        engine::sdl::RasterPrefetch prefetch(&disk);
+        prefetch.plan(scene, 640, 360);
+        drawOn(&prefetch, &disk);
+        first = prefetch.takenRasters();
+        ASSERT_EQ(first.size(), 5u);
+        disk.rememberFirstFrame(first);
+        disk.startWriting();
+        disk.flush();
+    }
+    EXPECT_EQ(engine::sdl::RasterDiskCache(tmp.path()).firstFrame(), first);
+
+    struct Case {
+        const char* name;
+        bool plan;           // planned as well as recalled
+        bool oneFileGone;    // a raster left the disk since
+        size_t taken, hits;  // rasters the frame took from the prefetch; loads from disk
+    } cases[] = {
+        {"the same first screen", true, false, 5, 5},
+        {"a raster no longer on disk", true, true, 5, 4},
+        {"not planned yet: the frame takes what is still on disk", false, false, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.oneFileGone)
+            std::filesystem::remove(engine::sdl::RasterDiskCache(tmp.path()).fileFor(first[0].source, first[0].w, first[0].h));
+        engine::sdl::RasterDiskCache disk(tmp.path());
+        engine::sdl::RasterPrefetch prefetch(&disk);
+        prefetch.recall(disk.firstFrame());
+        if (c.plan) prefetch.plan(scene, 640, 360);
+        EXPECT_EQ(drawOn(&prefetch, &disk).pixels, plain.pixels);
+        EXPECT_EQ(prefetch.taken(), c.taken);
+        EXPECT_LE(disk.hits(), c.hits) << "each raster is loaded once at most";
+    }
+    EXPECT_EQ(log.count("no/such_art"), 2u + std::size(cases));
+
+    // A list the game did not write is not followed.
+    for (const char* forged : {"zz 1 1\n", "0123456789abcdef 99999 1\n", "0123456789abcdef 10\n"}) {
+        std::ofstream(tmp.path() / "first-frame.list") << forged;
+        EXPECT_TRUE(engine::sdl::RasterDiskCache(tmp.path()).firstFrame().empty()) << forged;
+    }
 }
 
 }  // namespace

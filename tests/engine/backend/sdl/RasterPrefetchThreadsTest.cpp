@@ -1,7 +1,8 @@
 // Rasters and texts made ahead on other threads while the caller takes them (also run
 // under the thread sanitizer), with one thread and with the most, while the caller uses
 // fonts of its own: each is what the rasteriser makes of its art at its size or of its
-// text, each is handed out once, and a later start gets the rasters from the disk cache.
+// text, each is handed out once, and a later start gets the rasters from the disk cache,
+// also when it asks for them before its plan.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -79,11 +80,15 @@ TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
     for (unsigned threads : {1u, engine::sdl::RasterPrefetch::kMaxThreads}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         storage_test::TempDir tmp;
-        for (int start : {1, 2}) {
-            SCOPED_TRACE(start == 1 ? "first start" : "second start, from disk");
+        std::vector<engine::sdl::RasterKey> lastFirstFrame;
+        for (int start : {1, 2, 3}) {
+            SCOPED_TRACE(start == 1   ? "first start"
+                         : start == 2 ? "second start, from disk"
+                                      : "third start, the second's rasters recalled before the plan");
             engine::sdl::RasterDiskCache disk(tmp.path());
             engine::sdl::RasterPrefetch prefetch(&disk, threads);
             EXPECT_EQ(prefetch.threads(), threads);
+            if (start == 3) prefetch.recall(lastFirstFrame);
             prefetch.plan(scene, int(canvas.x), int(canvas.y));
             prefetch.plan(scene, int(canvas.x), int(canvas.y));  // nothing new
             EXPECT_EQ(prefetch.planned(), arts.size());
@@ -95,7 +100,7 @@ TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
                 SDL_Surface* got = prefetch.take(a->digest, a->w, a->h, &fromDisk);
                 SDL_Surface* want = engine::sdl::rasteriseSvg(a->bytes, a->w, a->h);
                 ASSERT_TRUE(got && want);
-                EXPECT_EQ(fromDisk, start == 2);
+                EXPECT_EQ(fromDisk, start >= 2);
                 EXPECT_EQ(got->w, want->w);
                 EXPECT_EQ(got->h, want->h);
                 EXPECT_EQ(pixelsOf(got), pixelsOf(want));
@@ -109,6 +114,8 @@ TEST(RasterPrefetchThreads, HandsOutWhatTheRasteriserMakes) {
             EXPECT_EQ(prefetch.take(arts[0].digest, arts[0].w + 1, arts[0].h, &fromDisk), nullptr) << "a size not planned";
             EXPECT_EQ(prefetch.drawable(12345), std::nullopt) << "art not planned";
             EXPECT_EQ(prefetch.taken(), arts.size());
+            lastFirstFrame = prefetch.takenRasters();
+            EXPECT_EQ(lastFirstFrame.size(), arts.size());
             const auto keys = prefetch.textKeys();
             ASSERT_EQ(keys.size(), 2u);
             for (auto key = keys.rbegin(); key != keys.rend(); ++key) {

@@ -1,5 +1,8 @@
 // What the renderer draws, read back region by region from the software renderer.
 #include <SDL.h>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/backend/sdl/RenderTestSupport.h"
@@ -497,6 +500,54 @@ TEST_F(RenderTest, ScaledTextIsRenderedAtItsDrawnSizeOnceItRests) {
     EXPECT_EQ(texts.image(*t, 36, 540, 0, 0)->pixelSize, 36);
 }
 
+// A text pulsing in a loop (a button's attention animation) rests on the same few sizes
+// again and again: it is made once at each, and what it shows on coming back to a size
+// is what it showed there before. New words make it again at every size.
+TEST_F(RenderTest, APulsingTextIsMadeOnceAtEachSizeItRestsOn) {
+    useGameContent();
+    auto* button = object({0, 0}, {600, 200});
+    auto* t = object({0, 0}, {600, 200}, button)->addComponent<Text>();
+    t->text = "Play";
+    t->fontSize = 60;
+    t->outlineWidth = 3;
+    t->outlineColor = Color{0, 0, 0, 1};
+    auto& texts = canvas->renderer().texts();
+    const float scales[] = {1.0f, 1.1f, 1.2f};
+    // Each size held for two frames, as a slow pulse's whole pixel sizes are.
+    auto restAt = [&](float scale) {
+        button->rect().localScale = {scale, scale, 1};
+        draw();
+        draw();
+    };
+    std::vector<std::vector<sdl::Rgba>> firstSeen;
+    auto picture = [&] {
+        std::vector<sdl::Rgba> pixels;
+        for (int y = 200; y < 520; y += 2)
+            for (int x = 240; x < 1040; x += 2) pixels.push_back(canvas->pixel(x, y));
+        return pixels;
+    };
+    for (float scale : scales) {
+        restAt(scale);
+        firstSeen.push_back(picture());
+    }
+    const size_t made = texts.renders();
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < std::size(scales); ++i) {
+            restAt(scales[i]);
+            const auto now = picture();
+            ASSERT_EQ(now.size(), firstSeen[i].size());
+            EXPECT_EQ(std::memcmp(now.data(), firstSeen[i].data(), now.size() * sizeof(sdl::Rgba)), 0)
+                << "round " << round << ", scale " << scales[i];
+        }
+    EXPECT_EQ(texts.renders(), made) << "made again at a size it was made at before";
+
+    t->text = "Go";
+    for (float scale : scales) restAt(scale);
+    EXPECT_EQ(texts.renders(), made + std::size(scales)) << "new words at each size";
+    restAt(scales[0]);
+    EXPECT_EQ(texts.renders(), made + std::size(scales));
+}
+
 TEST_F(RenderTest, PngArtIsScaledToItsRect) {
     // 16×8 pixels, red then blue, kept 2:1 in a 400×100 rect: 200×100 in the middle.
     image({0, 0}, {400, 100}, "test/halves_wide", kWhite)->preserveAspect = true;
@@ -550,8 +601,32 @@ TEST_F(RenderTest, HeldButtonShrinksWithItsLabel) {
     EXPECT_TRUE(near(at(97, 45), 255, 0, 0));
 }
 
+// The pixels of two 1280x720 canvases that differ in colour.
+int differingPixels(const sdl::OffscreenCanvas& one, const sdl::OffscreenCanvas& other) {
+    int differing = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            sdl::Rgba a = one.pixel(x, y), b = other.pixel(x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+    return differing;
+}
+
+// The pixels of two 1280x720 canvases that differ in colour outside `area`.
+int differingPixelsOutside(const sdl::OffscreenCanvas& one, const sdl::OffscreenCanvas& other, const SDL_Rect& area) {
+    int differing = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            if (x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h) continue;
+            sdl::Rgba a = one.pixel(x, y), b = other.pixel(x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+    return differing;
+}
+
 // A frame drawn only where it changed (over the last frame's pixels) must be the frame a
-// whole redraw gives, for every kind of change.
+// whole redraw gives, for every kind of change; and the area it says it drew again holds
+// every change (the window shows only that part of a new frame).
 TEST_F(RenderTest, AFrameDrawnWhereItChangedMatchesAWholeRedraw) {
     useGameContent();
     for (const auto& change : drawn::changes()) {
@@ -561,23 +636,115 @@ TEST_F(RenderTest, AFrameDrawnWhereItChangedMatchesAWholeRedraw) {
         makeCanvas(1280, 720);
         std::string error;
         auto whole = sdl::OffscreenCanvas::create(1280, 720, &error);
-        ASSERT_TRUE(whole) << error;
+        auto before = sdl::OffscreenCanvas::create(1280, 720, &error);
+        ASSERT_TRUE(whole && before) << error;
         canvas->draw(s);
+        const SDL_Rect all = canvas->renderer().redrawnArea();
+        EXPECT_TRUE(all.x == 0 && all.y == 0 && all.w == 1280 && all.h == 720) << change.name << ": a whole frame";
         canvas->draw(s, true);
         EXPECT_EQ(canvas->renderer().redrawnPixels(), 0) << change.name << ": an unchanged frame draws nothing";
+        EXPECT_EQ(canvas->renderer().redrawnArea().w * canvas->renderer().redrawnArea().h, 0) << change.name;
+        before->draw(s);
         change.apply(f);
         canvas->draw(s, true);
         long long redrawn = canvas->renderer().redrawnPixels();
         EXPECT_GT(redrawn, 0) << change.name;
+        SDL_Rect shown = canvas->renderer().redrawnArea();
+        EXPECT_EQ((long long)shown.w * shown.h, redrawn) << change.name;
         // Art at a new size may stand in for a frame, as in a window, which then draws again.
-        for (int i = 0; i < 3 && canvas->renderer().usedStandIns(); ++i) canvas->draw(s, true);
+        for (int i = 0; i < 3 && canvas->renderer().usedStandIns(); ++i) {
+            canvas->draw(s, true);
+            SDL_Rect again = canvas->renderer().redrawnArea();
+            if (again.w > 0 && again.h > 0) SDL_UnionRect(&shown, &again, &shown);
+        }
         whole->draw(s);
-        int differing = 0;
-        for (int y = 0; y < 720; ++y)
-            for (int x = 0; x < 1280; ++x) {
-                sdl::Rgba a = canvas->pixel(x, y), b = whole->pixel(x, y);
-                if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
-            }
-        EXPECT_EQ(differing, 0) << change.name << " (" << redrawn << " pixels drawn again)";
+        EXPECT_EQ(differingPixels(*canvas, *whole), 0) << change.name << " (" << redrawn << " pixels drawn again)";
+        EXPECT_EQ(differingPixelsOutside(*before, *whole, shown), 0) << change.name << ": changed outside the area drawn again";
     }
+}
+
+// Art and text stretched to sizes they were drawn at before (a button pulsing in a loop)
+// are blended from copies kept at those sizes: every frame is the frame SDL's own stretch
+// gives, also once the art is replaced by other art (whose texture may take a freed one's
+// address) and once copies go for lack of room.
+TEST_F(RenderTest, StretchedCopiesDrawWhatStretchingDoes) {
+    useGameContent();
+    std::string error;
+    auto plain = sdl::OffscreenCanvas::create(1280, 720, &error);
+    ASSERT_TRUE(plain) << error;
+    plain->renderer().keepStretchedCopies(false);
+    image({0, 0}, {1280, 720}, "", Color{0.3f, 0.5f, 0.7f, 1});
+    auto* button = image({0, 0}, {300, 110}, "ui/button_blue", kWhite);
+    auto* label = object({0, 0}, {300, 110}, &button->object())->addComponent<Text>();
+    label->text = "Play";
+    label->fontSize = 50;
+    label->outlineWidth = 3;
+    label->outlineColor = Color{0, 0, 0, 1};
+    const float pulse[] = {1.0f, 1.02f, 1.04f, 1.06f, 1.04f, 1.02f};
+    int frame = 0;
+    auto both = [&](const char* when) {
+        canvas->draw(scene, true);
+        plain->draw(scene, true);
+        ASSERT_EQ(differingPixels(*canvas, *plain), 0) << when << ", frame " << frame;
+        ++frame;
+    };
+    for (int round = 0; round < 4; ++round)
+        for (float s : pulse) {
+            button->object().rect().localScale = {s, s, 1};
+            both("pulsing");
+        }
+    auto& r = canvas->renderer();
+    EXPECT_GT(r.stretchedCopiesUsed(), 0u) << "no stretched copy was drawn again";
+    EXPECT_LE(r.stretchedBytes(), sdl::SceneRenderer::kMostStretchedBytes);
+    button->sprite = "ui/button_green";
+    for (float s : pulse) {
+        button->object().rect().localScale = {s, s, 1};
+        both("after new art");
+    }
+    // Larger than the room kept for copies together: the oldest go, the frames stay right.
+    for (int i = 0; i < 40; ++i) {
+        button->object().rect().localScale = {1.0f + 0.05f * float(i % 20), 1.0f + 0.05f * float(i % 20), 1};
+        both("many sizes");
+        EXPECT_LE(r.stretchedBytes(), sdl::SceneRenderer::kMostStretchedBytes);
+    }
+}
+
+// A screen laid over another: what an opaque picture drawn later covers wholly is not
+// drawn, a change under it redraws nothing, and every frame still matches a whole redraw.
+TEST_F(RenderTest, WhatAnOpaqueScreenCoversIsNotDrawnNorRedrawn) {
+    useGameContent();
+    drawn::Fixture f(scene);
+    // Over the coin and the figure, drawn after the panel; a translucent band over its edge.
+    auto* cover = image({-250, 20}, {300, 300}, "", {0.1f, 0.1f, 0.1f, 1});
+    auto* band = image({-100, 20}, {100, 100}, "", {1, 1, 1, 0.5f});
+    auto compare = [&](const char* step) {
+        std::string error;
+        auto whole = sdl::OffscreenCanvas::create(1280, 720, &error);
+        ASSERT_TRUE(whole) << error;
+        whole->draw(scene);
+        EXPECT_EQ(differingPixels(*canvas, *whole), 0) << step;
+    };
+    canvas->draw(scene);
+    EXPECT_TRUE(near(at(-300, 100), 26, 26, 26)) << str(at(-300, 100));  // the cover, not the coin
+    canvas->draw(scene, true);
+    EXPECT_EQ(canvas->renderer().redrawnPixels(), 0);
+
+    // Under the cover the coin moves, turns and the figure flips: nothing shows it.
+    f.coin->rect().anchoredPosition.x += 3;
+    f.coin->rect().localEulerAngles.z = 20;
+    f.sprite->flipX = true;
+    canvas->draw(scene, true);
+    EXPECT_EQ(canvas->renderer().redrawnPixels(), 0);
+    compare("a change under the cover");
+
+    // The cover moves off the coin and turns translucent: what was under it shows again.
+    cover->object().rect().anchoredPosition.x += 150;
+    canvas->draw(scene, true);
+    for (int i = 0; i < 3 && canvas->renderer().usedStandIns(); ++i) canvas->draw(scene, true);
+    EXPECT_GT(canvas->renderer().redrawnPixels(), 0);
+    compare("the cover moved");
+    cover->color.a = 0.5f;
+    band->color = {0, 0, 0, 1};
+    canvas->draw(scene, true);
+    compare("the cover translucent, the band opaque");
 }

@@ -1,10 +1,14 @@
-// The SDL_mixer back end, on SDL's dummy audio device (no sound card needed).
+// The window's mixer, on SDL's dummy audio device (no sound card needed).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "engine/backend/sdl/SdlMixer.h"
 #include "engine/base/Log.h"
@@ -44,6 +48,47 @@ protected:
 
 const AudioClip kLong{"mainMenu"};
 const AudioClip kOther{"gameplayOne"};
+
+// A WAVE file's bytes: a format chunk as given and `data` as its sound.
+std::string waveFile(uint16_t formatTag, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data) {
+    std::string out;
+    auto u16 = [&](uint32_t v) { out += char(v & 0xff), out += char((v >> 8) & 0xff); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xffff), u16(v >> 16); };
+    const uint16_t block = uint16_t(channels * bits / 8);
+    out += "RIFF";
+    u32(uint32_t(36 + data.size()));
+    out += "WAVEfmt ";
+    u32(16);
+    u16(formatTag);
+    u16(channels);
+    u32(rate);
+    u32(rate * block);
+    u16(block);
+    u16(bits);
+    out += "data";
+    u32(uint32_t(data.size()));
+    return out + data;
+}
+
+// Clips from a folder of the test's own, named like their file.
+class ClipFolder {
+public:
+    ClipFolder() : dir_(std::filesystem::temp_directory_path() / ("tr-mixer-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(dir_);
+        engine::setClipLocator([this](const std::string& name) {
+            auto p = dir_ / name;
+            return std::filesystem::exists(p) ? p.string() : std::string();
+        });
+    }
+    ~ClipFolder() {
+        engine::setClipLocator({});
+        std::filesystem::remove_all(dir_);
+    }
+    void add(const std::string& name, const std::string& bytes) const { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
+
+private:
+    std::filesystem::path dir_;
+};
 
 }  // namespace
 
@@ -109,7 +154,7 @@ TEST_F(SdlMixerTest, ClosedChannelsStopAndComeBackFresh) {
     mixer->play(999, kLong, false);
     mixer->setVolume(-1, 1);
     EXPECT_FALSE(mixer->isPlaying(999));
-    // More sources than SDL_mixer's first allocation.
+    // Many sources.
     for (int i = 0; i < 40; ++i) mixer->openChannel();
     int last = mixer->openChannel();
     mixer->play(last, kLong, false);
@@ -123,6 +168,52 @@ TEST_F(SdlMixerTest, MissingClipIsReportedOnceAndStaysSilent) {
     mixer->play(a, AudioClip{"noSuchClip"}, false);
     EXPECT_FALSE(mixer->isPlaying(a));
     EXPECT_EQ(log.count("noSuchClip"), 1u);
+}
+
+// Clips come in whatever format they were saved in and are kept as the device plays
+// them (mono, 22050 Hz, 16 bits); a file it cannot read or convert is reported once and
+// stays silent, never taking the game down.
+TEST_F(SdlMixerTest, ClipsAreConvertedToTheDevicesFormatOrReported) {
+    ClipFolder folder;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t samples;             // 0: refused
+        const char* reported = "";  // a fragment of the warning when refused
+    };
+    const std::string second16(22050 * 2, '\x10');
+    const Case cases[] = {
+        {"as-is", waveFile(1, 1, 22050, 16, second16), 22050},
+        {"stereo-44k", waveFile(1, 2, 44100, 16, std::string(44100 * 4, '\x10')), 22050},
+        {"8-bit-11k", waveFile(1, 1, 11025, 8, std::string(11025, '\x90')), 22050},
+        {"float", waveFile(3, 1, 22050, 32, std::string(22050 * 4, '\0')), 22050},
+        {"silent-file", waveFile(1, 1, 22050, 16, ""), 0, "no sound"},
+        {"odd-rate", waveFile(1, 1, 100000000, 16, std::string(64, '\x10')), 0, "odd-rate"},
+        {"an-hour", waveFile(1, 1, 8000, 8, std::string(8000 * 3600, '\x80')), 0, "minutes"},
+        {"compressed", waveFile(0x55, 1, 22050, 0, std::string(100, '\x10')), 0, "compressed"},
+        {"ogg", "OggS" + std::string(200, '\0'), 0, "ogg"},
+        {"cut-short", waveFile(1, 1, 22050, 16, second16).substr(0, 30), 0, "cut-short"},
+    };
+    for (const Case& c : cases) folder.add(c.name, c.bytes);
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        int channel = mixer->openChannel();
+        mixer->play(channel, AudioClip{c.name}, true);
+        mixer->play(channel, AudioClip{c.name}, true);
+        const size_t got = mixer->loadedSamples(c.name);
+        if (c.samples) {
+            // Resampling may round at the ends.
+            EXPECT_NEAR(double(got), double(c.samples), 64.0) << c.name;
+            EXPECT_TRUE(mixer->isPlaying(channel)) << c.name;
+            EXPECT_EQ(log.lines().size(), 0u) << c.name << ": " << (log.lines().empty() ? "" : log.lines()[0].text);
+        } else {
+            EXPECT_EQ(got, 0u) << c.name;
+            EXPECT_FALSE(mixer->isPlaying(channel)) << c.name;
+            ASSERT_EQ(log.count(c.name), 1u) << c.name << ": reported once";
+            EXPECT_NE(log.lines()[0].text.find(c.reported), std::string::npos) << log.lines()[0].text;
+        }
+        mixer->closeChannel(channel);
+    }
 }
 
 TEST_F(SdlMixerTest, AudioSourcesPlayThroughIt) {
@@ -170,7 +261,7 @@ TEST(SdlMixerDevice, WhatIsSetBeforeTheDeviceOpensReachesIt) {
     EXPECT_EQ(mixer->deviceVolume(music), 64);
     EXPECT_EQ(mixer->playingClip(music), "mainMenu");
     EXPECT_EQ(mixer->loadedChunks(), 0u) << "clips load once there is a device to load them for";
-    // More sources than SDL_mixer's first allocation, opened before the device.
+    // Many sources, opened before the device.
     int last = music;
     for (int i = 0; i < 40; ++i) last = mixer->openChannel();
     mixer->play(last, kOther, true);
