@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 
@@ -148,13 +149,34 @@ const SdlMixer::Samples* SdlMixer::sound(const std::string& name) {
     auto it = sounds_.find(name);
     if (it != sounds_.end()) return it->second.get();
     std::unique_ptr<Samples> samples;
-    std::string file = audioClipPath(name);
+    const std::string file = audioClipPath(name);
+    if (file.empty()) {
+        logWarning("sound clip \"" + name + "\": no file in content/audio");
+    } else {
+        samples = load(name, file);
+        // A recording this mixer cannot decode gives way to the synthesised clip beside it.
+        const std::filesystem::path recorded(file);
+        if (!samples && recorded.extension() == ".ogg") {
+            const std::filesystem::path synthesised = std::filesystem::path(recorded).replace_extension(".wav");
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(synthesised, ec)) {
+                logWarning("sound clip \"" + name + "\": playing " + synthesised.string() + " instead");
+                samples = load(name, synthesised.string());
+            }
+        }
+    }
+    // A clip that cannot load is remembered too, so it is reported once.
+    const Samples* loaded = samples.get();
+    sounds_[name] = std::move(samples);
+    return loaded;
+}
+
+std::unique_ptr<SdlMixer::Samples> SdlMixer::load(const std::string& name, const std::string& file) {
+    std::unique_ptr<Samples> samples;
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (file.empty()) {
-        logWarning("sound clip \"" + name + "\": no file in content/audio");
-    } else if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
         logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
     } else {
         SDL_AudioCVT cvt{};
@@ -193,10 +215,7 @@ const SdlMixer::Samples* SdlMixer::sound(const std::string& name) {
             samples.reset();
         }
     }
-    // A clip that cannot load is remembered too, so it is reported once.
-    const Samples* loaded = samples.get();
-    sounds_[name] = std::move(samples);
-    return loaded;
+    return samples;
 }
 
 void SdlMixer::play(int channel, const AudioClip& clip, bool loop) {

@@ -75,6 +75,8 @@ private:
     void apply(int channel);
     void start(int channel, bool loop);
     const Samples* sound(const std::string& name);
+    // The clip in `file`, converted to the device's format; null (and reported) when it cannot be.
+    std::unique_ptr<Samples> load(const std::string& name, const std::string& file);
     static void fill(void* self, Uint8* stream, int bytes);
 
     SDL_AudioDeviceID device_ = 0;

@@ -85,6 +85,7 @@ public:
         std::filesystem::remove_all(dir_);
     }
     void add(const std::string& name, const std::string& bytes) const { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
+    std::filesystem::path at(const std::string& name) const { return dir_ / name; }
 
 private:
     std::filesystem::path dir_;
@@ -214,6 +215,32 @@ TEST_F(SdlMixerTest, ClipsAreConvertedToTheDevicesFormatOrReported) {
         }
         mixer->closeChannel(channel);
     }
+}
+
+// A recorded clip wins over the synthesised one of its name, as the content folder
+// says; one this mixer cannot decode gives way to the synthesised clip, with a warning.
+TEST_F(SdlMixerTest, ARecordingItCannotDecodeGivesWayToTheSynthesisedClip) {
+    ClipFolder folder;
+    const std::string ogg = "OggS" + std::string(200, '\0');
+    folder.add("chime.ogg", ogg);
+    folder.add("chime.wav", waveFile(1, 1, 22050, 16, std::string(22050 * 2, '\x10')));
+    folder.add("lone.ogg", ogg);
+    engine::setClipLocator([&folder](const std::string& name) {
+        for (const char* ext : {".ogg", ".wav"})
+            if (std::filesystem::exists(folder.at(name + ext))) return folder.at(name + ext).string();
+        return std::string();
+    });
+    engine::LogCapture log;
+    const int channel = mixer->openChannel();
+    mixer->play(channel, AudioClip{"chime"}, true);
+    EXPECT_NEAR(double(mixer->loadedSamples("chime")), 22050.0, 64.0);
+    EXPECT_TRUE(mixer->isPlaying(channel));
+    EXPECT_EQ(log.count("chime.wav instead"), 1u);
+    mixer->play(channel, AudioClip{"lone"}, true);
+    EXPECT_EQ(mixer->loadedSamples("lone"), 0u);
+    EXPECT_FALSE(mixer->isPlaying(channel));
+    EXPECT_EQ(log.count("lone"), 1u);
+    mixer->closeChannel(channel);
 }
 
 TEST_F(SdlMixerTest, AudioSourcesPlayThroughIt) {
