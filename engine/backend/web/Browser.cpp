@@ -221,6 +221,22 @@ void tr_pointer(int kind, float x, float y) {
     }
 }
 
+// Idle time after the first frame: with `build`, builds one screen template the start left
+// waiting (a fault of its file is logged with its file, object and field, and the screen is
+// reported again should it be shown); returns how many still wait.
+int tr_templates_later(int build) {
+    if (!g_game || !g_game->runtime) return 0;
+    engine::Scene& scene = g_game->runtime->scene();
+    if (build) {
+        try {
+            scene.buildPendingTemplate();
+        } catch (const std::exception& e) {
+            engine::logError(std::string("a screen template cannot be built: ") + e.what());
+        }
+    }
+    return int(scene.pendingTemplateCount());
+}
+
 void tr_key(const char* name) {
     if (g_game && g_game->runtime && name) g_game->runtime->keys().press(name);
 }
