@@ -129,7 +129,7 @@ void step(Game& game, float seconds) {
     again.script.clear();
     again.frames.reset();
     game.options = again;
-    start(game);
+    if (start(game) && game.runtime->scene().pendingTemplateCount() > 0) trw_templates_waiting();
 }
 
 }  // namespace

@@ -156,14 +156,20 @@ var TrwLibrary = {
         if (left.length && busy === 0) idle(more);
       }
       idle(more);
-      // The screen templates the first frame did not show, one or more each idle time.
+      TRW.buildTemplates();
+    },
+    // The screen templates the first frame did not show, one or more each idle time (again
+    // when the game starts over).
+    buildTemplates: function() {
+      var idle = window.requestIdleCallback || function(f) { return setTimeout(function() { f({timeRemaining: function() { return 8; }}); }, 1); };
+      var running = TRW.templatesLeft > 0;
       TRW.templatesLeft = Module._tr_templates_later(0);
       function build(deadline) {
         do TRW.templatesLeft = Module._tr_templates_later(1);
         while (TRW.templatesLeft > 0 && deadline.timeRemaining() > 10);
         if (TRW.templatesLeft > 0) idle(build);
       }
-      if (TRW.templatesLeft > 0) idle(build);
+      if (TRW.templatesLeft > 0 && !running) idle(build);
     },
     // Pictures still to be decoded in idle time (all of them, once every picture was asked
     // to be made ready).
@@ -590,6 +596,8 @@ var TrwLibrary = {
   trw_all_prepared: function() { return TRW.allPrepared ? 1 : 0; },
 
   // The art the first frame draws, one name a line, for the page to decode before it.
+  trw_templates_waiting: function() { if (TRW.ctx) TRW.buildTemplates(); },
+
   trw_plan: function(namesPtr) {
     TRW.planned = UTF8ToString(namesPtr).split('\n').filter(function(n) { return n; });
   },
