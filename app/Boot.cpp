@@ -93,7 +93,10 @@ std::unique_ptr<engine::Runtime> bootWithSave(const engine::BootOptions& options
     std::filesystem::path scene = options.sceneFile.empty() ? engine::Resources::path("scene/main.json") : options.sceneFile;
     if (!std::filesystem::is_regular_file(scene, ec)) return fail("no scene to load: " + scene.string() + " does not exist");
     try {
-        engine::SceneLoader::loadScene(runtime->scene(), scene);
+        // The page builds the screens its first frame does not show in idle time after it.
+        engine::SceneLoader::loadScene(
+            runtime->scene(), scene,
+            options.templatesWhenNeeded ? engine::TemplateBuild::WhenNeeded : engine::TemplateBuild::AsLoaded);
     } catch (const engine::SceneLoadError& e) {
         return fail(std::string("the scene cannot be loaded: ") + e.what());
     } catch (const std::exception& e) {

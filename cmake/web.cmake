@@ -113,7 +113,7 @@ target_link_options(teller-rush PRIVATE
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tr_frame,_tr_pointer,_tr_key,_tr_pad,_tr_text,_tr_visible,_tr_run_script,_tr_run_script_timed,_tr_where,_tr_screenshot,_tr_page_done,_tr_store_read,_tr_store_write,_tr_store_write_batch,_tr_fetch_page,_tr_open_address
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tr_frame,_tr_templates_later,_tr_pointer,_tr_key,_tr_pad,_tr_text,_tr_visible,_tr_run_script,_tr_run_script_timed,_tr_where,_tr_screenshot,_tr_page_done,_tr_store_read,_tr_store_write,_tr_store_write_batch,_tr_fetch_page,_tr_open_address
   -sEXPORTED_RUNTIME_METHODS=callMain,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,HEAPF32,HEAPU8
 )
 

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/LevelRun.h"
 #include "engine/device/ScreenOrientation.h"
+#include "engine/reflect/LoadContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Keys.h"
 #include "engine/ui/Raycast.h"
@@ -15,6 +16,7 @@
 TR_REFLECT(MenuManager, engine::Component) {
     t.field("cam", &MenuManager::cam);
     t.field("menus", &MenuManager::menus);
+    t.field("screens", &MenuManager::screens);
     t.field("mode", &MenuManager::mode);
     t.field("isBackBtnPressed", &MenuManager::isBackBtnPressed);
 
@@ -72,8 +74,15 @@ void MenuManager::onUpdate(float) {
 
 void MenuManager::onDestroy() { subscription_.reset(); }
 
-BaseMenu& MenuManager::screenFor(GameState g) const {
+BaseMenu& MenuManager::screenFor(GameState g) {
     auto it = menuTable.find(g);
+    if (it == menuTable.end()) {
+        auto waiting = std::find(waitingScreens_.begin(), waitingScreens_.end(), g);
+        if (waiting != waitingScreens_.end()) {
+            waitingScreens_.erase(waiting);
+            it = menuTable.emplace(g, templateScreen(g)).first;
+        }
+    }
     BaseMenu* bm = it == menuTable.end() ? nullptr : it->second.get();
     if (!bm) throw NavigationError("no screen is registered for state " + stateText(g));
     return *bm;
@@ -260,9 +269,24 @@ void MenuManager::InformGameManager(GameState g) {
     gm.previousState = gm.currentState;
 }
 
+engine::Ref<BaseMenu> MenuManager::templateScreen(GameState g) {
+    const std::string name = stateText(g);
+    engine::SceneObject* original = nullptr;
+    try {
+        original = scene().findTemplate(name);
+    } catch (const engine::SceneLoadError& e) {
+        throw NavigationError("the screen of state " + name + " cannot be built: " + e.what());
+    }
+    if (!original) throw NavigationError("screens names " + name + ", and no template has that name");
+    for (BaseMenu* bm : original->getComponents<BaseMenu>())
+        if (bm->state == g) return engine::Ref<BaseMenu>(bm);
+    throw NavigationError("the template " + name + " has no screen of state " + name);
+}
+
 void MenuManager::PopulateMenuHashTable() {
     menuTable.clear();
     createdMenus.clear();
+    waitingScreens_.clear();
     for (size_t i = 0; i < menus.size(); ++i) {
         BaseMenu* bm = menus[i].get();
         if (!bm) throw NavigationError("menus[" + std::to_string(i) + "] names no screen");
@@ -275,6 +299,13 @@ void MenuManager::PopulateMenuHashTable() {
         // Lets a scene screen run its creation before it is first shown.
         bm->object().setActive(true);
         bm->object().setActive(false);
+    }
+    for (GameState g : screens) {
+        if (menuTable.count(g) || std::find(waitingScreens_.begin(), waitingScreens_.end(), g) != waitingScreens_.end())
+            throw NavigationError("menus and screens list two screens for state " + stateText(g));
+        // A template built already is checked now; one still waiting when it is first needed.
+        if (scene().templatePending(stateText(g))) waitingScreens_.push_back(g);
+        else menuTable.emplace(g, templateScreen(g));
     }
 }
 

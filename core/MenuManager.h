@@ -41,6 +41,10 @@ public:
 
     engine::Ref<engine::SceneObject> cam;
     std::vector<engine::Ref<BaseMenu>> menus;
+    // Templates mode: the screens of the scene's templates named after their states. One
+    // whose template is not built yet (a start builds only what it shows) is registered
+    // when it is first needed; its template's screen must be of that state.
+    std::vector<GameState> screens;
     Mode mode = Mode::Templates;
     std::unordered_map<GameState, engine::Ref<BaseMenu>> menuTable;
     NavigationStack navigationStack;
@@ -89,8 +93,12 @@ private:
     std::unordered_map<GameState, engine::Ref<engine::CanvasGroup>> inputGates_;
     bool playingOnStack_ = false;
 
-    // The registered screen of g; throws NavigationError when there is none.
-    BaseMenu& screenFor(GameState g) const;
+    // The registered screen of g, one of `screens` registered now if it was waiting for
+    // its template; throws NavigationError when there is none.
+    BaseMenu& screenFor(GameState g);
+    // The screen of g in its template (of g's name); throws NavigationError when there is none.
+    engine::Ref<BaseMenu> templateScreen(GameState g);
+    std::vector<GameState> waitingScreens_;
     GameState top(const char* operation) const;
 
     // This component's HandleGameStateChanged on the live manager's event.

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
         std::string problem;
         auto options = engine::parseBootOptions(args, &problem);
         if (options) options->headless = false;
+        // A page that plays on its own builds the screens its first frame does not show
+        // later; a script's run builds them all as headless does.
+        if (options) options->templatesWhenNeeded = options->script.empty();
         if (!options) {
             std::fprintf(stderr, "%s%s\n", prefix.c_str(), problem.empty() ? "--help has no page" : problem.c_str());
             return 2;

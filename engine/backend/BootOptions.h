@@ -28,6 +28,7 @@ struct BootOptions {
     std::filesystem::path record;                         // the session written as a script that replays it
     std::filesystem::path dump;                           // headless: the frame count and the live tree at the end
     bool openLinks = false;                               // headless: link buttons start the real browser
+    bool templatesWhenNeeded = false;                     // the page: templates built when first needed or idle
 };
 
 // The usage text printed for --help and after a bad command line.

@@ -1,5 +1,8 @@
 #include "engine/content/SceneLoader.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/JsonText.h"
@@ -12,6 +15,103 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// The "name" of a template file's root object, read without parsing the rest of the file
+// (a template built when needed is found by that name). Nothing when the text is not
+// plain enough to tell: such a file is built as the scene loads, its faults reported then.
+class RootName {
+public:
+    explicit RootName(std::string_view text) : s_(text) {}
+
+    std::optional<std::string> read() {
+        space();
+        if (!take('{')) return std::nullopt;
+        for (;;) {
+            space();
+            std::string_view key;
+            if (!string(&key)) return std::nullopt;
+            space();
+            if (!take(':')) return std::nullopt;
+            space();
+            if (key == "name") {
+                std::string_view name;
+                if (!string(&name) || name.empty()) return std::nullopt;
+                return std::string(name);
+            }
+            if (!value()) return std::nullopt;
+            space();
+            if (!take(',')) return std::nullopt;
+        }
+    }
+
+private:
+    bool take(char c) {
+        if (i_ >= s_.size() || s_[i_] != c) return false;
+        ++i_;
+        return true;
+    }
+    void space() {
+        for (;;) {
+            while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
+            if (s_.substr(i_, 2) == "//") {
+                i_ = std::min(s_.find('\n', i_), s_.size());
+            } else if (s_.substr(i_, 2) == "/*") {
+                size_t end = s_.find("*/", i_ + 2);
+                i_ = end == std::string_view::npos ? s_.size() : end + 2;
+            } else {
+                return;
+            }
+        }
+    }
+    // A string; *out is set only for one without escapes.
+    bool string(std::string_view* out) {
+        if (!take('"')) return false;
+        size_t start = i_;
+        bool plain = true;
+        while (i_ < s_.size() && s_[i_] != '"') {
+            if (s_[i_] == '\\') {
+                plain = false;
+                ++i_;
+            }
+            ++i_;
+        }
+        if (i_ >= s_.size()) return false;
+        if (out) {
+            if (!plain) return false;
+            *out = s_.substr(start, i_ - start);
+        }
+        ++i_;
+        return true;
+    }
+    bool value() {
+        if (i_ >= s_.size()) return false;
+        if (s_[i_] == '"') return string(nullptr);
+        if (s_[i_] == '{' || s_[i_] == '[') {
+            int depth = 0;
+            while (i_ < s_.size()) {
+                space();
+                if (i_ >= s_.size()) return false;
+                char c = s_[i_];
+                if (c == '"') {
+                    if (!string(nullptr)) return false;
+                    continue;
+                }
+                ++i_;
+                if (c == '{' || c == '[') ++depth;
+                else if ((c == '}' || c == ']') && --depth == 0) return true;
+            }
+            return false;
+        }
+        size_t start = i_;
+        while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != '}' && s_[i_] != ']' && s_[i_] != ' ' && s_[i_] != '\n' &&
+               s_[i_] != '\r' && s_[i_] != '\t' && s_[i_] != '/')
+            ++i_;
+        return i_ > start;
+    }
+
+    std::string_view s_;
+    size_t i_ = 0;
+};
 
 class Loader final : public LoadContext {
 public:
@@ -50,6 +150,8 @@ public:
             for (const auto& t : templates_)
                 if (t->name == name) out.push_back(t.get());
             if (out.empty())
+                if (SceneObject* t = buildPending(name)) out.push_back(t);
+            if (out.empty())
                 if (SceneObject* t = scene_.findTemplate(name)) out.push_back(t);
             if (out.empty()) fail("dangling reference \"" + text + "\": no template of that name");
         } else if (ref.starts_with("@")) {
@@ -87,7 +189,10 @@ public:
                 std::string problem;
                 auto text = Resources::readFile(path, &problem);
                 if (!text) fail(problem);
-                loadTemplateText(*text, path.string());
+                std::optional<std::string> later;
+                if (templates_mode_ == TemplateBuild::WhenNeeded) later = RootName(*text).read();
+                if (later) pending_.push_back({std::move(*later), path.string(), std::move(*text)});
+                else loadTemplateText(*text, path.string());
                 file_ = sceneFile;
             }
         }
@@ -135,13 +240,15 @@ public:
         }
     }
 
+    // A reference may build a template that is waiting, whose references join the list.
     void resolveAll() {
-        for (auto& d : deferred_) {
-            file_ = d.file;
-            objectPath_ = d.objectPath;
-            field_ = d.field;
-            fileRoot_ = d.fileRoot;
-            d.fn(*this);
+        for (size_t i = 0; i < deferred_.size(); ++i) {
+            file_ = deferred_[i].file;
+            objectPath_ = deferred_[i].objectPath;
+            field_ = deferred_[i].field;
+            fileRoot_ = deferred_[i].fileRoot;
+            auto fn = std::move(deferred_[i].fn);
+            fn(*this);
         }
         deferred_.clear();
     }
@@ -149,14 +256,46 @@ public:
     void commit() {
         if (!sceneName_.empty()) scene_.name = sceneName_;
         for (auto& t : templates_) scene_.addTemplate(t);
+        for (auto& p : pending_) {
+            auto file = std::make_shared<Pending>(std::move(p));
+            scene_.addPendingTemplate(file->name, [file](Scene& s) { SceneLoader::loadTemplateText(s, file->text, file->file); });
+        }
         scene_.adoptAll(objects_);
     }
+
+    void setTemplateBuild(TemplateBuild mode) { templates_mode_ = mode; }
 
     void setFile(std::string f) { file_ = std::move(f); }
     size_t templateCount() const { return templates_.size(); }
     SceneObject* lastTemplate() const { return templates_.empty() ? nullptr : templates_.back().get(); }
 
 private:
+    // A template file read but not built: its root's name, its file and its text.
+    struct Pending {
+        std::string name;
+        std::string file;
+        std::string text;
+    };
+
+    // A waiting template of this load that a reference of it names is built now.
+    SceneObject* buildPending(const std::string& name) {
+        auto it = std::find_if(pending_.begin(), pending_.end(), [&name](const Pending& p) { return p.name == name; });
+        if (it == pending_.end()) return nullptr;
+        Pending p = std::move(*it);
+        pending_.erase(it);
+        auto file = file_;
+        auto objectPath = objectPath_;
+        auto field = field_;
+        SceneObject* fileRoot = fileRoot_;
+        firstDeferredOfFile_ = deferred_.size();
+        SceneObject* root = loadTemplateText(p.text, p.file);
+        file_ = std::move(file);
+        objectPath_ = std::move(objectPath);
+        field_ = std::move(field);
+        fileRoot_ = fileRoot;
+        return root;
+    }
+
     struct Deferred {
         std::string file;
         std::vector<std::string> objectPath;
@@ -350,15 +489,18 @@ private:
     size_t firstDeferredOfFile_ = 0;
     std::vector<std::shared_ptr<SceneObject>> templates_;
     std::vector<std::shared_ptr<SceneObject>> objects_;
+    std::vector<Pending> pending_;
+    TemplateBuild templates_mode_ = TemplateBuild::AsLoaded;
     std::string sceneName_;
 };
 
 }  // namespace
 
 void SceneLoader::loadSceneText(Scene& scene, std::string_view text, std::string_view fileName,
-                                const std::filesystem::path& baseDir) {
+                                const std::filesystem::path& baseDir, TemplateBuild templates) {
     Loader l(scene);
     l.setFile(std::string(fileName));
+    l.setTemplateBuild(templates);
     l.guarded([&] {
         auto j = l.parse(text);
         l.loadSceneJson(j, baseDir);
@@ -367,11 +509,11 @@ void SceneLoader::loadSceneText(Scene& scene, std::string_view text, std::string
     l.commit();
 }
 
-void SceneLoader::loadScene(Scene& scene, const std::filesystem::path& file) {
+void SceneLoader::loadScene(Scene& scene, const std::filesystem::path& file, TemplateBuild templates) {
     std::string problem;
     auto text = Resources::readFile(file, &problem);
     if (!text) throw SceneLoadError(problem);
-    loadSceneText(scene, *text, file.string(), file.parent_path());
+    loadSceneText(scene, *text, file.string(), file.parent_path(), templates);
 }
 
 SceneObject* SceneLoader::loadTemplateText(Scene& scene, std::string_view text, std::string_view fileName) {

@@ -29,18 +29,24 @@ namespace engine {
 class Scene;
 class SceneObject;
 
+// When a root scene's templates are built. WhenNeeded reads each file as the scene loads
+// but builds it only when it is first asked for (Scene::findTemplate, a "template:"
+// reference) or in idle time (Scene::buildPendingTemplate): the faults of a file not built
+// yet are reported then, with its file, object and field as always.
+enum class TemplateBuild { AsLoaded, WhenNeeded };
+
 class SceneLoader {
 public:
     // Loads a root scene file: its templates first, then its objects under the scene root.
     // Throws SceneLoadError; on failure nothing of the file is left in the scene.
-    static void loadScene(Scene& scene, const std::filesystem::path& file);
+    static void loadScene(Scene& scene, const std::filesystem::path& file, TemplateBuild templates = TemplateBuild::AsLoaded);
 
     // Loads a template file into the scene's templates and returns its root.
     static SceneObject* loadTemplate(Scene& scene, const std::filesystem::path& file);
 
     // From text (tests and tools): a root scene, or one template named `fileName` in messages.
     static void loadSceneText(Scene& scene, std::string_view text, std::string_view fileName,
-                              const std::filesystem::path& baseDir = {});
+                              const std::filesystem::path& baseDir = {}, TemplateBuild templates = TemplateBuild::AsLoaded);
     static SceneObject* loadTemplateText(Scene& scene, std::string_view text, std::string_view fileName);
 };
 

@@ -130,10 +130,35 @@ SceneObject* Scene::addTemplate(std::shared_ptr<SceneObject> tmpl) {
     return tmpl.get();
 }
 
-SceneObject* Scene::findTemplate(std::string_view n) const {
+SceneObject* Scene::findTemplate(std::string_view n) {
+    for (const auto& t : templates_)
+        if (t->name == n) return t.get();
+    auto it =
+        std::find_if(pendingTemplates_.begin(), pendingTemplates_.end(), [n](const PendingTemplate& p) { return p.name == n; });
+    if (it == pendingTemplates_.end()) return nullptr;
+    // Out of the list before it runs: a build that fails is not tried again.
+    auto build = std::move(it->build);
+    pendingTemplates_.erase(it);
+    build(*this);
     for (const auto& t : templates_)
         if (t->name == n) return t.get();
     return nullptr;
+}
+
+void Scene::addPendingTemplate(std::string name, std::function<void(Scene&)> build) {
+    pendingTemplates_.push_back({std::move(name), std::move(build)});
+}
+
+bool Scene::templatePending(std::string_view n) const {
+    return std::any_of(pendingTemplates_.begin(), pendingTemplates_.end(), [n](const PendingTemplate& p) { return p.name == n; });
+}
+
+bool Scene::buildPendingTemplate() {
+    if (pendingTemplates_.empty()) return false;
+    auto build = std::move(pendingTemplates_.front().build);
+    pendingTemplates_.erase(pendingTemplates_.begin());
+    build(*this);
+    return true;
 }
 
 SceneObject* Scene::instantiate(const SceneObject& original, SceneObject* parent, bool keepWorld) {

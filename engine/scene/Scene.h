@@ -55,7 +55,17 @@ public:
 
     // Screen templates and other originals that live outside the tree and never run.
     SceneObject* addTemplate(std::shared_ptr<SceneObject> tmpl);
-    SceneObject* findTemplate(std::string_view name) const;
+    // The template of that name; one still pending is built first (and a build that fails
+    // throws its SceneLoadError here, the template no longer pending).
+    SceneObject* findTemplate(std::string_view name);
+    // A template whose file is read but not built yet: `build` adds it (addTemplate) the
+    // first time findTemplate asks for its name, or when buildPendingTemplate comes to it.
+    // A start builds only what its first frame shows; the rest waits for idle time.
+    void addPendingTemplate(std::string name, std::function<void(Scene&)> build);
+    bool templatePending(std::string_view name) const;
+    size_t pendingTemplateCount() const { return pendingTemplates_.size(); }
+    // Builds the oldest pending template; false when none was left. Throws as findTemplate.
+    bool buildPendingTemplate();
     std::shared_ptr<SceneObject> newDetachedObject(std::string_view name);
     // Puts a built tree under parent (the loader's way in) and runs its lifecycle.
     SceneObject* adopt(std::shared_ptr<SceneObject> tree, SceneObject* parent = nullptr);
@@ -164,6 +174,11 @@ private:
     Clock clock_;
     Scheduler scheduler_;
     std::vector<std::shared_ptr<SceneObject>> templates_;
+    struct PendingTemplate {
+        std::string name;
+        std::function<void(Scene&)> build;
+    };
+    std::vector<PendingTemplate> pendingTemplates_;
     std::vector<Component*> updates_;
     size_t liveUpdates_ = 0;
     bool updatesDirty_ = false;

@@ -373,6 +373,50 @@ TEST_F(MenuManagerTest, TwoScreensForOneStateFailTheTableBuildAtStart) {
     EXPECT_EQ(shown(), std::set<GS>{});
 }
 
+// Screens named by state whose templates wait to be built: the start builds only the screen
+// it shows, a push builds its own, and a template that holds another state's screen is
+// refused when it is needed, the navigation left as it was.
+TEST_F(MenuManagerTest, ScreensWaitingForTheirTemplatesAreBuiltWhenFirstNeeded) {
+    std::vector<std::string> built;
+    std::string screens;
+    for (const auto& s : kScreens) {
+        const std::string name = s.state;
+        // The Store's file holds the level target's screen by mistake.
+        const ScreenDef def = name == "Store" ? ScreenDef{"LevelTarget", true} : s;
+        scene.addPendingTemplate(name, [&built, def, name](engine::Scene& sc) {
+            built.push_back(name);
+            SceneLoader::loadTemplateText(sc, screenJson(def, name), "screens/" + name + ".json");
+        });
+        screens += std::string(screens.empty() ? "" : ", ") + "\"" + name + "\"";
+    }
+    start(rootJson("Templates", "[], \"screens\": [" + screens + "]"));
+    EXPECT_EQ(built, std::vector<std::string>{"MainMenu"});
+    ASSERT_NE(copyOf(GS::MainMenu), nullptr);
+    EXPECT_EQ(copyOf(GS::MainMenu)->setups, 1);
+
+    mm().PushMenu(GS::ModeSelection);
+    step();
+    EXPECT_EQ(built, (std::vector<std::string>{"MainMenu", "ModeSelection"}));
+    EXPECT_EQ(shown(), std::set<GS>{GS::ModeSelection});
+
+    try {
+        mm().PushMenu(GS::Store);
+        ADD_FAILURE() << "a template of another state's screen was shown";
+    } catch (const NavigationError& e) {
+        EXPECT_EQ(std::string(e.what()), "the template Store has no screen of state Store");
+    }
+    EXPECT_EQ(mm().navigationStack, (NavigationStack{GS::MainMenu, GS::ModeSelection}));
+
+    // Built in idle time, the rest are shown without building again.
+    while (scene.buildPendingTemplate()) {}
+    const size_t all = built.size();
+    EXPECT_EQ(all, std::size(kScreens));
+    mm().PushMenu(GS::HUD);
+    step();
+    EXPECT_EQ(built.size(), all);
+    EXPECT_EQ(shown(), (std::set<GS>{GS::ModeSelection, GS::HUD}));
+}
+
 TEST_F(MenuManagerTest, ASavedStackForTheSceneIsShownWithoutAnEvent) {
     loadTemplates();
     SceneLoader::loadSceneText(scene, rootJson("Templates", allTemplates()), "main.json");

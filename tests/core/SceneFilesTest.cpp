@@ -41,11 +41,43 @@ TEST(SceneFilesTest, TheRootSceneLoadsWithEveryTemplateAndStartsOnTheMainMenu) {
 
     // One registered screen per state, each from a template file under screens/.
     std::set<GameState> states;
-    for (const auto& ref : mm->menus) {
-        ASSERT_TRUE(ref);
-        EXPECT_TRUE(ref->object().isTemplate()) << ref->object().name;
-        EXPECT_TRUE(states.insert(ref->state).second) << gameStateName(ref->state);
+    for (GameState g : mm->screens) {
+        BaseMenu* screen = mm->GetMenuForState(g);
+        ASSERT_NE(screen, nullptr) << gameStateName(g);
+        EXPECT_TRUE(screen->object().isTemplate()) << screen->object().name;
+        EXPECT_EQ(screen->state, g);
+        EXPECT_TRUE(states.insert(g).second) << gameStateName(g);
     }
+}
+
+// As the page starts: the main menu's template is built for the first frame, the other
+// templates wait, and each builds cleanly into its state's screen when shown or in idle time.
+TEST(SceneFilesTest, TheRootSceneBuiltWhenNeededStartsOnTheMainMenuAloneAndBuildsTheRestCleanly) {
+    game_test::FreshRun run;
+    engine::LogCapture log;
+    engine::Scene scene;
+    ASSERT_NO_THROW(engine::SceneLoader::loadScene(scene, kSceneDir / "main.json", engine::TemplateBuild::WhenNeeded));
+    for (int i = 0; i < 3; ++i) scene.step(1.0f / 60);
+    MenuManager* mm = MenuManager::Instance();
+    ASSERT_NE(mm, nullptr);
+    EXPECT_EQ(mm->navigationStack, NavigationStack{GameState::MainMenu});
+    ASSERT_NE(mm->liveCopy(GameState::MainMenu), nullptr);
+    EXPECT_FALSE(scene.templatePending("MainMenu"));
+    EXPECT_EQ(scene.pendingTemplateCount(), mm->screens.size() - 1) << "only the shown screen is built";
+
+    mm->PushMenu(GameState::ModeSelection);
+    scene.step(1.0f / 60);
+    EXPECT_NE(mm->liveCopy(GameState::ModeSelection), nullptr);
+    EXPECT_FALSE(scene.templatePending("ModeSelection"));
+    while (scene.buildPendingTemplate()) {}
+    for (GameState g : mm->screens) {
+        engine::SceneObject* t = scene.findTemplate(gameStateName(g));
+        ASSERT_NE(t, nullptr) << gameStateName(g);
+        auto* screen = t->getComponent<BaseMenu>();
+        ASSERT_NE(screen, nullptr) << gameStateName(g);
+        EXPECT_EQ(screen->state, g);
+    }
+    for (const auto& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 TEST(SceneFilesTest, EveryScreenFileIsListedInTheRootScene) {

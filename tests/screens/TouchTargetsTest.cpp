@@ -110,9 +110,7 @@ TEST(TouchTargetsTest, EveryReachableButtonTakesAFingertipOnAPhoneHeldSideways) 
     MenuManager& menus = MenuManager::require();
     std::ostringstream small;
     int measured = 0;
-    for (const auto& screen : std::vector<engine::Ref<BaseMenu>>(menus.menus.begin(), menus.menus.end())) {
-        if (!screen) continue;
-        const GameState state = screen->state;
+    for (const GameState state : std::vector<GameState>(menus.screens)) {
         if (state != GameState::MainMenu) menus.PushMenu(state);
         for (int i = 0; i < 3; ++i) rt.frame(engine::Runtime::kFixedStep);
         // The screen in front; what lies under it is the navigation's business.

@@ -100,6 +100,40 @@ test('quitting in the page goes back to the main menu with the progress kept', a
   }
 });
 
+// A page started without a script builds its screen templates after its first frame; a
+// script run in it has them all built first, and the game that follows a quit builds its
+// own again in idle time, every one cleanly.
+test('a page that starts over after a quit builds its screen templates again', async () => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  try {
+    const page = await h.openGame(browser.context, h.gameAddress(server, { seed: 7 }));
+    const fs = require('fs');
+    // What waits as a game starts, as the page counts it.
+    await page.evaluate(() => {
+      const trw = window.Module.trw;
+      const build = trw.buildTemplates;
+      window.trWaiting = [];
+      trw.buildTemplates = function () { build.call(this); window.trWaiting.push(trw.templatesLeft); };
+    });
+    const quit = await page.evaluate((text) => window.teller.runScript(text),
+                                     fs.readFileSync(`${h.REPO}/tests/e2e/scripts/mute_and_quit.txt`, 'utf8'));
+    assert.ok(quit.ok, quit.error);
+    await page.waitForFunction(() => window.trWaiting.length > 0, null, { timeout: 10000 });
+    const waiting = await page.evaluate(() => window.trWaiting);
+    assert.ok(waiting[0] >= 15, `${waiting[0]} screen templates waited as the game started over`);
+    await page.waitForFunction(() => window.Module._tr_templates_later(0) === 0 && window.Module.trw.templatesLeft === 0, null,
+                               { timeout: 30000 });
+    const again = await page.evaluate((text) => window.teller.runScript(text),
+                                      'expect state MainMenu\n' + fs.readFileSync(`${h.REPO}/tests/e2e/scripts/mute_and_quit_again.txt`, 'utf8'));
+    assert.ok(again.ok, again.error);
+    assert.deepStrictEqual(page.lines.filter((l) => /cannot be built|pageerror/.test(l)), []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
 // The first cash-machine level as the headless test plays it (tests/e2e/atm_level.sh):
 // the machine, the shop and the level-complete card from a fresh install, then the page
 // loaded again shows the stars and the reward the level left in local storage.

@@ -1,5 +1,6 @@
 // The page's start: before its first frame it decodes only the art that frame draws (and
-// the cut fonts), and makes no audio context; that frame still has all it draws; the
+// the cut fonts), builds only the screen template it shows, and makes no audio context; that
+// frame still has all it draws; the other templates are built in idle time after it, and the
 // other SVGs are decoded when a frame first asks for them, and let go after.
 'use strict';
 const test = require('node:test');
@@ -45,6 +46,7 @@ function watchFirstFrame() {
           const art = Object.values(m.trw.art);
           window.trFirstArt = { decoded: art.filter((a) => a.w).length, asked: art.filter((a) => a.decoding).length, all: art.length };
           window.trFirstFonts = [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family + ' ' + f.weight);
+          window.trFirstTemplatesWaiting = m._tr_templates_later(0);
         }
         return drawn.apply(this, args);
       };
@@ -80,10 +82,16 @@ test('the first frame waits only for its own art', async () => {
     // No text was made before its font was there, whatever its weight.
     assert.deepStrictEqual((await page.evaluate(() => window.trTexts)).filter((t) => !t.loaded), []);
 
+    // The screen templates it does not show wait (all of them but the main menu's, built
+    // under the consent card) and are built in idle time after it, every one cleanly.
+    const waiting = await page.evaluate(() => window.trFirstTemplatesWaiting);
+    assert.ok(waiting >= 15, `${waiting} screen templates waited past the first frame`);
+
     // The PNGs follow unasked; every file decodes when all are asked for.
     await page.waitForFunction(() => window.Module.trw.pending() === 0, null, { timeout: 30000 });
+    assert.strictEqual(await page.evaluate(() => window.Module._tr_templates_later(0)), 0);
     await page.evaluate(() => window.Module.trw.prepare(window.Module, null));
-    assert.deepStrictEqual(page.lines.filter((l) => /cannot be decoded|no art by that name|pageerror/.test(l)), []);
+    assert.deepStrictEqual(page.lines.filter((l) => /cannot be decoded|no art by that name|cannot be built|pageerror/.test(l)), []);
   } finally {
     await browser.close();
     await server.close();

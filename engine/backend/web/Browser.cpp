@@ -65,9 +65,22 @@ bool start(Game& game) {
     return true;
 }
 
+// Builds the oldest screen template the start left waiting. A fault of its file is logged
+// with its file, object and field, and reported again should its screen be shown.
+void buildWaitingTemplate(Scene& scene) {
+    try {
+        scene.buildPendingTemplate();
+    } catch (const std::exception& e) {
+        logError(std::string("a screen template cannot be built: ") + e.what());
+    }
+}
+
 // With `timed`, every frame the script steps is also drawn and finished on the canvas, and
 // the report says how long each took (stepping and drawing) and on which screen.
 bool runScript(Game& game, const std::string& text, const std::string& name, bool timed = false) {
+    // A script plays with every screen template built, as a headless run does: none is
+    // built in the middle of its frames.
+    while (game.runtime->scene().pendingTemplateCount() > 0) buildWaitingTemplate(game.runtime->scene());
     std::string out;
     std::string error;
     bool ok = false;
@@ -116,7 +129,7 @@ void step(Game& game, float seconds) {
     again.script.clear();
     again.frames.reset();
     game.options = again;
-    start(game);
+    if (start(game) && game.runtime->scene().pendingTemplateCount() > 0) trw_templates_waiting();
 }
 
 }  // namespace
@@ -219,6 +232,16 @@ void tr_pointer(int kind, float x, float y) {
             }
             break;
     }
+}
+
+// Idle time after the first frame: with `build`, builds one screen template the start left
+// waiting (a fault of its file is logged with its file, object and field, and the screen is
+// reported again should it be shown); returns how many still wait.
+int tr_templates_later(int build) {
+    if (!g_game || !g_game->runtime) return 0;
+    engine::Scene& scene = g_game->runtime->scene();
+    if (build) engine::buildWaitingTemplate(scene);
+    return int(scene.pendingTemplateCount());
 }
 
 void tr_key(const char* name) {

@@ -8,6 +8,8 @@ extern "C" {
 void trw_canvas_size(int* pixelW, int* pixelH, float* pageW, float* pageH);
 // 1 when the page decoded every picture before the game started (a script runs at once).
 int trw_all_prepared();
+// The game started over with screen templates waiting: the page builds them in idle time.
+void trw_templates_waiting();
 // The art the first frame draws, one name a line: the page decodes it, then draws the frame.
 void trw_plan(const char* names);
 // The art's own size; 0 when it is missing, or not decoded yet (it is then decoded).

@@ -1,7 +1,8 @@
 // The page's side of the browser front end: the canvas, Web Audio, local storage,
 // fetch and new tabs, called from engine/backend/web (declared in Js.h). The art and the
 // font weights the first frame draws are ready before it (TRW.prepare, from index.html);
-// after it the other font is fetched and the PNGs decoded in idle time (TRW.later), and
+// after it the other font is fetched, the PNGs decoded and the screen templates the first
+// frame did not show built in idle time (TRW.later), and
 // an SVG is decoded when a frame first asks for it, drawn from the frame after. A script
 // that runs as the page starts has every picture and font ready first, so that its
 // frames are whole.
@@ -23,6 +24,7 @@ var TrwLibrary = {
     rasterMsPerPixel: 0,
     textMs: 0,
     late: [],       // art a frame asked for before anything had it decoded: {name, frame}
+    templatesLeft: 0,  // screen templates still to be built in idle time
 
     // Lists every picture under /content/art in the packed content, decoding none yet.
     // The folders' entries are read as the file system holds them, a path looked up
@@ -154,11 +156,25 @@ var TrwLibrary = {
         if (left.length && busy === 0) idle(more);
       }
       idle(more);
+      TRW.buildTemplates();
+    },
+    // The screen templates the first frame did not show, one or more each idle time (again
+    // when the game starts over).
+    buildTemplates: function() {
+      var idle = window.requestIdleCallback || function(f) { return setTimeout(function() { f({timeRemaining: function() { return 8; }}); }, 1); };
+      var running = TRW.templatesLeft > 0;
+      TRW.templatesLeft = Module._tr_templates_later(0);
+      function build(deadline) {
+        do TRW.templatesLeft = Module._tr_templates_later(1);
+        while (TRW.templatesLeft > 0 && deadline.timeRemaining() > 10);
+        if (TRW.templatesLeft > 0) idle(build);
+      }
+      if (TRW.templatesLeft > 0 && !running) idle(build);
     },
     // Pictures still to be decoded in idle time (all of them, once every picture was asked
     // to be made ready).
     pending: function() {
-      var n = 0;
+      var n = TRW.templatesLeft;
       for (var k in TRW.art) if (!TRW.art[k].w && (!TRW.art[k].svg || TRW.keepAll)) ++n;
       return n;
     },
@@ -580,6 +596,8 @@ var TrwLibrary = {
   trw_all_prepared: function() { return TRW.allPrepared ? 1 : 0; },
 
   // The art the first frame draws, one name a line, for the page to decode before it.
+  trw_templates_waiting: function() { if (TRW.ctx) TRW.buildTemplates(); },
+
   trw_plan: function(namesPtr) {
     TRW.planned = UTF8ToString(namesPtr).split('\n').filter(function(n) { return n; });
   },
