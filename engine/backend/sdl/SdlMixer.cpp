@@ -173,18 +173,18 @@ const SdlMixer::Samples* SdlMixer::sound(const std::string& name) {
 
 std::unique_ptr<SdlMixer::Samples> SdlMixer::load(const std::string& name, const std::string& file) {
     std::unique_ptr<Samples> samples;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &wav, &data, &length)) {
         logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
     } else {
         SDL_AudioCVT cvt{};
-        const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate);
+        const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, kRate);
         // A clip is held whole in memory: one that would come out longer than this, or
         // need more than this on the way, is refused rather than taking the memory.
-        const double frames = double(length) / (double(SDL_AUDIO_BITSIZE(spec.format) / 8) * std::max<int>(spec.channels, 1));
-        const double seconds = spec.freq > 0 ? frames / spec.freq : 0;
+        const double frames = double(length) / (double(SDL_AUDIO_BITSIZE(wav.format) / 8) * std::max<int>(wav.channels, 1));
+        const double seconds = wav.freq > 0 ? frames / wav.freq : 0;
         const double workBytes = double(length) * std::max(cvt.len_mult, 1);
         if (built < 0) {
             logWarning("sound clip \"" + name + "\": " + file + ": " + SDL_GetError());
